@@ -1,0 +1,10 @@
+#include "platform/PlatformInfo.h"
+
+namespace platform {
+
+const char *layerName()
+{
+    return "posix";
+}
+
+} // namespace platform
