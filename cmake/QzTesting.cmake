@@ -1,11 +1,15 @@
-# qz_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# qz_add_gtest(<name> [QT] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# QT turns on moc for test files that declare Q_OBJECT classes.
 # Builds one GoogleTest program and registers each of its tests with CTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(qz_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
   target_include_directories(${name} PRIVATE ${QZ_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
