@@ -1,17 +1,23 @@
-# qz_add_gtest(<name> [QT] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# QT turns on moc for test files that declare Q_OBJECT classes.
+# qz_add_gtest(<name> [QT] [QTMAIN] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# QT turns on moc for test files that declare Q_OBJECT classes; QTMAIN runs the
+# tests inside a QCoreApplication (tests/support/QtTestMain.cpp).
 # Builds one GoogleTest program and registers each of its tests with CTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(qz_add_gtest name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QTMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   target_include_directories(${name} PRIVATE ${QZ_SOURCE_ROOT})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  if(ARG_QTMAIN)
+    set(main_lib qz_qt_gtest_main)
+  else()
+    set(main_lib GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock ${main_lib} Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
