@@ -1,0 +1,52 @@
+#include "extension/ParameterNumber.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int64_t kVolumeIdentifier = 1025;
+constexpr int64_t kPanIdentifier = 1026;
+constexpr int64_t kPanLeftRightNumber = 4201;
+constexpr int64_t kOwnerlessOffset = 4201;
+constexpr int64_t kMixerOffset = 100000000;
+constexpr int64_t kLargestNumber = 99999999;
+
+} // namespace
+
+std::string ParameterNumber::digits(Kind kind, int32_t identifier, const std::u16string& title,
+                                    const Translate& translate)
+{
+    if (kind == NotAParameter || !translate)
+        return {};
+
+    int64_t number = identifier;
+    if (kind == OwnerlessParameter) {
+        number += kOwnerlessOffset;
+    } else {
+        // Only the channel's own volume and pan count as mixer numbers; any
+        // other owned parameter is numbered as an instrument parameter.
+        bool mixer = false;
+        if (number == kVolumeIdentifier) {
+            mixer = title == translate(u"Volume");
+        } else if (number == kPanIdentifier) {
+            mixer = title == translate(u"Pan");
+            if (mixer)
+                number = kPanLeftRightNumber;
+        } else if (number == kPanLeftRightNumber) {
+            mixer = title == translate(u"Pan Left-Right") || title == translate(u"Left-Right");
+        }
+        if (!mixer)
+            kind = OwnerlessParameter;
+    }
+
+    // The keyboard's field holds nine digits, the first one the kind; a
+    // negative or larger identifier has no place in it.
+    if (number < 0 || number > kLargestNumber)
+        return {};
+    if (kind == OwnedParameter)
+        number += kMixerOffset;
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%09lld", static_cast<long long>(number));
+    return text;
+}
