@@ -1,0 +1,117 @@
+#include "vsti/ScannerTextOutput.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ScannerTextOutput::Result readText(const QByteArray &text)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    return ScannerTextOutput::read(buffer, "/plugins/Synth.dll", true);
+}
+
+QList<QByteArray> names(const ScannerTextOutput::Result &result)
+{
+    QList<QByteArray> names;
+    for (const VSTiScanRecord &record : result.records)
+        names << record.name;
+    return names;
+}
+
+TEST(ScannerTextOutputTest, ReadsInstrumentsWithParametersAndGroups)
+{
+    // Trailing blanks and CR LF line ends read the same as clean lines.
+    const ScannerTextOutput::Result result = readText("2\r\n"
+                                                      "  Bass Synth \r\n"
+                                                      "2\n"
+                                                      "7\n"
+                                                      "Cutoff\n"
+                                                      "2\n"
+                                                      "Filter\t\n"
+                                                      "Env\n"
+                                                      "-12 \r\n"
+                                                      "Volume\n"
+                                                      "0\n"
+                                                      "Pad\n"
+                                                      "0");
+    ASSERT_EQ(result.status, ScannerTextOutput::Status::Complete);
+    ASSERT_EQ(result.records.size(), 2);
+
+    const VSTiScanRecord &bass = result.records.at(0);
+    EXPECT_EQ(bass.name, "Bass Synth");
+    EXPECT_EQ(bass.pluginPath, "/plugins/Synth.dll");
+    EXPECT_TRUE(bass.vst2);
+    ASSERT_EQ(bass.parameters.size(), 2);
+    EXPECT_EQ(bass.parameters.at(0).id, 7);
+    EXPECT_EQ(bass.parameters.at(0).name, "Cutoff");
+    EXPECT_EQ(bass.parameters.at(0).groupNames, (QList<QByteArray>{"Filter", "Env"}));
+    EXPECT_EQ(bass.parameters.at(1).id, -12);
+    EXPECT_EQ(bass.parameters.at(1).name, "Volume");
+    EXPECT_TRUE(bass.parameters.at(1).groupNames.isEmpty());
+
+    EXPECT_EQ(result.records.at(1).name, "Pad");
+    EXPECT_TRUE(result.records.at(1).parameters.isEmpty());
+}
+
+TEST(ScannerTextOutputTest, OutcomeOfIrregularOutputs)
+{
+    using Status = ScannerTextOutput::Status;
+    const struct {
+        const char *what;
+        QByteArray text;
+        Status status;
+        QList<QByteArray> names;
+    } cases[] = {
+        {"empty file", "", Status::Missing, {}},
+        {"count not a number", "two\nSynth\n0\n", Status::CountNotNumber, {}},
+        {"count with trailing text", "1 x\nSynth\n0\n", Status::CountNotNumber, {}},
+        {"count only, zero", "0\n", Status::Complete, {}},
+        {"negative count", "-3\n", Status::Complete, {}},
+        {"second instrument missing", "2\nA\n0\n", Status::Malformed, {"A"}},
+        {"file ends after a name", "1\nA\n", Status::Malformed, {}},
+        {"parameter count not a number", "2\nA\n0\nB\nx\n", Status::Malformed, {"A"}},
+        {"parameter id not a number", "1\nA\n1\nid\nCutoff\n0\n", Status::Malformed, {}},
+        {"group count not a number", "1\nA\n1\n5\nCutoff\nnone\n", Status::Malformed, {}},
+        {"group names missing", "1\nA\n1\n5\nCutoff\n3\nG1\n", Status::Malformed, {}},
+        {"empty name line is a block", "3\n\nA\n0\n\n", Status::Complete, {"A"}},
+        {"negative parameter count", "1\nA\n-1\n", Status::Complete, {"A"}},
+        {"count beyond 32 bits", "4294967297\nA\n0\n", Status::CountNotNumber, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScannerTextOutput::Result result = readText(c.text);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(names(result), c.names);
+    }
+}
+
+TEST(ScannerTextOutputTest, ReadLineStopsAtEndAndStaysThere)
+{
+    QBuffer buffer;
+    buffer.setData("one \r\n\ntwo");
+    buffer.open(QIODevice::ReadOnly);
+    bool atEnd = false;
+    EXPECT_EQ(readScannerLine(buffer, atEnd), "one");
+    EXPECT_EQ(readScannerLine(buffer, atEnd), "");
+    EXPECT_FALSE(atEnd);
+    EXPECT_EQ(readScannerLine(buffer, atEnd), "two");
+    EXPECT_FALSE(atEnd);
+    EXPECT_EQ(readScannerLine(buffer, atEnd), "");
+    EXPECT_TRUE(atEnd);
+
+    buffer.seek(0); // a set end flag reads nothing more
+    EXPECT_EQ(readScannerLine(buffer, atEnd), "");
+    EXPECT_EQ(buffer.pos(), 0);
+}
+
+TEST(ScannerTextOutputTest, MissingFileReadsAsMissing)
+{
+    EXPECT_EQ(ScannerTextOutput::readFile(QStringLiteral("/nonexistent/SynthScout.txt"), "x", false).status,
+              ScannerTextOutput::Status::Missing);
+}
+
+} // namespace
