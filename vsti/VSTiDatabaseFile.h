@@ -1,0 +1,25 @@
+#pragma once
+
+#include "vsti/VSTiTables.h"
+
+#include <QDateTime>
+#include <QString>
+
+// "VSTiDatabase.xml": for each host edition, the instruments that scans
+// found, with their plug-in file's time, size and format, and their
+// parameters. Each edition reads and rewrites only its own "daw" element.
+class VSTiDatabaseFile
+{
+public:
+    // Rebuilds the edition's element from the file table (with each entry's
+    // parameters) and keeps every other edition's element as it was. A file
+    // that does not parse or is of another kind is replaced. The file is
+    // replaced atomically; false when it could not be written.
+    static bool write(const QString &file, const QString &dawName, const VSTiTables &tables);
+
+    // Adds the edition's entries whose plug-in file still exists unchanged.
+    static void read(const QString &file, const QString &dawName, VSTiTables &tables);
+
+    // A file time as the database stores it: local time, no zone, seconds.
+    static QString timeText(const QDateTime &time);
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "vsti/VSTiScanRecord.h"
+#include "vsti/VSTiTables.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+class AppPathsRegistry;
+}
+
+class NotSynthList;
+
+// The editor's one object for instrument plug-ins: the installed host
+// editions and their plug-in folders, the scan of those folders, and the
+// instrument database the template page asks for names and parameters.
+class VSTiInfo : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The registry defaults to the one the platform layer configures; tests
+    // pass their own.
+    VSTiInfo(const QString &scannerFolder, const QString &presetFolder, const QString &userDataFolder,
+             std::shared_ptr<const platform::AppPathsRegistry> registry = nullptr);
+    ~VSTiInfo() override;
+
+    // Host editions. An edition counts as installed when its program is
+    // registered, exists, and has written its plug-in list file.
+    void registerDAW(const QString &settingsName, const QString &displayName, const QString &programName,
+                     const QString &editionWord);
+    QString dawSettingsFolder(const QString &settingsName) const;
+    QStringList dawNames() const;
+
+    // Plug-in folders of the current edition.
+    void collectVST2Folders();
+    void collectVST3Folders();
+    void readHostPluginList(const QString &path);
+    QStringList vst2Folders() const { return m_vst2Folders; }
+    QStringList vst3Folders() const { return m_vst3Folders; }
+
+    // Database and preset files.
+    void writeDatabase(const QString &file);
+    void readDatabase(const QString &file);
+    void readPreset(const QString &file);
+    void loadPresets();
+
+    // Names and parameters for the pages.
+    QStringList vstiNames() const;
+    static QString deviceVSTiName(const QString &name);
+    QString findVSTiName(const QString &deviceName) const;
+    ParameterList parameters(const QString &name) const;
+    static ParameterList trackControlParameters();
+    ParameterPath parameterPath(const QString &name, qint32 id) const;
+    ParameterPath lookupParameterPath(const QString &name, qint32 id) const;
+    void resetForFullScan();
+    void resetForUpdate();
+
+    // ---- Scan driver (VSTiInfoAnalysis.cpp) ----
+    // ---- end of scan driver ----
+
+signals:
+    void analyzingVSTi(const QString &filename);
+
+private:
+    QString userDataFile(const QString &fileName) const;
+
+    QMap<QString, DAWEntry> m_dawMap; // display name -> edition
+    QString m_currentDAWName;
+    QString m_hostSettingsFolder;
+    QStringList m_vst2Folders;
+    QStringList m_vst3Folders;
+    QString m_scannerFolder;
+    QString m_presetFolder;
+    QString m_userDataFolder;
+    VSTiTables m_tables;
+    QStringList m_vstiNames;
+
+    // State of one scan. The mutex is held by each scan step for its whole run.
+    QRecursiveMutex m_scanMutex;
+    QList<VSTiScanRecord> m_scanRecords;
+    QHash<QString, QByteArray> m_structureTexts; // instrument name -> scanner structure output
+    QHash<QString, QString> m_sideFiles;         // instrument name -> structure file beside the plug-in
+    QStringList m_sideFileNames;
+
+    std::shared_ptr<const platform::AppPathsRegistry> m_registry;
+};
