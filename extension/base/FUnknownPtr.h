@@ -1,0 +1,59 @@
+#pragma once
+
+#include "extension/host/FUnknown.h"
+#include "extension/host/IHostContext.h"
+
+// Holds one reference to an interface of a host object and releases it when
+// it goes away. A missing interface leaves the holder empty, and callers skip
+// what needed it.
+template <class I>
+class FUnknownPtr {
+public:
+    FUnknownPtr() = default;
+
+    // Asks a plain object for the interface I.
+    explicit FUnknownPtr(FUnknown* object)
+    {
+        void* answer = nullptr;
+        if (object && object->queryInterface(I::iid.data(), &answer) == kResultOk)
+            m_pointer = static_cast<I*>(answer);
+    }
+
+    // Asks the host application for its service I.
+    static FUnknownPtr fromService(IHostContext* host)
+    {
+        FUnknownPtr holder;
+        void* answer = nullptr;
+        if (host && host->queryService(I::iid.data(), &answer) == kResultOk)
+            holder.m_pointer = static_cast<I*>(answer);
+        return holder;
+    }
+
+    FUnknownPtr(FUnknownPtr&& other) noexcept : m_pointer(other.m_pointer) { other.m_pointer = nullptr; }
+    FUnknownPtr& operator=(FUnknownPtr&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_pointer)
+                m_pointer->release();
+            m_pointer = other.m_pointer;
+            other.m_pointer = nullptr;
+        }
+        return *this;
+    }
+
+    FUnknownPtr(const FUnknownPtr&) = delete;
+    FUnknownPtr& operator=(const FUnknownPtr&) = delete;
+
+    ~FUnknownPtr()
+    {
+        if (m_pointer)
+            m_pointer->release();
+    }
+
+    I* get() const { return m_pointer; }
+    I* operator->() const { return m_pointer; }
+    explicit operator bool() const { return m_pointer != nullptr; }
+
+private:
+    I* m_pointer = nullptr;
+};
