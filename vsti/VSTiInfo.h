@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vsti/ScannerProcess.h"
 #include "vsti/VSTiScanRecord.h"
 #include "vsti/VSTiTables.h"
 
@@ -19,6 +20,7 @@ class AppPathsRegistry;
 }
 
 class NotSynthList;
+class QDomDocument;
 
 // The editor's one object for instrument plug-ins: the installed host
 // editions and their plug-in folders, the scan of those folders, and the
@@ -66,6 +68,35 @@ public:
     void resetForUpdate();
 
     // ---- Scan driver (VSTiInfoAnalysis.cpp) ----
+    // A scan in three steps: load the edition's database (GUI thread), inspect
+    // the candidate plug-ins (worker thread, emits analyzingVSTi per file and
+    // once with an empty text at the end), merge and save the results (GUI
+    // thread). Each step holds the scan mutex for its whole run.
+    void startAnalysis(const QString &dawName);
+    void analyze();
+    void finishAnalysis();
+
+    // Records the instruments the known-instrument table names for a plug-in
+    // file; false when it names none.
+    bool addKnownInstrument(const QByteArray &pluginPath, bool vst2);
+    // One inspection by the outside scanner that lies in the scanner folder.
+    void scanPlugin(const QByteArray &pluginPath, bool vst2, NotSynthList &notSynthList);
+    void runScanner(const QString &program, const QByteArray &pluginPath, const QString &textOutputPath,
+                    const QString &structureOutputPath, bool vst2, NotSynthList &notSynthList);
+    // Applies a parameter-structure document to one instrument's parameters.
+    void readScannerResult(const QDomDocument &document, const QString &name, bool merge);
+
+    // How long one scanner run may take before it is killed.
+    void setScannerTimeout(int milliseconds);
+
+private:
+    void readScannerOutputs(const QByteArray &pluginPath, const QString &textOutputPath,
+                            const QString &structureOutputPath, bool vst2, bool withSideFiles,
+                            NotSynthList &notSynthList);
+
+    int m_scannerTimeoutMs = ScannerProcess::kDefaultTimeoutMs;
+
+public:
     // ---- end of scan driver ----
 
 signals:
