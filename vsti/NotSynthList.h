@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+class CFileSearch;
+
+// The not-an-instrument list: "NotSynthList.txt", one plug-in file name per
+// line, of files a scan found to hold no instrument, so later scans skip
+// them. The file only grows; it is opened and closed for every test and
+// append, so nothing stays open between calls. Paths given here are 8-bit
+// native paths.
+class NotSynthList
+{
+public:
+    // An empty folder leaves the list without a file: nothing is listed and
+    // nothing can be appended.
+    explicit NotSynthList(const QByteArray &folder);
+
+    QByteArray listPath() const { return m_listPath; }
+
+    // File names (with extension) of the plug-ins already in the database.
+    void setDatabaseFiles(const QList<QByteArray> &fileNames);
+    // Also true for a path that cannot be split, so that it is never a candidate.
+    bool isInDatabase(const QByteArray &path) const;
+
+    // Whether the path's file name is listed; a path that cannot be split
+    // counts as listed.
+    bool contains(const QByteArray &path) const;
+    // False when the path cannot be split, its file name is empty or holds a
+    // control character (it would break the line format), or the file cannot
+    // be opened.
+    bool append(const QByteArray &path);
+
+    // Moves the files collected by the search (the "dll" collector for VST2,
+    // "vst3" otherwise) that are neither in the database nor listed into the
+    // candidate list.
+    void filterCandidates(const CFileSearch &search, QList<QByteArray> &candidates, bool vst2) const;
+
+private:
+    QByteArray m_listPath;
+    QList<QByteArray> m_databaseFiles;
+};
