@@ -1,0 +1,297 @@
+#include "device/model/memAPI.h"
+
+#include "device/model/MemChangeObserver.h"
+#include "device/model/MemStore.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+namespace {
+
+const MemAddress EditFlagOfCurrentBank(0, MemAddress::EditFlagItem, -1, -1);
+
+} // namespace
+
+memAPI::memAPI()
+{
+    qDebug("MemAPI Contruct\n");
+    m_store = std::make_unique<MemStore>();
+    createPortRegistry();
+}
+
+memAPI::~memAPI()
+{
+    closePorts();
+    destroyPortRegistry();
+    m_store.reset();
+}
+
+const RangedInt *memAPI::valueCell(const MemAddress &address) const
+{
+    return m_store->intCell(address);
+}
+
+QString memAPI::stringValue(const MemAddress &address) const
+{
+    return m_store->stringValue(address);
+}
+
+int memAPI::bankCount() const
+{
+    return m_store->bankCount();
+}
+
+const RangedInt *memAPI::bankAvailable(int bank) const
+{
+    const BankRecord *record = m_store->bank(bank);
+    return record ? &record->bankAvailableFlag() : nullptr;
+}
+
+bool memAPI::isOnline() const
+{
+    return m_store->isOnline();
+}
+
+bool memAPI::setValue(const MemAddress &address, int value)
+{
+    if (!m_store->setInt(address, value))
+        return false;
+    notifyAddress(address);
+    markCurrentBankEdited(address);
+    if (!mayHandToEncoder(address))
+        return true;
+
+    qDebug("SendSysEx");
+    if (!address.isCurrentTemplateNumber()) {
+        encodeValue(address, value);
+        return true;
+    }
+    // The entry goes in before the send so that an echo arriving at once on
+    // the input thread finds it, and comes out again when the send failed so
+    // that no echo is awaited for a number the keyboard never got.
+    {
+        QMutexLocker locker(&m_pendingLock);
+        m_pendingTemplateNumbers.append(value);
+    }
+    if (!encodeValue(address, value)) {
+        QMutexLocker locker(&m_pendingLock);
+        const int last = m_pendingTemplateNumbers.lastIndexOf(value);
+        if (last >= 0)
+            m_pendingTemplateNumbers.removeAt(last);
+    }
+    return true;
+}
+
+bool memAPI::setStringValue(const MemAddress &address, const QString &text)
+{
+    if (!m_store->setString(address, text))
+        return false;
+    notifyAddress(address);
+    markCurrentBankEdited(address);
+    if (mayHandToEncoder(address))
+        encodeString(address, text);
+    return true;
+}
+
+void memAPI::markCurrentBankEdited(const MemAddress &address)
+{
+    // Selecting a template does not count as an edit of the bank.
+    if (address.isCurrentBank() && !address.isEditFlag() && !address.isCurrentTemplateNumber())
+        setValue(EditFlagOfCurrentBank, 1);
+}
+
+bool memAPI::mayHandToEncoder(const MemAddress &address) const
+{
+    return m_store->isOnline() && m_store->autoSend() && address.isCurrentBank()
+        && !m_suppressSend.load() && m_encoder;
+}
+
+bool memAPI::setBankAvailable(int value, int bank)
+{
+    return m_store->setInt(MemAddress(bank, MemAddress::BankAvailableFlagItem, -1, -1), value);
+}
+
+void memAPI::setAutoSend(bool on)
+{
+    m_store->setAutoSend(on);
+}
+
+void memAPI::addObserver(const MemAddress &address, MemChangeObserver *observer)
+{
+    QMutexLocker locker(&m_observerLock);
+    m_observers.push_back(std::make_unique<PairAdrObs>(address, observer));
+}
+
+void memAPI::removeObserver(MemChangeObserver *observer)
+{
+    QMutexLocker locker(&m_observerLock);
+    for (auto &registration : m_observers) {
+        if (registration && registration->observer() == observer)
+            registration.reset();
+    }
+    if (m_walkDepth == 0)
+        m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
+}
+
+template <typename Matches>
+void memAPI::notifyMatching(Matches matches)
+{
+    QMutexLocker locker(&m_observerLock);
+    ++m_walkDepth;
+    // By index: an observer may append or remove registrations while called.
+    for (std::size_t i = 0; i < m_observers.size(); ++i) {
+        const PairAdrObs *registration = m_observers[i].get();
+        if (registration && matches(registration->address()))
+            registration->observer()->memChanged();
+    }
+    if (--m_walkDepth == 0)
+        m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
+}
+
+void memAPI::notifyBank(int bank)
+{
+    notifyMatching([bank](const MemAddress &a) { return a.bankIndex == bank; });
+}
+
+void memAPI::notifyTemplate(int bank, int templ)
+{
+    notifyMatching([=](const MemAddress &a) { return a.bankIndex == bank && a.templateIndex == templ; });
+}
+
+void memAPI::notifyKnob(int bank, int templ, int knob)
+{
+    notifyMatching([=](const MemAddress &a) {
+        return a.bankIndex == bank && a.templateIndex == templ && a.knobIndex == knob;
+    });
+}
+
+void memAPI::notifyAddress(const MemAddress &address)
+{
+    const MemAddress wanted = address; // the caller's object may be one that an observer moves
+    notifyMatching([&wanted](const MemAddress &a) { return a.equals(wanted); });
+}
+
+bool memAPI::takeTemplateNumberEcho(int value)
+{
+    QMutexLocker locker(&m_pendingLock);
+    if (m_pendingTemplateNumbers.isEmpty() || m_pendingTemplateNumbers.first() != value)
+        return false;
+    m_pendingTemplateNumbers.removeFirst();
+    return true;
+}
+
+QList<int> memAPI::pendingTemplateNumbers() const
+{
+    QMutexLocker locker(&m_pendingLock);
+    return m_pendingTemplateNumbers;
+}
+
+void memAPI::clearPendingTemplateNumbers()
+{
+    QMutexLocker locker(&m_pendingLock);
+    m_pendingTemplateNumbers.clear();
+}
+
+bool memAPI::setOnline(int value)
+{
+    if (!m_store->setOnline(value))
+        return false;
+    // An echo still awaited will never come from a keyboard that went away.
+    if (value == 0)
+        clearPendingTemplateNumbers();
+    notifyAddress(MemAddress(MemAddress::OnlineBank, -1, -1, -1));
+    return true;
+}
+
+void memAPI::beginSuppressSend()
+{
+    m_suppressSend.store(true);
+}
+
+void memAPI::endSuppressSend(int skip, int templateNumber)
+{
+    m_suppressSend.store(false);
+    if (isOnline() && skip == 0)
+        encodeTemplate(0, templateNumber);
+}
+
+int memAPI::newBank()
+{
+    return m_store->appendBank();
+}
+
+void memAPI::copyBankFromCurrent(int destination)
+{
+    copyBank(0, destination);
+}
+
+void memAPI::copyBank(int source, int destination)
+{
+    m_store->copyBank(source, destination);
+    notifyBank(destination);
+}
+
+void memAPI::swapBanks(int a, int b)
+{
+    m_store->swapBanks(a, b);
+    notifyBank(b);
+    notifyBank(a);
+    if (isOnline() && (a == 0 || b == 0))
+        encodeBank(0);
+}
+
+void memAPI::backupCurrentBank()
+{
+    m_store->copyBank(0, 1);
+    notifyBank(1);
+    setBankAvailable(1, 1);
+}
+
+void memAPI::writeEditFlagSuppressed(int bank)
+{
+    // Restores the caller's bracket instead of clearing it, so a copy made
+    // inside a paste does not reopen sending for the rest of the paste.
+    const bool wasSuppressed = m_suppressSend.exchange(true);
+    setValue(MemAddress(bank, MemAddress::EditFlagItem, -1, -1), 1);
+    m_suppressSend.store(wasSuppressed);
+}
+
+void memAPI::copyTemplate(int sourceBank, int sourceTemplate, int destinationBank, int destinationTemplate)
+{
+    if (m_store->copyTemplate(sourceBank, sourceTemplate, destinationBank, destinationTemplate)) {
+        notifyTemplate(destinationBank, destinationTemplate);
+        writeEditFlagSuppressed(destinationBank);
+    }
+    if (isOnline() && destinationBank == 0)
+        encodeTemplate(0, destinationTemplate);
+}
+
+void memAPI::swapTemplates(int bankA, int templateA, int bankB, int templateB)
+{
+    if (m_store->swapTemplates(bankA, templateA, bankB, templateB)) {
+        notifyTemplate(bankB, templateB);
+        notifyTemplate(bankA, templateA);
+        writeEditFlagSuppressed(bankB);
+    }
+    if (!isOnline())
+        return;
+    if (bankB == 0)
+        encodeTemplate(0, templateB);
+    if (bankA == 0)
+        encodeTemplate(0, templateA);
+}
+
+void memAPI::swapKnobs(int bankA, int templateA, int knobA, int bankB, int templateB, int knobB)
+{
+    if (m_store->swapKnobs(bankA, templateA, knobA, bankB, templateB, knobB)) {
+        notifyKnob(bankB, templateB, knobB);
+        notifyKnob(bankA, templateA, knobA);
+        setValue(MemAddress(bankB, MemAddress::EditFlagItem, -1, -1), 1);
+    }
+    if (!isOnline())
+        return;
+    if (bankA == 0)
+        encodeKnob(0, templateA, knobA);
+    if (bankB == 0)
+        encodeKnob(0, templateB, knobB);
+}

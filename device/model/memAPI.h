@@ -1,0 +1,176 @@
+#pragma once
+
+#include "device/model/MemAddress.h"
+#include "device/model/PairAdrObs.h"
+#include "device/model/RangedInt.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class ComuController;
+class ConnectionWatcher;
+class MemChangeObserver;
+class MemStore;
+class MessageDecoder;
+class MessageEncoder;
+class QDomDocument;
+class QDomElement;
+class QIODevice;
+
+// The one object through which the editor reads and changes its image of the
+// keyboard memory. It owns the store, keeps the observers that want to hear
+// about particular items, decides for every write whether the change goes to
+// the keyboard, moves banks, templates and knobs, and reads and writes bank
+// files.
+//
+// Locking: the observer lock is recursive (an observer refreshing a control
+// may read or write through memAPI and start another walk on the same
+// thread) and is always taken before the store's lock, never after it.
+class memAPI : public QObject
+{
+    Q_OBJECT
+
+public:
+    memAPI();
+    ~memAPI() override;
+
+    // Reads; none notifies or sends.
+    const RangedInt *valueCell(const MemAddress &address) const;
+    QString stringValue(const MemAddress &address) const;
+    int bankCount() const;
+    // The bank's availability cell, or null when the bank does not exist.
+    const RangedInt *bankAvailable(int bank) const;
+    bool isOnline() const;
+
+    // Writes: store, notify the address's observers, mark bank 0 edited,
+    // send to the keyboard when online, auto-send on, bank 0 and not
+    // suppressed. True when the store changed.
+    bool setValue(const MemAddress &address, int value);
+    bool setStringValue(const MemAddress &address, const QString &text);
+    // Neither notifies nor sends.
+    bool setBankAvailable(int value, int bank);
+    void setAutoSend(bool on);
+
+    // Observers. A registration refers to the caller's address object, which
+    // must outlive it.
+    void addObserver(const MemAddress &address, MemChangeObserver *observer);
+    void removeObserver(MemChangeObserver *observer);
+    void notifyBank(int bank);
+    void notifyTemplate(int bank, int templ);
+    void notifyKnob(int bank, int templ, int knob);
+    void notifyAddress(const MemAddress &address);
+
+    // The decoder's side of the echo bookkeeping: true (and the entry gone)
+    // when the keyboard reports the template number sent first and not yet
+    // echoed.
+    bool takeTemplateNumberEcho(int value);
+    QList<int> pendingTemplateNumbers() const;
+
+    // Ports.
+    bool openInputPorts(unsigned int watchPortId, unsigned int dataPortId);
+    bool openOutputPort(unsigned int outputPortId);
+    void closePorts();
+    bool reopenPorts(unsigned int watchPortId, unsigned int dataPortId, unsigned int outputPortId);
+    QStringList inputPortList() const;
+    QStringList outputPortList() const;
+
+    // Keyboard traffic; each returns false when no output port is open.
+    bool requestBulkDump();
+    void endBulkReceive();
+    bool isBulkReceiveEnabled() const { return m_bulkReceiveEnabled.load(); }
+    bool requestCurrentTemplateNumber();
+    bool sendCurrentTemplateNumber();
+    bool sendBank(int bank);
+    void beginSuppressSend();
+    void endSuppressSend(int skip, int templateNumber);
+
+    // State flags.
+    bool setOnline(int value);
+    void setNotifyPortActivation(bool on) { m_notifyPortActivation.store(on); }
+    bool notifyPortActivation() const { return m_notifyPortActivation.load(); }
+
+    // Bank operations.
+    int newBank();
+    void copyBankFromCurrent(int destination);
+    void copyBank(int source, int destination);
+    void swapBanks(int a, int b);
+    void backupCurrentBank();
+    void copyTemplate(int sourceBank, int sourceTemplate, int destinationBank, int destinationTemplate);
+    void swapTemplates(int bankA, int templateA, int bankB, int templateB);
+    void swapKnobs(int bankA, int templateA, int knobA, int bankB, int templateB, int knobB);
+
+    // Bank files.
+    bool loadBankFile(int bank, const QString &path, QString *error = nullptr);
+    bool saveBankFile(int bank, const QString &path, QString *error = nullptr);
+    bool saveBankFile(int bank, QIODevice *device, QString *error = nullptr);
+    bool saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
+                            const QString &suffix, QString *error = nullptr);
+
+    // Element writers and readers, shared by the bank file and the clipboard.
+    void writeIntElement(QDomDocument &document, QDomElement &parent, const QString &name,
+                         const MemAddress &address) const;
+    void writeStringElement(QDomDocument &document, QDomElement &parent, const QString &name,
+                            const MemAddress &address) const;
+    QDomElement writeKnobElement(QDomDocument &document, int bank, int templ, int knob,
+                                 const QString &tag = QString()) const;
+    QDomElement writeTemplateElement(QDomDocument &document, int bank, int templ,
+                                     const QString &tag = QString()) const;
+    QDomElement writeBankElement(QDomDocument &document, int bank, const QString &tag = QString()) const;
+    bool readStringElement(const QDomElement &element, const QString &name, const MemAddress &address);
+    bool readIntElement(const QDomElement &element, const QString &name, const MemAddress &address);
+    bool readKnobElement(const QDomElement &element, int bank, int templ, int knob,
+                         const QString &tag = QString());
+    bool readTemplateElement(const QDomElement &element, int bank, int templ, const QString &tag = QString());
+    bool readBankElement(const QDomElement &element, int bank, const QString &tag = QString());
+
+signals:
+    // Emitted on MIDI input threads; GUI receivers get them queued.
+    void completeBulkReceive();
+    void notifiedCurrentTemplateNumber();
+    void portActivated();
+
+private:
+    template <typename Matches>
+    void notifyMatching(Matches matches);
+    bool mayHandToEncoder(const MemAddress &address) const;
+    void markCurrentBankEdited(const MemAddress &address);
+    void clearPendingTemplateNumbers();
+    void writeEditFlagSuppressed(int bank);
+
+    void createPortRegistry();
+    void destroyPortRegistry();
+
+    // The encoder calls; each is false when no output port is open.
+    bool encodeValue(const MemAddress &address, int value);
+    bool encodeString(const MemAddress &address, const QString &text);
+    bool encodeKnob(int bank, int templ, int knob);
+    bool encodeTemplate(int bank, int templ);
+    bool encodeBank(int bank);
+
+    QList<int> m_pendingTemplateNumbers;
+    mutable QMutex m_pendingLock;
+    // Entries removed during a walk are nulled and compacted when the
+    // outermost walk ends, so an observer that deletes a control while
+    // being called cannot break the walk.
+    std::vector<std::unique_ptr<PairAdrObs>> m_observers;
+    int m_walkDepth = 0;
+    QRecursiveMutex m_observerLock;
+    QMutex m_bulkLock;
+    std::atomic<bool> m_suppressSend{false};
+    std::unique_ptr<MemStore> m_store;
+    ComuController *m_comuController = nullptr;
+    MessageEncoder *m_encoder = nullptr;
+    MessageDecoder *m_decoder = nullptr;
+    ConnectionWatcher *m_watcher = nullptr;
+    std::atomic<bool> m_bulkReceiveEnabled{true};
+    std::atomic<bool> m_notifyPortActivation{true};
+    const unsigned char m_deviceId[2] = {0x7F, 0x09};
+};

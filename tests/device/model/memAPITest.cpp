@@ -1,0 +1,186 @@
+#include "RecordingObserver.h"
+
+#include "device/model/memAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const MemAddress EditFlag0(0, 32, -1, -1);
+
+class MemApiTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<RecordingObserver> watch(const MemAddress &address, const char *label)
+    {
+        return std::make_unique<RecordingObserver>(api, address, QString::fromLatin1(label), &log);
+    }
+
+    memAPI api;
+    QStringList log;
+};
+
+TEST_F(MemApiTest, WritesNotifyTheExactAddressThenMarkBankZeroEdited)
+{
+    struct Case {
+        const char *what; MemAddress address; int value; QStringList expected; int editFlagAfter;
+    };
+    const Case cases[] = {
+        {"first edit of bank 0", {0, 3, 2, 1}, 64, {"item", "editFlag"}, 1},
+        {"unchanged value", {0, 3, 2, 1}, 64, {}, 0},
+        {"out of range", {0, 3, 2, 1}, 128, {}, 0},
+        {"template selection", {0, 34, -1, -1}, 5, {"item"}, 0},
+        {"edit flag itself", {0, 32, -1, -1}, 1, {"item"}, 1},
+        {"other bank", {3, 3, 2, 1}, 64, {"item"}, 0},
+        {"bank 0 availability", {0, 33, -1, -1}, 0, {"item", "editFlag"}, 1},
+    };
+    api.newBank();
+    for (const Case &c : cases) {
+        api.setValue(EditFlag0, 0);
+        log.clear();
+        auto item = watch(c.address, "item");
+        auto flag = c.address == EditFlag0 ? nullptr : watch(EditFlag0, "editFlag");
+        api.setValue(c.address, c.value);
+        EXPECT_EQ(log, c.expected) << c.what;
+        EXPECT_EQ(api.valueCell(EditFlag0)->value(), c.editFlagAfter) << c.what;
+    }
+}
+
+TEST_F(MemApiTest, SecondEditNotifiesOnlyTheEditedItem)
+{
+    auto name = watch(MemAddress(0, 2, 8, -1), "name");
+    auto flag = watch(EditFlag0, "editFlag");
+    EXPECT_TRUE(api.setStringValue(MemAddress(0, 2, 8, -1), QStringLiteral("Pad")));
+    EXPECT_TRUE(api.setStringValue(MemAddress(0, 2, 8, -1), QStringLiteral("Pads")));
+    EXPECT_FALSE(api.setStringValue(MemAddress(0, 2, 8, -1), QStringLiteral("Pads")));
+    EXPECT_EQ(log, (QStringList{"name", "editFlag", "name"}));
+}
+
+TEST_F(MemApiTest, TextWritesOutsideBankZeroSetNoEditFlag)
+{
+    api.newBank();
+    auto name = watch(MemAddress(3, 0, 8, -1), "name");
+    auto flag = watch(EditFlag0, "editFlag");
+    EXPECT_TRUE(api.setStringValue(MemAddress(3, 0, 8, -1), QStringLiteral("Bass")));
+    EXPECT_TRUE(api.setStringValue(MemAddress(-3, -1, -1, -1), QStringLiteral("/vst")));
+    EXPECT_EQ(log, QStringList{"name"});
+    EXPECT_EQ(api.valueCell(EditFlag0)->value(), 0);
+}
+
+TEST_F(MemApiTest, WalksMatchBankTemplateKnobOrExactAddressInRegistrationOrder)
+{
+    api.newBank();
+    auto a = watch(MemAddress(2, 4, 1, 3), "b2t4k1");
+    auto b = watch(MemAddress(2, 30, -1, -1), "b2name");
+    auto c = watch(MemAddress(0, 4, 1, 3), "b0t4k1");
+    auto d = watch(MemAddress(2, 4, 8, -1), "b2t4name");
+    auto e = watch(MemAddress(2, 5, 1, 3), "b2t5k1");
+    auto twice = watch(MemAddress(2, 4, 1, 2), "twice");
+    api.addObserver(twice->address(), twice.get());
+
+    struct Case { std::function<void()> walk; QStringList expected; };
+    const Case cases[] = {
+        {[&] { api.notifyBank(2); }, {"b2t4k1", "b2name", "b2t4name", "b2t5k1", "twice", "twice"}},
+        {[&] { api.notifyTemplate(2, 4); }, {"b2t4k1", "b2t4name", "twice", "twice"}},
+        {[&] { api.notifyKnob(2, 4, 1); }, {"b2t4k1", "twice", "twice"}},
+        {[&] { api.notifyAddress(MemAddress(2, 4, 1, 3)); }, {"b2t4k1"}},
+        {[&] { api.notifyBank(3); }, {}},
+    };
+    for (const Case &c : cases) {
+        log.clear();
+        c.walk();
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(MemApiTest, RegistrationFollowsTheObserversAddressObject)
+{
+    auto knob = watch(MemAddress(0, 1, 2, 1), "knob");
+    knob->address().set(-1, 6, -1, -1); // moved without registering again
+    api.setValue(MemAddress(0, 1, 2, 1), 10);
+    EXPECT_TRUE(log.isEmpty());
+    api.setValue(MemAddress(0, 6, 2, 1), 10);
+    EXPECT_EQ(log, QStringList{"knob"});
+}
+
+TEST_F(MemApiTest, ObserversRemovedDuringAWalkAreNotCalledAndDoNotBreakIt)
+{
+    const MemAddress item(0, 0, 0, 1);
+    auto first = watch(item, "first");
+    auto second = watch(item, "second");
+    auto third = watch(item, "third");
+    auto last = watch(item, "last");
+    // "first" deletes "second" (as a window deleting a control would) and
+    // itself; "third" adds a registration while the walk runs.
+    first->onChange = [&] { second.reset(); api.removeObserver(first.get()); };
+    third->onChange = [&] { api.addObserver(third->address(), third.get()); third->onChange = nullptr; };
+
+    api.setValue(item, 1);
+    EXPECT_EQ(log, (QStringList{"first", "third", "last", "third"}));
+    log.clear();
+    api.setValue(item, 2);
+    EXPECT_EQ(log, (QStringList{"third", "last", "third"}));
+}
+
+TEST_F(MemApiTest, ObserverMayReadAndWriteThroughMemApiWhileCalled)
+{
+    const MemAddress cc(0, 0, 0, 1);
+    const MemAddress format(0, 0, 0, 2);
+    auto follower = watch(cc, "cc");
+    auto second = watch(format, "format");
+    follower->onChange = [&] { api.setValue(format, api.valueCell(cc)->value() > 63 ? 1 : 0); };
+    api.setValue(cc, 100);
+    EXPECT_EQ(api.valueCell(format)->value(), 1);
+    EXPECT_EQ(log, (QStringList{"cc", "format"}));
+}
+
+TEST_F(MemApiTest, ConcurrentWritersAndObserversThatReadDoNotDeadlock)
+{
+    // Bank 2 is written from a second thread while the main thread edits
+    // bank 0; every observer reads its cell (store lock inside the walk).
+    std::vector<std::unique_ptr<RecordingObserver>> observers;
+    for (int t = 0; t < 4; ++t) {
+        for (int bank : {0, 2}) {
+            auto observer = watch(MemAddress(bank, t, 0, 1), "o");
+            RecordingObserver *raw = observer.get();
+            raw->onChange = [this, raw] { (void)api.valueCell(raw->address())->value(); };
+            observers.push_back(std::move(observer));
+        }
+    }
+    std::unique_ptr<QThread> writer(QThread::create([this] {
+        for (int i = 0; i < 2000; ++i)
+            api.setValue(MemAddress(2, i % 4, 0, 1), i % 128);
+    }));
+    writer->start();
+    for (int i = 0; i < 2000; ++i) {
+        api.setValue(MemAddress(0, i % 4, 0, 1), (i + 1) % 128);
+        if (i % 100 == 0) {
+            auto transient = watch(MemAddress(2, 0, 0, 1), "t");
+        }
+    }
+    ASSERT_TRUE(writer->wait(30000));
+    EXPECT_GT(log.size(), 2000);
+}
+
+TEST_F(MemApiTest, BankAvailabilityAndOnlineState)
+{
+    EXPECT_EQ(api.bankAvailable(1)->value(), 0);
+    EXPECT_EQ(api.bankAvailable(3), nullptr);
+    EXPECT_TRUE(api.setBankAvailable(1, 1));
+    EXPECT_FALSE(api.setBankAvailable(1, 1));
+    EXPECT_FALSE(api.setBankAvailable(1, 3));
+    EXPECT_EQ(api.bankAvailable(1)->value(), 1);
+
+    auto online = watch(MemAddress(-2, -1, -1, -1), "online");
+    EXPECT_TRUE(api.setOnline(1));
+    EXPECT_FALSE(api.setOnline(1));
+    EXPECT_TRUE(api.isOnline());
+    EXPECT_TRUE(api.setOnline(0));
+    EXPECT_EQ(log, (QStringList{"online", "online"}));
+}
+
+} // namespace
