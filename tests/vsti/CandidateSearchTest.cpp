@@ -1,0 +1,129 @@
+#include "vsti/CandidateSearch.h"
+#include "vsti/KnownInstruments.h"
+#include "vsti/NotSynthList.h"
+#include "vsti/PathText.h"
+
+#include "tests/vsti/TempTree.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(NotSynthList, AppendsAndFindsFileNames)
+{
+    TempTree tree;
+    NotSynthList list(tree.bytes());
+    EXPECT_EQ(list.listPath(), tree.bytes("NotSynthList.txt"));
+
+    EXPECT_FALSE(list.contains(tree.bytes("A/Synth.dll"))); // no file yet
+    EXPECT_TRUE(list.append(tree.bytes("A/Synth.dll")));
+    EXPECT_TRUE(list.append(tree.bytes("A/Fx.dll")));
+    EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), QByteArray("Synth.dll\nFx.dll\n"));
+
+    EXPECT_TRUE(list.contains(tree.bytes("B/Synth.dll")));  // any folder
+    EXPECT_FALSE(list.contains(tree.bytes("B/synth.dll"))); // case counts
+    EXPECT_FALSE(list.contains(tree.bytes("B/Synth")));
+    EXPECT_TRUE(list.contains("relative/Other.dll")); // cannot be split: counts as listed
+
+    EXPECT_FALSE(list.append("relative/Other.dll"));
+    EXPECT_FALSE(list.append(tree.bytes("A/.dll"))); // empty name
+    EXPECT_FALSE(list.append(tree.bytes("A/Bad\nName.dll")));
+    EXPECT_FALSE(list.append(tree.bytes("A/Bad\x01Name.dll")));
+    EXPECT_FALSE(NotSynthList(QByteArray()).append(tree.bytes("A/Synth.dll")));
+    EXPECT_FALSE(NotSynthList(tree.bytes("missing/folder")).append(tree.bytes("A/Synth.dll")));
+    EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), QByteArray("Synth.dll\nFx.dll\n"));
+}
+
+TEST(NotSynthList, ReadsListsWithCrLfAndIgnoresOverlongLines)
+{
+    TempTree tree;
+    tree.file("NotSynthList.txt", "Synth.dll\r\n" + QByteArray(1500, 'x') + "Long.dll\nLast.dll");
+    NotSynthList list(tree.bytes() + NativeSeparator);
+    EXPECT_TRUE(list.contains(tree.bytes("Synth.dll")));
+    EXPECT_TRUE(list.contains(tree.bytes("Last.dll")));
+    EXPECT_FALSE(list.contains(tree.bytes("Long.dll")));
+}
+
+TEST(NotSynthList, DatabaseFilesAreNeverCandidates)
+{
+    NotSynthList list("/data");
+    list.setDatabaseFiles({"Synth.dll", "Pad.vst3"});
+    EXPECT_TRUE(list.isInDatabase("/other/Synth.dll"));
+    EXPECT_TRUE(list.isInDatabase("/other/Pad.vst3"));
+    EXPECT_FALSE(list.isInDatabase("/other/Pad.dll"));
+    EXPECT_TRUE(list.isInDatabase("relative/Bass.dll"));
+    EXPECT_TRUE(list.isInDatabase(QByteArray()));
+}
+
+TEST(CandidateSearch, AddCandidateKeepsOnePathPerName)
+{
+    QList<QByteArray> candidates;
+    addCandidate("/one/Synth.dll", candidates);
+    addCandidate("/two/Synth.vst3", candidates); // same name, extension ignored
+    addCandidate("/two/synth.dll", candidates);  // case counts
+    addCandidate("relative/Bass.dll", candidates);
+    addCandidate("/two/.dll", candidates);
+    addCandidate("/two/Bad\tName.dll", candidates);
+    addCandidate("/two\n/Bass.dll", candidates);
+    EXPECT_EQ(candidates, (QList<QByteArray>{"/one/Synth.dll", "/two/synth.dll"}));
+}
+
+TEST(CandidateSearch, CollectsVst2CandidatesByTheListRules)
+{
+    TempTree tree;
+    tree.file("One/Distortion/Fx.dll");
+    tree.file("One/distortion/Grit.dll");
+    tree.file("One/Instruments/Synth.dll");
+    tree.file("One/Instruments/Known.dll");
+    tree.file("One/Instruments/Listed.dll");
+    tree.file("One/Instruments/Bundle.vst3/Contents/Inner.dll");
+    tree.file("One/Instruments/Synth.vst3");
+    tree.file("Two/Synth.dll");
+    tree.file("Two/Reverb/Room.dll"); // excluded only directly below each folder
+    tree.file("Two/Sub/Reverb/Hall.dll");
+
+    NotSynthList list(tree.bytes());
+    list.setDatabaseFiles({"Known.dll"});
+    list.append(tree.bytes("Elsewhere/Listed.dll"));
+
+    QList<QByteArray> candidates;
+    EXPECT_TRUE(collectCandidatePlugins(list, {tree.bytes("One"), QByteArray(), tree.bytes("Two")}, candidates, true));
+    EXPECT_EQ(candidates, (QList<QByteArray>{tree.bytes("One/Instruments/Synth.dll"),
+                                             tree.bytes("One/distortion/Grit.dll"),
+                                             tree.bytes("Two/Sub/Reverb/Hall.dll")}));
+
+    QList<QByteArray> vst3;
+    EXPECT_TRUE(collectCandidatePlugins(list, {tree.bytes("One")}, vst3, false));
+    EXPECT_EQ(vst3, QList<QByteArray>{tree.bytes("One/Instruments/Synth.vst3")});
+
+    QList<QByteArray> none;
+    EXPECT_FALSE(collectCandidatePlugins(list, {}, none, true));
+}
+
+TEST(KnownInstruments, YieldsTheNamesOfListedFiles)
+{
+    struct Case {
+        QByteArray path;
+        QStringList names;
+    } cases[] = {
+        {"/p/Aurelia.dll", {"Aurelia"}},
+        {"/p/Copperhorn.vst3", {"Copperhorn"}},
+        {"/p/aurelia.dll", {}},
+        {"/p/Halcyon Sampler_x64.dll", {"Halcyon Sampler"}},
+        {"/p/Halcyon Sampler.dll", {}},
+        {"/p/Quellmark Trio.vst3", {"Lattice", "Morrow", "Tidewell"}},
+        {"/p/Quellmark Trio Basis.vst3", {"Lattice"}},
+        {"/p/Quellmark Trio XR.dll", {"Lattice"}},
+        {"relative/Aurelia.dll", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(knownInstrumentNames(c.path), c.names) << c.path.constData();
+}
