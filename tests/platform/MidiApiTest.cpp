@@ -1,0 +1,261 @@
+#include "platform/midi/AlsaMidiDriver.h"
+#include "platform/midi/MidiApi.h"
+#include "platform/midi/VirtualMidiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using platform::VirtualMidiDriver;
+using Bytes = std::vector<std::uint8_t>;
+
+// What an input callback saw: notification, the short message or the buffer's bytes.
+struct Note
+{
+    UINT message;
+    DWORD shortMessage;
+    Bytes bytes;
+    std::thread::id thread;
+};
+
+struct Recorder
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Note> notes;
+
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return notes.size() >= count; });
+    }
+};
+
+void inCallback(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+{
+    auto *recorder = reinterpret_cast<Recorder *>(instance);
+    Note note{message, 0, {}, std::this_thread::get_id()};
+    if (message == MIM_DATA) {
+        note.shortMessage = DWORD(param1);
+    } else {
+        auto *header = reinterpret_cast<MIDIHDR *>(param1);
+        note.bytes.assign(header->lpData, header->lpData + header->dwBytesRecorded);
+    }
+    std::lock_guard<std::mutex> lock(recorder->mutex);
+    recorder->notes.push_back(note);
+    recorder->changed.notify_all();
+}
+
+void outCallback(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR)
+{
+    if (message == MOM_DONE)
+        ++*reinterpret_cast<std::atomic<int> *>(instance);
+}
+
+bool waitUntil(const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class MidiApiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        driver = &VirtualMidiDriver::install();
+        driver->reset();
+        driver->addInput("Pad-1");
+        driver->addInput("Pad-2");
+        driver->addOutput("Pad-1");
+    }
+    void TearDown() override { driver->reset(); }
+
+    // Opens input 0 with `count` buffers of `size` bytes and starts it.
+    HMIDIIN openInput(int count, DWORD size)
+    {
+        HMIDIIN in = nullptr;
+        EXPECT_EQ(midiInOpen(&in, 0, inCallback, reinterpret_cast<DWORD_PTR>(&recorder), CALLBACK_FUNCTION),
+                  MMSYSERR_NOERROR);
+        storage.assign(count, std::vector<char>(size));
+        headers.assign(count, MIDIHDR());
+        for (int i = 0; i < count; ++i) {
+            headers[i].lpData = storage[i].data();
+            headers[i].dwBufferLength = size;
+            EXPECT_EQ(midiInPrepareHeader(in, &headers[i], sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+            EXPECT_EQ(midiInAddBuffer(in, &headers[i], sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+        }
+        EXPECT_EQ(midiInStart(in), MMSYSERR_NOERROR);
+        return in;
+    }
+
+    void closeInput(HMIDIIN in)
+    {
+        midiInReset(in);
+        for (MIDIHDR &h : headers)
+            EXPECT_EQ(midiInUnprepareHeader(in, &h, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+        EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+    }
+
+    VirtualMidiDriver *driver = nullptr;
+    Recorder recorder;
+    std::vector<std::vector<char>> storage;
+    std::vector<MIDIHDR> headers;
+};
+
+TEST_F(MidiApiTest, ListsDevicesByIndexWithTheirNames)
+{
+    EXPECT_EQ(midiInGetNumDevs(), 2u);
+    EXPECT_EQ(midiOutGetNumDevs(), 1u);
+    MIDIINCAPSW caps;
+    ASSERT_EQ(midiInGetDevCapsW(1, &caps, sizeof caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(std::wstring(caps.szPname), L"Pad-2");
+    EXPECT_EQ(midiInGetDevCapsW(2, &caps, sizeof caps), MMSYSERR_BADDEVICEID);
+    HMIDIIN in = nullptr;
+    EXPECT_EQ(midiInOpen(&in, 5, inCallback, 0, CALLBACK_FUNCTION), MMSYSERR_BADDEVICEID);
+    driver->setOpenFails("Pad-1", true);
+    EXPECT_NE(midiInOpen(&in, 0, inCallback, 0, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
+    EXPECT_EQ(in, nullptr);
+}
+
+TEST_F(MidiApiTest, BuffersReturnAtEndOfMessageOrWhenFullOnTheLayersThread)
+{
+    HMIDIIN in = openInput(4, 8);
+    // Split as a driver splits it; running status and a real-time byte inside the message.
+    ASSERT_TRUE(driver->inject("Pad-1", {0xF0, 0x43, 0x10, 0x7F}));
+    ASSERT_TRUE(driver->inject("Pad-1", {0x09, 0xF8, 0x01, 0x02, 0x03, 0x04, 0xF7, 0x90, 0x3C, 0x64, 0x3E, 0x00}));
+    ASSERT_TRUE(recorder.waitFor(5));
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        const std::vector<Note> &n = recorder.notes;
+        ASSERT_EQ(n.size(), 5u);
+        EXPECT_EQ(n[0].message, MIM_DATA);
+        EXPECT_EQ(n[0].shortMessage, 0xF8u);
+        EXPECT_EQ(n[1].message, MIM_LONGDATA);
+        EXPECT_EQ(n[1].bytes, (Bytes{0xF0, 0x43, 0x10, 0x7F, 0x09, 0x01, 0x02, 0x03}));  // full
+        EXPECT_EQ(n[2].message, MIM_LONGDATA);
+        EXPECT_EQ(n[2].bytes, (Bytes{0x04, 0xF7}));  // end of message, nothing after it
+        EXPECT_EQ(n[3].shortMessage, 0x00643C90u);
+        EXPECT_EQ(n[4].shortMessage, 0x00003E90u);  // running status expanded
+        EXPECT_NE(n[0].thread, std::this_thread::get_id());
+    }
+    closeInput(in);
+}
+
+TEST_F(MidiApiTest, InputRulesForBuffersAndClosing)
+{
+    HMIDIIN in = openInput(1, 16);
+    // A queued buffer cannot be unprepared, nor the port closed.
+    EXPECT_EQ(midiInUnprepareHeader(in, &headers[0], sizeof(MIDIHDR)), MIDIERR_STILLPLAYING);
+    EXPECT_EQ(midiInClose(in), MIDIERR_STILLPLAYING);
+    // A message broken off by another status comes back as an error.
+    driver->inject("Pad-1", {0xF0, 0x43, 0x80, 0x3C, 0x00});
+    ASSERT_TRUE(recorder.waitFor(2));
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        EXPECT_EQ(recorder.notes[0].message, MIM_LONGERROR);
+        EXPECT_EQ(recorder.notes[1].shortMessage, 0x3C80u);
+    }
+    // Without a free buffer, system-exclusive data is lost; short messages are not.
+    driver->inject("Pad-1", {0xF0, 0x01, 0xF7, 0xB0, 0x07, 0x10});
+    ASSERT_TRUE(recorder.waitFor(3));
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        ASSERT_EQ(recorder.notes.size(), 3u);
+        EXPECT_EQ(recorder.notes[2].shortMessage, 0x1007B0u);
+    }
+    closeInput(in);
+    EXPECT_FALSE(driver->inject("Pad-1", {0x90, 0x3C, 0x64}));
+}
+
+TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
+{
+    std::atomic<int> done{0};
+    HMIDIOUT out = nullptr;
+    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    char first[] = {char(0xF0), 0x43, char(0xF7)};
+    char second[] = {char(0xF0), 0x44, char(0xF7)};
+    MIDIHDR a, b;
+    a.lpData = first;
+    a.dwBufferLength = 3;
+    b.lpData = second;
+    b.dwBufferLength = 3;
+    EXPECT_EQ(midiOutLongMsg(out, &a, sizeof a), MIDIERR_UNPREPARED);
+    ASSERT_EQ(midiOutPrepareHeader(out, &a, sizeof a), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutPrepareHeader(out, &b, sizeof b), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutLongMsg(out, &a, sizeof a), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutLongMsg(out, &b, sizeof b), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutShortMsg(out, 0x00403C90), MMSYSERR_NOERROR);
+    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
+    const auto sent = driver->sent("Pad-1");
+    std::vector<Bytes> longOnes;
+    for (const auto &m : sent)
+        if (m.bytes[0] == 0xF0)
+            longOnes.push_back(m.bytes);
+    EXPECT_EQ(longOnes, (std::vector<Bytes>{{0xF0, 0x43, 0xF7}, {0xF0, 0x44, 0xF7}}));
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_EQ(midiOutUnprepareHeader(out, &a, sizeof a), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutUnprepareHeader(out, &b, sizeof b), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
+TEST_F(MidiApiTest, StalledAndRemovedDevices)
+{
+    std::atomic<int> done{0};
+    HMIDIOUT out = nullptr;
+    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    char bytes[] = {char(0xF0), 0x43, char(0xF7)};
+    MIDIHDR h;
+    h.lpData = bytes;
+    h.dwBufferLength = 3;
+    midiOutPrepareHeader(out, &h, sizeof h);
+    driver->setSendStalls("Pad-1", true);
+    ASSERT_EQ(midiOutLongMsg(out, &h, sizeof h), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(out), MIDIERR_STILLPLAYING);
+    midiOutReset(out);  // gives the stalled buffer back
+    EXPECT_TRUE(h.dwFlags & MHDR_DONE);
+    EXPECT_TRUE(driver->sent("Pad-1").empty());
+    driver->setSendStalls("Pad-1", false);
+
+    driver->removeOutput("Pad-1");
+    EXPECT_NE(midiOutShortMsg(out, 0x00403C90), MMSYSERR_NOERROR);
+    EXPECT_NE(midiOutLongMsg(out, &h, sizeof h), MMSYSERR_NOERROR);
+    midiOutUnprepareHeader(out, &h, sizeof h);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_INVALHANDLE);
+}
+
+TEST(AlsaMidiDriver, WithoutSequencerListsNothingAndOpensNothing)
+{
+    if (access("/dev/snd/seq", F_OK) == 0)
+        GTEST_SKIP() << "a sequencer is present";
+    platform::AlsaMidiDriver &alsa = platform::AlsaMidiDriver::instance();
+    EXPECT_TRUE(alsa.deviceNames(platform::MidiDriver::Side::Input).empty());
+    EXPECT_TRUE(alsa.deviceNames(platform::MidiDriver::Side::Output).empty());
+    EXPECT_EQ(alsa.openOutput(0), nullptr);
+    struct NullSink : platform::MidiInputSink
+    {
+        void receive(const std::uint8_t *, std::size_t) override {}
+    } sink;
+    EXPECT_EQ(alsa.openInput(0, &sink), nullptr);
+}
+
+} // namespace
