@@ -1,0 +1,15 @@
+#include "device/model/MemProxyEventObject.h"
+
+#include "device/model/MemProxy.h"
+
+MemProxyEventObject::MemProxyEventObject(MemProxy *proxy)
+    : m_proxy(proxy)
+{
+    connect(this, &MemProxyEventObject::paramUpdateSignal, this, &MemProxyEventObject::paramUpdateSlot,
+            Qt::QueuedConnection);
+}
+
+void MemProxyEventObject::paramUpdateSlot()
+{
+    m_proxy->memChanged();
+}
