@@ -238,7 +238,7 @@ TEST_F(VSTiScanTest, HostSoundModuleIsProbedOutsideVersion5Editions)
     EXPECT_TRUE(m_machine.scanner().runs().isEmpty());
 }
 
-TEST_F(VSTiScanTest, UndeletableOutputFailsTheRunWithoutListing)
+TEST_F(VSTiScanTest, RunThatCannotHappenListsNothing)
 {
     // A folder in the text output's place cannot be deleted.
     m_machine.write(QStringLiteral("user/SynthScout.txt/keep"), "1\nStale\n0\n");
@@ -248,6 +248,15 @@ TEST_F(VSTiScanTest, UndeletableOutputFailsTheRunWithoutListing)
     EXPECT_TRUE(m_machine.scanner().runs().isEmpty());
     EXPECT_TRUE(m_machine.notSynthList().isEmpty());
     EXPECT_EQ(m_machine.info().vstiNames(), withTracks({}));
+
+    // No scanner program at all.
+    ASSERT_TRUE(QDir(m_machine.path("user/SynthScout.txt")).removeRecursively());
+    const std::unique_ptr<VSTiInfo> info = m_machine.makeInfo(m_machine.path("no-scanner"));
+    info->startAnalysis(QString::fromLatin1(ScanFixture::kEdition));
+    info->analyze();
+    info->finishAnalysis();
+    EXPECT_TRUE(m_machine.notSynthList().isEmpty());
+    EXPECT_EQ(info->vstiNames(), withTracks({}));
 }
 
 class ProgressReceiver : public QObject

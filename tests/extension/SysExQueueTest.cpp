@@ -1,0 +1,218 @@
+#include "extension/ExtensionThread.h"
+#include "extension/IReceiver.h"
+#include "extension/ISender.h"
+#include "extension/SysExQueue.h"
+#include "extension/SysExQueueList.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+uint8_t* makeBuffer(uint8_t tag)
+{
+    return new uint8_t[3]{0xF0, tag, 0xF7};
+}
+
+// Keeps the tag of every buffer it is given and frees the buffer, as the
+// owner of received buffers must. Optionally holds each receive until opened.
+class RecordingReceiver : public IReceiver {
+public:
+    void receive(uint8_t* buffer) override
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_inside = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [this] { return m_open; });
+        m_tags.push_back(buffer[1]);
+        delete[] buffer;
+        m_inside = false;
+        m_changed.notify_all();
+    }
+
+    void close()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_open = false;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void waitUntilInside()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_changed.wait(guard, [this] { return m_inside; });
+    }
+    std::vector<uint8_t> waitForTags(size_t count)
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_changed.wait(guard, [&] { return m_tags.size() >= count; });
+        return m_tags;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true;
+    bool m_inside = false;
+    std::vector<uint8_t> m_tags;
+};
+
+// Counts sends; refuses every other buffer to show that refused ones are
+// freed as well.
+class CountingSender : public ISender {
+public:
+    bool send(const uint8_t* buffer) override
+    {
+        ++perTag[buffer[1]];
+        return ++sends % 2 == 0;
+    }
+    std::atomic<int> sends{0};
+    std::atomic<int> perTag[256] = {};
+};
+
+} // namespace
+
+TEST(SysExQueue, BuffersQueuedBeforeTheWorkerArriveInOrderAndNullsAreSkipped)
+{
+    SysExQueue queue("order-test");
+    queue.lock();
+    queue.append(makeBuffer(1));
+    queue.append(nullptr);
+    queue.append(makeBuffer(2));
+    queue.append(makeBuffer(3));
+    queue.unlock();
+    queue.signal();
+
+    RecordingReceiver receiver;
+    ExtensionThread* worker = ExtensionThread::startReceiver(&receiver, &queue);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(receiver.waitForTags(3), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(ExtensionThread::stop(worker));
+    EXPECT_EQ(queue.count(), 0);
+    EXPECT_FALSE(queue.inUse());
+}
+
+TEST(SysExQueue, QuitRequestedDuringADrainIsNotLost)
+{
+    SysExQueue queue("quit-test");
+    RecordingReceiver receiver;
+    ExtensionThread* worker = ExtensionThread::startReceiver(&receiver, &queue);
+    ASSERT_NE(worker, nullptr);
+    receiver.close();
+    queue.push(makeBuffer(1));
+    receiver.waitUntilInside();
+    // The stop request's wake-up lands while the worker drains, before it
+    // resets the event.
+    queue.setQuit();
+    queue.signal();
+    receiver.open();
+    EXPECT_TRUE(worker->waitForEnd(5000));
+    EXPECT_TRUE(ExtensionThread::stop(worker));
+}
+
+TEST(SysExQueue, WorkerThatDoesNotStopInTimeIsLetGoWithoutFreeingItsQueue)
+{
+    SysExQueue queue("stuck-test");
+    RecordingReceiver receiver;
+    ExtensionThread* worker = ExtensionThread::startReceiver(&receiver, &queue);
+    ASSERT_NE(worker, nullptr);
+    receiver.close();
+    queue.push(makeBuffer(1));
+    receiver.waitUntilInside();
+    EXPECT_FALSE(ExtensionThread::stop(worker, 20));
+    EXPECT_TRUE(queue.inUse()) << "the queue must outlive the worker still inside receive";
+    receiver.open();
+    // The let-go worker sees the quit request after its drain and ends.
+    while (queue.inUse())
+        std::this_thread::yield();
+}
+
+TEST(SysExQueue, ProducersUnderLoadLoseNothingAndEveryBufferIsFreedOnce)
+{
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 2000;
+    SysExQueue queue("load-test");
+    CountingSender sender;
+    ExtensionThread* worker = ExtensionThread::startSender(&sender, &queue);
+    ASSERT_NE(worker, nullptr);
+
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&queue, p] {
+            for (int i = 0; i < kPerProducer; ++i)
+                queue.push(makeBuffer(static_cast<uint8_t>(p)));
+        });
+    }
+    for (std::thread& producer : producers)
+        producer.join();
+    while (sender.sends < kProducers * kPerProducer)
+        std::this_thread::yield();
+    EXPECT_TRUE(ExtensionThread::stop(worker));
+    for (int p = 0; p < kProducers; ++p)
+        EXPECT_EQ(sender.perTag[p], kPerProducer);
+}
+
+TEST(SysExQueue, ShutdownWithBuffersStillQueued)
+{
+    auto* queue = new SysExQueue("shutdown-test");
+    CountingSender sender;
+    ExtensionThread* worker = ExtensionThread::startSender(&sender, queue);
+    ASSERT_NE(worker, nullptr);
+    std::atomic<bool> producing{true};
+    std::thread producer([&] {
+        for (int i = 0; producing; ++i)
+            queue->push(makeBuffer(static_cast<uint8_t>(i)));
+    });
+    while (sender.sends < 100)
+        std::this_thread::yield();
+    EXPECT_TRUE(ExtensionThread::stop(worker));
+    // Whatever arrives after the worker ended stays queued until the queue
+    // goes, which frees it.
+    queue->push(makeBuffer(0));
+    producing = false;
+    producer.join();
+    EXPECT_GT(queue->count(), 0);
+    EXPECT_FALSE(queue->inUse());
+    delete queue;
+}
+
+TEST(SysExQueueList, EntriesKeepTheirIndexAndRepliesReachEveryQueue)
+{
+    SysExQueueList list;
+    int32_t first = -1, second = -1, third = -1;
+    SysExQueue* one = list.addNewQueue("SysExSending_QZ_%d", &first);
+    SysExQueue* two = list.addNewQueue("SysExSending_QZ_%d", &second);
+    ASSERT_TRUE(one && two);
+    EXPECT_STREQ(one->name(), "SysExSending_QZ_1");
+    EXPECT_STREQ(two->name(), "SysExSending_QZ_2");
+    EXPECT_EQ(list.take(first), one);
+    delete one;
+    EXPECT_EQ(list.length(), 2);
+    EXPECT_EQ(list.at(0), nullptr);
+    EXPECT_EQ(list.take(first), nullptr);
+    EXPECT_EQ(list.take(7), nullptr);
+
+    SysExQueue* three = list.addNewQueue("SysExSending_QZ_%d", &third);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(third, 2);
+    EXPECT_STREQ(three->name(), "SysExSending_QZ_3");
+
+    const uint8_t reply[] = {0xF0, 0x43, 0x10, 0x7F, 0x09, 0x08, 0xF7};
+    EXPECT_EQ(list.pushToAll(reply, sizeof reply), 2);
+    for (SysExQueue* queue : {two, three}) {
+        queue->lock();
+        ASSERT_EQ(queue->count(), 1);
+        uint8_t* copy = queue->first();
+        EXPECT_EQ(std::vector<uint8_t>(copy, copy + sizeof reply), std::vector<uint8_t>(reply, reply + sizeof reply));
+        queue->unlock();
+    }
+}
