@@ -2,11 +2,13 @@
 // on a worker thread, and the results merged into the tables afterwards.
 #include "vsti/VSTiInfo.h"
 
-#include "vsti/CFileSearch.h"
+#include "platform/KnownFolders.h"
+#include "vsti/CandidateSearch.h"
 #include "vsti/HostEditions.h"
 #include "vsti/KnownInstruments.h"
 #include "vsti/NotSynthList.h"
 #include "vsti/ParameterStructure.h"
+#include "vsti/PathText.h"
 #include "vsti/ScannerProcess.h"
 #include "vsti/ScannerTextOutput.h"
 
@@ -126,21 +128,21 @@ void VSTiInfo::analyze()
     if (!m_vst3Folders.isEmpty()) {
         for (const QString &folder : std::as_const(m_vst3Folders))
             folders << folderPath8Bit(folder);
-        collectCandidatePlugins(notSynthList, folders, &vst3Candidates, false);
+        collectCandidatePlugins(notSynthList, folders, vst3Candidates, false);
     }
     if (!m_vst2Folders.isEmpty()) {
         folders.clear();
         for (const QString &folder : std::as_const(m_vst2Folders))
             folders << folderPath8Bit(folder);
-        collectCandidatePlugins(notSynthList, folders, &vst2Candidates, true);
+        collectCandidatePlugins(notSynthList, folders, vst2Candidates, true);
     }
 
     // The host's own sound module ships outside the plug-in folders; the
     // version-5 editions do not use it.
     const bool version5 = version5EditionNames().contains(m_currentDAWName);
     if (!m_tables.files.contains(QStringLiteral("Calyra Sonic SE")) && !version5) {
-        const QByteArray commonFiles = qgetenv("COMMONPROGRAMFILES");
-        if (!commonFiles.isNull()) {
+        const QByteArray commonFiles = platform::KnownFolders::commonProgramFiles();
+        if (!commonFiles.isEmpty()) {
             const QByteArray module = commonFiles
                 + QFile::encodeName(QDir::toNativeSeparators(QStringLiteral(
                     "/Quellmark/Shared Components/Calyra Sonic SE/Calyra Sonic SE.dll")));
@@ -232,9 +234,9 @@ void VSTiInfo::finishAnalysis()
 
 bool VSTiInfo::addKnownInstrument(const QByteArray &pluginPath, bool vst2)
 {
-    const QList<QByteArray> names = knownInstrumentNames(pluginPath);
-    for (const QByteArray &name : names)
-        m_scanRecords.append(VSTiScanRecord{name, pluginPath, vst2, {}});
+    const QStringList names = knownInstrumentNames(pluginPath);
+    for (const QString &name : names)
+        m_scanRecords.append(VSTiScanRecord{QFile::encodeName(name), pluginPath, vst2, {}});
     return !names.isEmpty();
 }
 
