@@ -1,0 +1,229 @@
+#include "vsti/ParameterGroupXml.h"
+#include "vsti/VSTiDatabaseFile.h"
+
+#include "tests/vsti/TempTree.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void addInstrument(VSTiTables &tables, const QString &name, const QString &pluginFile, int version,
+                   const ParameterList &parameters)
+{
+    tables.files.insert(name, {QFileInfo(pluginFile), version});
+    tables.parameters.insert(name, parameters);
+    QHash<qint32, ParameterPath> paths;
+    for (const VSTiParameter &parameter : parameters)
+        paths.insert(parameter.id, parameter.path);
+    if (!paths.isEmpty())
+        tables.parameterPaths.insert(name, paths);
+}
+
+VSTiTables readBack(const QString &file, const QString &dawName)
+{
+    VSTiTables tables;
+    VSTiDatabaseFile::read(file, dawName, tables);
+    return tables;
+}
+
+QDomDocument parse(const QString &file)
+{
+    QFile in(file);
+    QDomDocument document;
+    if (in.open(QIODevice::ReadOnly))
+        document.setContent(&in);
+    return document;
+}
+
+QStringList dawNamesIn(const QString &file)
+{
+    QStringList names;
+    const QDomElement list = parse(file).documentElement();
+    for (QDomElement daw = list.firstChildElement("daw"); !daw.isNull(); daw = daw.nextSiblingElement("daw"))
+        names.append(daw.attribute("name"));
+    return names;
+}
+
+class DatabaseFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tree.isValid());
+        m_database = m_tree.path("VSTiDatabase.xml");
+        m_synth = m_tree.file("plugins/Synth.dll", "synth");
+        m_trio = m_tree.file("plugins/Trio.vst3", "trio!");
+    }
+
+    TempTree m_tree;
+    QString m_database;
+    QString m_synth;
+    QString m_trio;
+};
+
+} // namespace
+
+TEST_F(DatabaseFileTest, RoundTripKeepsEveryEditionAndReplacesOnlyTheCurrentOne)
+{
+    const ParameterList synthParameters = {
+        {7, {"Filter", "Env", "Attack"}},
+        {3, {"Filter", "Cutoff"}},
+        {-2, {"Volume"}},
+        {qint32(0xF0000000u), {"Mod", "Depth"}},
+    };
+    VSTiTables veltra;
+    addInstrument(veltra, "Synth", m_synth, VST2, synthParameters);
+    addInstrument(veltra, "Lattice", m_trio, VST3, {});
+    addInstrument(veltra, "Morrow", m_trio, VST3, {{1, {"Level"}}});
+    VSTiTables ostrik;
+    addInstrument(ostrik, "Synth", m_synth, VST2, {{9, {"Only"}}});
+
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", veltra));
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Ostrik 8", ostrik));
+    EXPECT_EQ(dawNamesIn(m_database), (QStringList{"Veltra 9", "Ostrik 8"}));
+
+    const VSTiTables readVeltra = readBack(m_database, "Veltra 9");
+    EXPECT_EQ(readVeltra.parameters, veltra.parameters);
+    EXPECT_EQ(readVeltra.parameterPaths, veltra.parameterPaths);
+    EXPECT_FALSE(readVeltra.parameterPaths.contains("Lattice")); // so a preset may still fill it
+    ASSERT_EQ(readVeltra.files.keys().size(), 3);
+    EXPECT_EQ(readVeltra.files.value("Morrow").version, VST3);
+    EXPECT_EQ(readVeltra.files.value("Synth").file.absoluteFilePath(), QFileInfo(m_synth).absoluteFilePath());
+    EXPECT_EQ(readBack(m_database, "Ostrik 8").parameters.value("Synth"), ostrik.parameters.value("Synth"));
+    EXPECT_TRUE(readBack(m_database, "Veltra 8").files.isEmpty());
+
+    // Rewriting the first edition keeps its place and the other edition's element.
+    VSTiTables rescanned;
+    addInstrument(rescanned, "Solo", m_synth, VST2, {{5, {"Pitch"}}});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", rescanned));
+    EXPECT_EQ(dawNamesIn(m_database), (QStringList{"Veltra 9", "Ostrik 8"}));
+    EXPECT_EQ(readBack(m_database, "Veltra 9").files.keys(), QStringList{"Solo"});
+    EXPECT_EQ(readBack(m_database, "Ostrik 8").parameters, ostrik.parameters);
+}
+
+TEST_F(DatabaseFileTest, WritesNestedGroupsOncePerNameInTheFileLayout)
+{
+    VSTiTables tables;
+    addInstrument(tables, "Synth", m_synth, VST2, {{1, {"A", "B", "p"}}, {2, {"A", "q"}}, {3, {"r"}}});
+    addInstrument(tables, "Audio Track", QString(), PseudoTrack, {});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", tables));
+
+    QFile file(m_database);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("<!DOCTYPE VSTiDatabase>\n<dawlist>\n    <daw name=\"Veltra 9\">\n        <vsti"))
+        << text.constData();
+    EXPECT_FALSE(text.contains("Audio Track"));
+
+    const QDomElement vsti = parse(m_database).documentElement().firstChildElement("daw").firstChildElement("vsti");
+    EXPECT_EQ(vsti.attribute("version"), "2");
+    EXPECT_EQ(vsti.attribute("size"), "5");
+    EXPECT_EQ(vsti.attribute("path"), QDir::toNativeSeparators(QFileInfo(m_synth).absoluteFilePath()));
+    EXPECT_EQ(vsti.attribute("time"), QFileInfo(m_synth).lastModified().toString("yyyy-MM-ddTHH:mm:ss"));
+    const QDomElement groupA = vsti.firstChildElement("group");
+    EXPECT_EQ(groupA.attribute("name"), "A");
+    EXPECT_TRUE(groupA.nextSiblingElement("group").isNull());
+    EXPECT_EQ(groupA.firstChildElement("group").attribute("name"), "B");
+    EXPECT_EQ(groupA.firstChildElement("group").firstChildElement("parameter").attribute("name"), "p");
+    EXPECT_EQ(groupA.firstChildElement("parameter").attribute("name"), "q");
+    EXPECT_EQ(vsti.firstChildElement("parameter").attribute("id"), "3");
+}
+
+TEST_F(DatabaseFileTest, DropsEntriesWhosePluginChangedOrThatAreIncomplete)
+{
+    const QString touched = m_tree.file("plugins/Touched.dll", "t");
+    const QString grown = m_tree.file("plugins/Grown.dll", "g");
+    const QString gone = m_tree.file("plugins/Gone.dll", "x");
+    VSTiTables tables;
+    addInstrument(tables, "Synth", m_synth, VST2, {{1, {"Cutoff"}}});
+    addInstrument(tables, "Touched", touched, VST2, {});
+    addInstrument(tables, "Grown", grown, VST2, {});
+    addInstrument(tables, "Gone", gone, VST2, {});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", tables));
+
+    QFile touchedFile(touched);
+    ASSERT_TRUE(touchedFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touchedFile.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    touchedFile.close();
+    QFile grownFile(grown);
+    ASSERT_TRUE(grownFile.open(QIODevice::Append));
+    grownFile.write("more");
+    grownFile.close();
+    QFile::remove(gone);
+
+    EXPECT_EQ(readBack(m_database, "Veltra 9").files.keys(), QStringList{"Synth"});
+
+    // Hand-made entries: wrong version, missing size, and a repeated name.
+    const QString time = VSTiDatabaseFile::timeText(QFileInfo(m_synth).lastModified());
+    const QString path = QDir::toNativeSeparators(m_synth);
+    const QString entry = "<vsti name=\"%1\" path=\"" + path + "\" time=\"" + time + "\" %2>%3</vsti>\n";
+    QFile handMade(m_database);
+    ASSERT_TRUE(handMade.open(QIODevice::WriteOnly));
+    handMade.write(("<!DOCTYPE VSTiDatabase>\n<dawlist><daw name=\"Veltra 9\">\n"
+                    + entry.arg("V1", "size=\"5\" version=\"1\"", "")
+                    + entry.arg("NoSize", "version=\"2\"", "")
+                    + entry.arg("Twice", "size=\"5\" version=\"2\"", "<parameter id=\"1\" name=\"first\"/>")
+                    + entry.arg("Twice", "size=\"5\" version=\"3\"", "<parameter id=\"2\" name=\"second\"/>")
+                    + entry.arg("Ids", "size=\"5\" version=\"2\"",
+                                "<parameter id=\"4\" name=\"a\"/><parameter id=\"4\" name=\"b\"/>"
+                                "<parameter id=\"\" name=\"c\"/><parameter id=\"5\"/>"
+                                "<group><parameter id=\"6\" name=\"d\"/></group><other id=\"7\" name=\"e\"/>")
+                    + "</daw></dawlist>\n")
+                       .toUtf8());
+    handMade.close();
+    const VSTiTables read = readBack(m_database, "Veltra 9");
+    EXPECT_EQ(QSet<QString>(read.files.keyBegin(), read.files.keyEnd()), (QSet<QString>{"Twice", "Ids"}));
+    EXPECT_EQ(read.parameters.value("Twice"), (ParameterList{{1, {"first"}}}));
+    EXPECT_EQ(read.files.value("Twice").version, VST2);
+    EXPECT_EQ(read.parameters.value("Ids"), (ParameterList{{4, {"a"}}}));
+}
+
+TEST_F(DatabaseFileTest, ForeignOrBrokenFilesAreReplacedAndReadAsEmpty)
+{
+    VSTiTables tables;
+    addInstrument(tables, "Synth", m_synth, VST2, {{1, {"Cutoff"}}});
+    const QByteArray foreignFiles[] = {
+        "<dawlist><daw name=\"Veltra 9\"></daw>",                   // broken
+        "<!DOCTYPE Other>\n<dawlist><daw name=\"Ostrik 8\"/></dawlist>", // other document type
+        "<!DOCTYPE VSTiDatabase>\n<list><daw name=\"Ostrik 8\"/></list>", // other document element
+    };
+    for (const QByteArray &content : foreignFiles) {
+        m_tree.file("VSTiDatabase.xml", content);
+        EXPECT_TRUE(readBack(m_database, "Veltra 9").files.isEmpty()) << content.constData();
+        ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", tables));
+        EXPECT_EQ(dawNamesIn(m_database), QStringList{"Veltra 9"}) << content.constData();
+        EXPECT_EQ(readBack(m_database, "Veltra 9").files.keys(), QStringList{"Synth"});
+    }
+    EXPECT_FALSE(VSTiDatabaseFile::write(m_tree.path("missing/VSTiDatabase.xml"), "Veltra 9", tables));
+}
+
+TEST_F(DatabaseFileTest, NamesXmlCannotHoldNeverSpoilTheFile)
+{
+    VSTiTables tables;
+    addInstrument(tables, QString("Bad\x01Name"), m_synth, VST2, {{1, {QString("Gr\x02oup"), QString("Cut\x1boff")}}});
+    addInstrument(tables, "Good", m_trio, VST3, {{1, {"Level"}}});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, QString("Veltra\x07 9"), tables));
+    const VSTiTables read = readBack(m_database, "Veltra 9");
+    EXPECT_EQ(read.parameters.value("Good"), (ParameterList{{1, {"Level"}}}));
+    EXPECT_EQ(read.parameters.value("BadName"), (ParameterList{{1, {"Group", "Cutoff"}}}));
+}
+
+TEST(ParameterGroupXml, NestingIsBounded)
+{
+    QString xml;
+    for (int level = 0; level < 100; ++level)
+        xml += QString("<group name=\"g%1\"><parameter id=\"%1\" name=\"p%1\"/>").arg(level);
+    for (int level = 0; level < 100; ++level)
+        xml += "</group>";
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent("<vsti>" + xml + "</vsti>"));
+
+    ParameterList list;
+    QHash<qint32, ParameterPath> paths;
+    ParameterGroupXml::read(list, paths, document.documentElement(), ParameterPath());
+    ASSERT_EQ(list.size(), ParameterGroupXml::MaxGroupDepth);
+    EXPECT_EQ(list.last().path.size(), ParameterGroupXml::MaxGroupDepth + 1);
+    EXPECT_EQ(list.last().id, ParameterGroupXml::MaxGroupDepth - 1);
+}
