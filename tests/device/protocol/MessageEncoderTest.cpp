@@ -1,13 +1,12 @@
 #include "device/protocol/MessageEncoder.h"
 
-#include "device/midi/MidiOutDispatcher.h"
 #include "device/model/memAPI.h"
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/ProtocolTables.h"
+#include "tests/device/protocol/RecordingDispatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -17,37 +16,6 @@ using namespace KeyboardProtocol;
 namespace {
 
 constexpr unsigned int OutputPort = 3;
-
-// Stands in for the port registry: records what would go on the wire (F0 and
-// the event's bytes) and can refuse chosen messages.
-class RecordingDispatcher : public MidiOutDispatcher
-{
-public:
-    HRESULT midiOutDispatch(const MPEVENT &event, MPASYNC_MODE mode) override
-    {
-        ++attempts;
-        if (event.type != MPEVENT_SYSEX || event.port != OutputPort || event.channel != 0 || mode != MPASYNC_SEND_NOW)
-            malformedEvents++;
-        if (failing.contains(attempts))
-            return E_FAIL;
-        messages.append(QByteArray(1, char(0xF0))
-                        + QByteArray(reinterpret_cast<const char *>(event.data), event.length));
-        return S_OK;
-    }
-
-    QStringList hexMessages() const
-    {
-        QStringList texts;
-        for (const QByteArray &message : messages)
-            texts.append(QString::fromLatin1(message.toHex(' ').toUpper()));
-        return texts;
-    }
-
-    int attempts = 0;
-    int malformedEvents = 0;
-    QSet<int> failing; // 1-based attempt numbers that fail
-    QVector<QByteArray> messages;
-};
 
 QString parameterChangeText(int high, int templ, int low, int value)
 {
@@ -63,7 +31,7 @@ protected:
     }
 
     ItemTable parameterAddresses;
-    RecordingDispatcher dispatcher;
+    RecordingDispatcher dispatcher{OutputPort};
     MessageEncoder encoder{DeviceId(), parameterAddresses, &dispatcher, OutputPort};
     memAPI api;
 };
