@@ -1,0 +1,243 @@
+// memAPI's bank files and the element writers and readers they share with
+// the clipboard documents. Every value passes through setValue and
+// setStringValue, so a loaded value meets the same range checks, observers
+// and sending rules as an edit.
+#include "device/model/memAPI.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomImplementation>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QUuid>
+
+namespace {
+
+const QString DocumentTypeName = QStringLiteral("QZEditorFile");
+const QString BankTag = QStringLiteral("bank");
+const QString FileVersion = QStringLiteral("1.0");
+const QString WriteFailed = QStringLiteral("Failed in the file writing.");
+
+const char *const KnobTags[MemAddress::KnobCount] = {
+    "cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"};
+
+QString templateTag(int templ)
+{
+    return QStringLiteral("template%1").arg(templ + 1);
+}
+
+void report(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+void memAPI::writeIntElement(QDomDocument &document, QDomElement &parent, const QString &name,
+                             const MemAddress &address) const
+{
+    const RangedInt *cell = valueCell(address);
+    QDomElement element = document.createElement(name);
+    element.appendChild(document.createTextNode(QString::number(cell ? cell->value() : 0)));
+    parent.appendChild(element);
+}
+
+void memAPI::writeStringElement(QDomDocument &document, QDomElement &parent, const QString &name,
+                                const MemAddress &address) const
+{
+    QDomElement element = document.createElement(name);
+    element.appendChild(document.createTextNode(stringValue(address)));
+    parent.appendChild(element);
+}
+
+QDomElement memAPI::writeKnobElement(QDomDocument &document, int bank, int templ, int knob,
+                                     const QString &tag) const
+{
+    QDomElement element = document.createElement(tag.isEmpty() ? QStringLiteral("knob") : tag);
+    writeStringElement(document, element, QStringLiteral("displayname"), MemAddress(bank, templ, knob, 0));
+    writeIntElement(document, element, QStringLiteral("ccnumber"), MemAddress(bank, templ, knob, 1));
+    writeIntElement(document, element, QStringLiteral("displayformat"), MemAddress(bank, templ, knob, 2));
+    writeIntElement(document, element, QStringLiteral("remotenumber"), MemAddress(bank, templ, knob, 3));
+    return element;
+}
+
+QDomElement memAPI::writeTemplateElement(QDomDocument &document, int bank, int templ, const QString &tag) const
+{
+    QDomElement element = document.createElement(tag.isEmpty() ? QStringLiteral("template") : tag);
+    writeStringElement(document, element, QStringLiteral("name"), MemAddress(bank, templ, 8, -1));
+    writeStringElement(document, element, QStringLiteral("vstiname"), MemAddress(bank, templ, 10, -1));
+    writeIntElement(document, element, QStringLiteral("controltype"), MemAddress(bank, templ, 9, -1));
+    for (int knob = 0; knob < MemAddress::KnobCount; ++knob)
+        element.appendChild(writeKnobElement(document, bank, templ, knob, QString::fromLatin1(KnobTags[knob])));
+    return element;
+}
+
+QDomElement memAPI::writeBankElement(QDomDocument &document, int bank, const QString &tag) const
+{
+    QDomElement element = document.createElement(tag.isEmpty() ? BankTag : tag);
+    writeStringElement(document, element, QStringLiteral("name"), MemAddress(bank, 30, -1, -1));
+    for (int templ = 0; templ < MemAddress::TemplateCount; ++templ)
+        element.appendChild(writeTemplateElement(document, bank, templ, templateTag(templ)));
+    return element;
+}
+
+bool memAPI::readStringElement(const QDomElement &element, const QString &name, const MemAddress &address)
+{
+    const QDomElement child = element.firstChildElement(name);
+    if (child.isNull())
+        return false;
+    setStringValue(address, child.text());
+    return true;
+}
+
+bool memAPI::readIntElement(const QDomElement &element, const QString &name, const MemAddress &address)
+{
+    const QDomElement child = element.firstChildElement(name);
+    if (child.isNull())
+        return false;
+    setValue(address, child.text().toInt());
+    return true;
+}
+
+bool memAPI::readKnobElement(const QDomElement &element, int bank, int templ, int knob, const QString &tag)
+{
+    if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
+        return false;
+    // Every item is read even after one was missing.
+    bool complete = readStringElement(element, QStringLiteral("displayname"), MemAddress(bank, templ, knob, 0));
+    complete &= readIntElement(element, QStringLiteral("ccnumber"), MemAddress(bank, templ, knob, 1));
+    complete &= readIntElement(element, QStringLiteral("displayformat"), MemAddress(bank, templ, knob, 2));
+    complete &= readIntElement(element, QStringLiteral("remotenumber"), MemAddress(bank, templ, knob, 3));
+    return complete;
+}
+
+bool memAPI::readTemplateElement(const QDomElement &element, int bank, int templ, const QString &tag)
+{
+    if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
+        return false;
+    bool complete = readStringElement(element, QStringLiteral("name"), MemAddress(bank, templ, 8, -1));
+    complete &= readStringElement(element, QStringLiteral("vstiname"), MemAddress(bank, templ, 10, -1));
+    complete &= readIntElement(element, QStringLiteral("controltype"), MemAddress(bank, templ, 9, -1));
+    for (int knob = 0; knob < MemAddress::KnobCount; ++knob) {
+        const QDomElement child = element.firstChildElement(QString::fromLatin1(KnobTags[knob]));
+        complete &= readKnobElement(child, bank, templ, knob);
+    }
+    return complete;
+}
+
+bool memAPI::readBankElement(const QDomElement &element, int bank, const QString &tag)
+{
+    if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
+        return false;
+    bool complete = readStringElement(element, QStringLiteral("name"), MemAddress(bank, 30, -1, -1));
+    for (int templ = 0; templ < MemAddress::TemplateCount; ++templ)
+        complete &= readTemplateElement(element.firstChildElement(templateTag(templ)), bank, templ);
+    return complete;
+}
+
+bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(error, QStringLiteral("File is not found."));
+        return false;
+    }
+
+    QString message;
+    QDomDocument document;
+    QString parserMessage;
+    int line = 0;
+    int column = 0;
+    // Without an XML declaration the parser reads UTF-8, which is what the
+    // writer below produces.
+    if (!document.setContent(&file, true, &parserMessage, &line, &column)) {
+        // The line goes in before the parser's text, which could hold a "%".
+        message = QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + QStringLiteral(")");
+    } else if (document.doctype().name() != DocumentTypeName) {
+        message = QStringLiteral("File is not an editor file.");
+    } else if (document.documentElement().tagName() != BankTag) {
+        message = QStringLiteral("Root tag ID name is different.");
+    } else if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > FileVersion.toDouble()) {
+        message = QStringLiteral("It doesn't correspond to this version.");
+    } else if (!readBankElement(document.documentElement(), bank)) {
+        message = QStringLiteral("Parameter is not found.");
+    }
+    file.close();
+
+    if (message.isEmpty())
+        return true;
+    report(error, message);
+    return false;
+}
+
+bool memAPI::saveBankFile(int bank, QIODevice *device, QString *error)
+{
+    QDomDocument document(QDomImplementation().createDocumentType(DocumentTypeName, QString(), QString()));
+    QDomElement root = writeBankElement(document, bank, BankTag);
+    root.setAttribute(QStringLiteral("version"), FileVersion);
+    document.appendChild(root);
+
+    if (!device || !device->open(QIODevice::WriteOnly)) {
+        report(error, WriteFailed);
+        return false;
+    }
+    // UTF-8 (the text stream's encoding in this toolkit), which the reader's
+    // parser assumes for a document without a declaration.
+    QTextStream stream(device);
+    document.save(stream, 4);
+    stream.flush();
+    bool written = stream.status() == QTextStream::Ok;
+
+    // A QSaveFile only replaces the target when everything was written.
+    if (auto *saveFile = qobject_cast<QSaveFile *>(device)) {
+        if (!written)
+            saveFile->cancelWriting();
+        written = saveFile->commit() && written;
+    } else {
+        device->close();
+    }
+    if (!written) {
+        report(error, WriteFailed);
+        return false;
+    }
+    return true;
+}
+
+bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    return saveBankFile(bank, &file, error);
+}
+
+bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
+                                const QString &suffix, QString *error)
+{
+    const QString folderPath = QFileInfo(folder).absoluteFilePath();
+    QString path;
+    bool reserved = false;
+    // The name is claimed by creating the file exclusively, so a file that
+    // appears between the check and the write is never overwritten.
+    for (int attempt = 0; attempt < 100 && !reserved; ++attempt) {
+        path = QDir(folderPath).filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
+        QFile claim(path);
+        reserved = claim.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!reserved && !claim.exists())
+            break; // the folder cannot take files at all
+    }
+
+    const bool saved = reserved && saveBankFile(bank, path, error);
+    if (!saved) {
+        if (reserved)
+            QFile::remove(path);
+        else
+            report(error, WriteFailed);
+        setValue(MemAddress(bank, MemAddress::BankAvailableFlagItem, -1, -1), 0);
+        return false;
+    }
+    setStringValue(MemAddress(bank, MemAddress::FileNameItem, -1, -1), QFileInfo(path).absoluteFilePath());
+    return true;
+}

@@ -1,0 +1,271 @@
+#include "device/model/MemStore.h"
+#include "device/model/memAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class BankFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        while (api.bankCount() < 6)
+            api.newBank();
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    QString writeFile(const QString &name, const QByteArray &content) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+
+    QByteArray readFile(const QString &file) const
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    // A bank whose every template differs, with texts that need escaping and
+    // characters outside ASCII.
+    void fillBank(int bank)
+    {
+        api.setStringValue(MemAddress(bank, 30, -1, -1), QStringLiteral("Mixed <&> \"Bänk\""));
+        for (int t = 0; t < 30; ++t) {
+            api.setStringValue(MemAddress(bank, t, 8, -1), QStringLiteral("Tmpl %1 & <x>").arg(t));
+            api.setStringValue(MemAddress(bank, t, 10, -1), QStringLiteral("Synth ü%1").arg(t));
+            api.setValue(MemAddress(bank, t, 9, -1), t % 2);
+            for (int k = 0; k < 8; ++k) {
+                api.setStringValue(MemAddress(bank, t, k, 0), QStringLiteral("K%1é%2").arg(t).arg(k));
+                api.setValue(MemAddress(bank, t, k, 1), (t * 8 + k) % 128);
+                api.setValue(MemAddress(bank, t, k, 2), k % 2);
+                api.setValue(MemAddress(bank, t, k, 3), 299999999 - t * 1000 - k);
+            }
+        }
+    }
+
+    ::testing::AssertionResult banksEqual(int a, int b)
+    {
+        if (api.stringValue(MemAddress(a, 30, -1, -1)) != api.stringValue(MemAddress(b, 30, -1, -1)))
+            return ::testing::AssertionFailure() << "bank names differ";
+        for (int t = 0; t < 30; ++t) {
+            for (int k = -1; k < 8; ++k) {
+                const MemAddress texts[] = {{a, t, k < 0 ? 8 : k, k < 0 ? -1 : 0}, {a, t, 10, -1}};
+                for (MemAddress at : texts) {
+                    const QString left = api.stringValue(at);
+                    at.bankIndex = b;
+                    if (left != api.stringValue(at))
+                        return ::testing::AssertionFailure() << "text differs in template " << t << " knob " << k;
+                }
+                for (int p = 1; p <= 3 && k >= 0; ++p) {
+                    if (api.valueCell(MemAddress(a, t, k, p))->value() != api.valueCell(MemAddress(b, t, k, p))->value())
+                        return ::testing::AssertionFailure() << "value differs in template " << t << " knob " << k;
+                }
+            }
+            if (api.valueCell(MemAddress(a, t, 9, -1))->value() != api.valueCell(MemAddress(b, t, 9, -1))->value())
+                return ::testing::AssertionFailure() << "control type differs in template " << t;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    QTemporaryDir folder;
+    memAPI api;
+};
+
+TEST_F(BankFileTest, SavedBankLoadsIntoAnotherBankUnchanged)
+{
+    fillBank(3);
+    QString error;
+    ASSERT_TRUE(api.saveBankFile(3, path("bank3.xml"), &error)) << qPrintable(error);
+    ASSERT_TRUE(api.loadBankFile(5, path("bank3.xml"), &error)) << qPrintable(error);
+    EXPECT_TRUE(banksEqual(3, 5));
+    EXPECT_FALSE(banksEqual(3, 4));
+}
+
+TEST_F(BankFileTest, FileLayout)
+{
+    fillBank(3);
+    ASSERT_TRUE(api.saveBankFile(3, path("layout.xml")));
+    const QByteArray bytes = readFile(path("layout.xml"));
+    const QString text = QString::fromUtf8(bytes);
+
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\">\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<?xml")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n    <name>Mixed &lt;&amp;> \"Bänk\"</name>\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n    <template1>\n        <name>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n        <cutoff>\n            <displayname>K0é0</displayname>\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<remotenumber>299999999</remotenumber>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<template30>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<template31>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<template0>")));
+    // UTF-8 on disk.
+    EXPECT_TRUE(bytes.contains("B\xc3\xa4nk"));
+
+    const QStringList order = {"<name>", "<vstiname>", "<controltype>", "<cutoff>", "<resonance>", "<pan>",
+                               "<level>", "<assign1>", "<assign2>", "<assign3>", "<assign4>", "</template1>"};
+    qsizetype at = text.indexOf(QStringLiteral("<template1>"));
+    for (const QString &tag : order) {
+        const qsizetype next = text.indexOf(tag, at);
+        EXPECT_GT(next, at) << qPrintable(tag);
+        at = next;
+    }
+}
+
+TEST_F(BankFileTest, EachFailureGivesItsMessage)
+{
+    const QByteArray head = "<!DOCTYPE QZEditorFile>\n";
+    struct Case { const char *name; QByteArray content; const char *message; };
+    const Case cases[] = {
+        {"nodoctype.xml", "<bank version=\"1.0\"><name>x</name></bank>", "File is not an editor file."},
+        {"wrongtype.xml", "<!DOCTYPE Other>\n<bank version=\"1.0\"/>", "File is not an editor file."},
+        {"root.xml", head + "<Bank version=\"1.0\"/>", "Root tag ID name is different."},
+        {"version.xml", head + "<bank version=\"1.5\"/>", "It doesn't correspond to this version."},
+        {"partial.xml", head + "<bank version=\"1.0\"><name>Small</name></bank>", "Parameter is not found."},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(api.loadBankFile(4, writeFile(QString::fromLatin1(c.name), c.content), &error)) << c.name;
+        EXPECT_EQ(error, QString::fromLatin1(c.message)) << c.name;
+    }
+
+    QString error;
+    EXPECT_FALSE(api.loadBankFile(4, path("missing.xml"), &error));
+    EXPECT_EQ(error, QStringLiteral("File is not found."));
+
+    EXPECT_FALSE(api.loadBankFile(4, writeFile("broken.xml", head + "<bank version=\"1.0\">\n<name>x</nam>\n</bank>"), &error));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Parse error at line 3\\. \\(.+\\)$")).match(error).hasMatch())
+        << qPrintable(error);
+
+    EXPECT_FALSE(api.saveBankFile(4, folder.filePath("no/such/folder/bank.xml"), &error));
+    EXPECT_EQ(error, QStringLiteral("Failed in the file writing."));
+
+    // Without an error text to fill, the result alone tells.
+    EXPECT_FALSE(api.loadBankFile(4, path("missing.xml")));
+    // Only the partial file got as far as applying its one item.
+    EXPECT_EQ(api.stringValue(MemAddress(4, 30, -1, -1)), QStringLiteral("Small"));
+}
+
+TEST_F(BankFileTest, VersionAttributeAcceptsOneAndBelow)
+{
+    ASSERT_TRUE(api.saveBankFile(3, path("base.xml")));
+    const QByteArray base = readFile(path("base.xml"));
+    const QByteArray accepted[] = {"version=\"0.9\"", "", "version=\"abc\"", "version=\"1\""};
+    for (const QByteArray &attribute : accepted) {
+        QByteArray content = base;
+        content.replace("version=\"1.0\"", attribute);
+        QString error;
+        EXPECT_TRUE(api.loadBankFile(4, writeFile("v.xml", content), &error)) << attribute.constData() << qPrintable(error);
+    }
+}
+
+TEST_F(BankFileTest, MissingTemplateLeavesItUntouchedAndLoadsTheRest)
+{
+    fillBank(3);
+    api.setStringValue(MemAddress(4, 16, 8, -1), QStringLiteral("Keep me"));
+    ASSERT_TRUE(api.saveBankFile(3, path("full.xml")));
+    QByteArray content = readFile(path("full.xml"));
+    content.replace("<template17>", "<skipped>").replace("</template17>", "</skipped>");
+
+    QString error;
+    EXPECT_FALSE(api.loadBankFile(4, writeFile("no17.xml", content), &error));
+    EXPECT_EQ(error, QStringLiteral("Parameter is not found."));
+    EXPECT_EQ(api.stringValue(MemAddress(4, 16, 8, -1)), QStringLiteral("Keep me"));
+    EXPECT_EQ(api.stringValue(MemAddress(4, 15, 8, -1)), api.stringValue(MemAddress(3, 15, 8, -1)));
+    EXPECT_EQ(api.stringValue(MemAddress(4, 29, 8, -1)), api.stringValue(MemAddress(3, 29, 8, -1)));
+}
+
+TEST_F(BankFileTest, ValuesPassTheItemsRangeChecks)
+{
+    ASSERT_TRUE(api.setValue(MemAddress(4, 0, 0, 1), 55));
+    ASSERT_TRUE(api.setValue(MemAddress(4, 0, 1, 1), 66));
+    ASSERT_TRUE(api.setStringValue(MemAddress(4, 0, 2, 0), QStringLiteral("Short")));
+    ASSERT_TRUE(api.setStringValue(MemAddress(4, 0, 8, -1), QStringLiteral("Named")));
+    ASSERT_TRUE(api.saveBankFile(4, path("ranges.xml")));
+    QByteArray content = readFile(path("ranges.xml"));
+    content.replace("<ccnumber>55</ccnumber>", "<ccnumber>200</ccnumber>")
+        .replace("<ccnumber>66</ccnumber>", "<ccnumber>x</ccnumber>")
+        .replace("<displayname>Short</displayname>", "<displayname>TooLongName</displayname>")
+        .replace("<name>Named</name>", "<name></name>");
+
+    QString error;
+    EXPECT_TRUE(api.loadBankFile(4, writeFile("ranges2.xml", content), &error)) << qPrintable(error);
+    EXPECT_EQ(api.valueCell(MemAddress(4, 0, 0, 1))->value(), 55);  // out of range: refused
+    EXPECT_EQ(api.valueCell(MemAddress(4, 0, 1, 1))->value(), 0);   // no number: 0
+    EXPECT_EQ(api.stringValue(MemAddress(4, 0, 2, 0)), QStringLiteral("Short"));
+    EXPECT_EQ(api.stringValue(MemAddress(4, 0, 8, -1)), QString());
+}
+
+TEST_F(BankFileTest, LoadIntoTheCurrentBankMarksItEdited)
+{
+    fillBank(3);
+    ASSERT_TRUE(api.saveBankFile(3, path("b.xml")));
+    ASSERT_EQ(api.valueCell(MemAddress(0, 32, -1, -1))->value(), 0);
+    ASSERT_TRUE(api.loadBankFile(0, path("b.xml")));
+    EXPECT_EQ(api.valueCell(MemAddress(0, 32, -1, -1))->value(), 1);
+    EXPECT_TRUE(banksEqual(0, 3));
+}
+
+TEST_F(BankFileTest, FailedWriteKeepsThePreviousFile)
+{
+    ASSERT_TRUE(api.saveBankFile(3, path("kept.xml")));
+    const QByteArray before = readFile(path("kept.xml"));
+    fillBank(3);
+
+    // A file-size limit far below a bank's size makes the write itself fail.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool saved3 = api.saveBankFile(3, path("kept.xml"), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved3);
+    EXPECT_EQ(error, QStringLiteral("Failed in the file writing."));
+    EXPECT_EQ(readFile(path("kept.xml")), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"kept.xml"});
+}
+
+TEST_F(BankFileTest, UniqueSaveCreatesNewFilesAndRecordsTheirPath)
+{
+    fillBank(3);
+    QString error;
+    ASSERT_TRUE(api.saveBankFileUnique(3, folder.path(), QStringLiteral("user"), QStringLiteral(".xml"), &error));
+    const QString first = api.stringValue(MemAddress(3, 31, -1, -1));
+    ASSERT_TRUE(api.saveBankFileUnique(3, folder.path(), QStringLiteral("user"), QStringLiteral(".xml"), &error));
+    const QString second = api.stringValue(MemAddress(3, 31, -1, -1));
+
+    EXPECT_NE(first, second);
+    const QRegularExpression name(QStringLiteral(
+        "/user\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}\\.xml$"));
+    for (const QString &file : {first, second}) {
+        EXPECT_TRUE(name.match(file).hasMatch()) << qPrintable(file);
+        EXPECT_TRUE(QFileInfo(file).isAbsolute());
+        ASSERT_TRUE(api.loadBankFile(5, file));
+    }
+    EXPECT_TRUE(banksEqual(3, 5));
+
+    EXPECT_FALSE(api.saveBankFileUnique(3, folder.filePath("absent"), QStringLiteral("user"), QStringLiteral(".xml"), &error));
+    EXPECT_EQ(error, QStringLiteral("Failed in the file writing."));
+    EXPECT_EQ(api.bankAvailable(3)->value(), 0);
+    EXPECT_EQ(api.stringValue(MemAddress(3, 31, -1, -1)), second);
+}
+
+} // namespace
