@@ -1,11 +1,25 @@
+#include "device/model/memAPI.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
-// Until the editor's windows exist, the program builds its libraries and
-// reports that it started.
+namespace {
+
+// Debug texts never reach the user.
+void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+} // namespace
+
+// Until the editor's windows exist, the program builds the image of the
+// keyboard memory and reports that it started.
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(silentMessageHandler);
     QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "QZ Editor: libraries loaded; the editor windows are not part of this build yet\n";
+    memAPI api;
+    QTextStream(stdout) << "QZ Editor: keyboard memory image ready with " << api.bankCount()
+                        << " banks; the editor windows are not part of this build yet\n";
     return 0;
 }
