@@ -111,6 +111,9 @@ TEST(VSTiScanKnownInstrumentTest, TableNamesReplaceAFailedInspection)
         ScanFixture machine;
         ASSERT_TRUE(machine.isValid());
         machine.write(QStringLiteral("host/vst3/Nimbus Piano.vst3"), c.fixture);
+        machine.write(QStringLiteral("preset/VSTiPreset.xml"),
+                      "<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Nimbus Piano\">"
+                      "<parameter id=\"4300\" name=\"Sustain\"/></vsti></vstilist>\n");
         const std::unique_ptr<VSTiInfo> info =
             machine.makeInfo(c.scannerPresent ? machine.scanner().path() : machine.path("no-scanner"));
         info->startAnalysis(QString::fromLatin1(ScanFixture::kEdition));
@@ -119,6 +122,8 @@ TEST(VSTiScanKnownInstrumentTest, TableNamesReplaceAFailedInspection)
 
         EXPECT_EQ(machine.notSynthList(), c.listed ? QList<QByteArray>{"Nimbus Piano.vst3"} : QList<QByteArray>{});
         EXPECT_EQ(info->vstiNames(), withTracks(c.named ? QStringList{"Nimbus Piano"} : QStringList{}));
+        // A table instrument has no parameters of its own: the preset file gives them.
+        EXPECT_EQ(info->parameters(QStringLiteral("Nimbus Piano")), (ParameterList{{4300, {"Sustain"}}}));
     }
 }
 
