@@ -45,7 +45,8 @@ QByteArray folderPath8Bit(const QString &folder)
 
 QByteArray fileNameOf(const QByteArray &path)
 {
-    const qsizetype separator = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    // Windows paths may use either separator.
+    const qsizetype separator = std::max(path.lastIndexOf('/'), path.lastIndexOf(NativeSeparator));
     return path.mid(separator + 1);
 }
 
