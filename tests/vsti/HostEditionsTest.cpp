@@ -155,3 +155,38 @@ TEST(PluginFolders, FindsTheRegisteredProgramFolderBySettingsName)
     if (!saved.isNull())
         qputenv("COMMONPROGRAMFILES", saved);
 }
+
+TEST_F(HostEditionsTest, PluginFoldersComeBesideTheProgramThenFromTheListThenCommon)
+{
+    const QString program = m_programs.folder("Veltra 9");
+    const QString o55 = m_programs.folder("O55");
+    auto registry = std::make_shared<FakeAppPathsRegistry>();
+    registry->addPath("Veltra 9.exe", program + "/");
+    registry->addPath("Ostrik 5.exe", o55 + "/"); // the program name of Ostrik 5.5, not its settings name
+    const QByteArray list = R"(<Vst2xPlugins><list name="Entries" type="list"><item>
+        <string name="Group" value="Vst2xPlugManager"/>
+        <member name="Values"><member name="PathList"><list name="paths" type="obj">
+          <obj class="FNPath"><string name="Path" value=")" + QFile::encodeName(program) + R"(/"/><string name="Name" value="VSTPlugIns"/></obj>
+          <obj class="FNPath"><string name="Path" value="/shared/"/><string name="Name" value="VST"/></obj>
+        </list></member></member></item></list></Vst2xPlugins>)";
+    writeListFile("Veltra 9", "Vst2xPlugins Veltra Crest.xml", list);
+    writeListFile("Ostrik 5.5", "Vst2xPlugins Ostrik.xml", list);
+
+    const QByteArray savedCommon = qgetenv("COMMONPROGRAMFILES");
+    qputenv("COMMONPROGRAMFILES", "/opt/common");
+    VSTiInfo info(QString(), QString(), m_programs.path(), registry);
+    ASSERT_EQ(info.dawNames(), (QStringList{"Ostrik 5.5", "Veltra Crest 9"}));
+
+    info.startAnalysis("Veltra Crest 9");
+    EXPECT_EQ(info.vst2Folders(), (QStringList{program + "/VSTPlugIns", "/shared/VST"}));
+    EXPECT_EQ(info.vst3Folders(), (QStringList{program + "/vst3", "/opt/common/vst3"}));
+
+    info.startAnalysis("Ostrik 5.5");
+    EXPECT_EQ(info.vst2Folders(), (QStringList{program + "/VSTPlugIns", "/shared/VST"}));
+    EXPECT_EQ(info.vst3Folders(), QStringList{"/opt/common/vst3"});
+
+    info.startAnalysis(QString());
+    EXPECT_TRUE(info.vst2Folders().isEmpty());
+    EXPECT_TRUE(info.vst3Folders().isEmpty());
+    qputenv("COMMONPROGRAMFILES", savedCommon);
+}
