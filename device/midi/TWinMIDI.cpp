@@ -180,6 +180,11 @@ int TWinMIDI::processInput(int, const std::uint8_t *)
     return 0;
 }
 
+int TWinMIDI::pendingInputBytes() const
+{
+    return m_ring ? m_ring->count() : 0;
+}
+
 void TWinMIDI::startPushThread()
 {
     m_pushThread = new TMIDIEventPushThread(this);

@@ -46,6 +46,9 @@ public:
     bool send(int count, const std::uint8_t *bytes, std::uint8_t status) override;
     int processInput(int count, const std::uint8_t *bytes) override;
 
+    // Bytes of notifications waiting for the push thread (12 per notification).
+    int pendingInputBytes() const;
+
     bool sendLong(int count, const std::uint8_t *bytes, std::uint8_t status);
     bool sendChunk(int count, const std::uint8_t *bytes, std::uint8_t status, bool wait);
 

@@ -1,0 +1,134 @@
+#include "device/midi/TWinMIDIPortAccessor.h"
+
+#include "device/midi/MidiLog.h"
+#include "platform/midi/MidiApi.h"
+
+#include <QSettings>
+
+namespace {
+
+const char *const kGroup = "/preferences/SystemPorts/";
+
+struct SideKeys
+{
+    const char *names;
+    const char *ids;
+    const char *suffix;
+};
+
+const SideKeys kKeys[2] = {
+    {"Input/portNames", "Input/portIds", "<[Inp]>"},
+    {"Output/portNames", "Output/portIds", "<[Out]>"},
+};
+
+} // namespace
+
+TWinMIDIPortAccessor *TWinMIDIPortAccessor::create()
+{
+    auto *accessor = new TWinMIDIPortAccessor;
+    accessor->refresh();
+    return accessor;
+}
+
+unsigned int TWinMIDIPortAccessor::deviceCount(int side) const
+{
+    const unsigned int count = side == kInputSide ? midiInGetNumDevs() : midiOutGetNumDevs();
+    qCDebug(qzMidi, "number of %s devices:%u\n", side == kInputSide ? "Input" : "Output", count);
+    return count;
+}
+
+QString TWinMIDIPortAccessor::deviceName(int side, unsigned int index) const
+{
+    if (side == kInputSide) {
+        MIDIINCAPSW caps;
+        if (midiInGetDevCapsW(index, &caps, sizeof caps) != MMSYSERR_NOERROR)
+            return QString();
+        return QString::fromWCharArray(caps.szPname);
+    }
+    MIDIOUTCAPSW caps;
+    if (midiOutGetDevCapsW(index, &caps, sizeof caps) != MMSYSERR_NOERROR)
+        return QString();
+    return QString::fromWCharArray(caps.szPname);
+}
+
+void TWinMIDIPortAccessor::refresh()
+{
+    refreshSide(kInputSide);
+    refreshSide(kOutputSide);
+}
+
+void TWinMIDIPortAccessor::refreshSide(int side)
+{
+    const SideKeys &keys = kKeys[side];
+    QSettings settings;
+    settings.beginGroup(QLatin1String(kGroup));
+
+    QStringList storedNames = settings.value(QLatin1String(keys.names)).toStringList();
+    QStringList storedIds;
+    if (settings.contains(QLatin1String(keys.names)))
+        storedIds = settings.value(QLatin1String(keys.ids)).toStringList();
+
+    // Stored entries count only when both lists agree and are well formed.
+    QStringList candidateNames;
+    QList<QUuid> candidateIds;
+    bool consistent = storedNames.size() == storedIds.size();
+    for (int i = 0; consistent && i < storedIds.size(); ++i) {
+        const QUuid id(storedIds.at(i));
+        if (id.isNull())
+            consistent = false;
+        candidateIds.append(id);
+    }
+    for (int i = 0; consistent && i < storedNames.size(); ++i) {
+        const QStringList parts = storedNames.at(i).split(QLatin1Char(';'));
+        if (parts.size() < 2)
+            consistent = false;
+        else
+            candidateNames.append(QString(parts.at(1)).remove(QLatin1String(keys.suffix)));
+    }
+    if (!consistent || candidateNames.isEmpty()) {
+        candidateNames.clear();
+        candidateIds.clear();
+        storedNames.clear();
+        storedIds.clear();
+    }
+
+    const unsigned int count = deviceCount(side);
+    for (unsigned int j = 0; j < count; ++j) {
+        const QString name = deviceName(side, j);
+        if (name.isEmpty())
+            continue;
+        const QString text = QString::number(j + 1) + QLatin1Char(';') + name;
+        QUuid id;
+        const int p = candidateNames.indexOf(name);
+        if (p >= 0) {
+            // Each stored identifier serves one present device, so two devices
+            // of the same name keep their own identifiers from run to run.
+            id = candidateIds.at(p);
+            for (int k = candidateIds.size() - 1; k >= 0; --k) {
+                if (candidateIds.at(k) == id) {
+                    candidateIds.removeAt(k);
+                    candidateNames.removeAt(k);
+                }
+            }
+        } else {
+            id = QUuid::createUuid();
+            storedNames.append(text + QLatin1String(keys.suffix));
+            storedIds.append(id.toString(QUuid::WithBraces));
+        }
+        m_tables[side].insert(id, text);
+    }
+
+    settings.setValue(QLatin1String(keys.names), storedNames);
+    settings.setValue(QLatin1String(keys.ids), storedIds);
+    settings.endGroup();
+}
+
+QStringList TWinMIDIPortAccessor::inputPortNames() const
+{
+    return m_tables[kInputSide].values();
+}
+
+QStringList TWinMIDIPortAccessor::outputPortNames() const
+{
+    return m_tables[kOutputSide].values();
+}

@@ -1,0 +1,160 @@
+#include "device/midi/ComuController.h"
+#include "device/midi/TAppMIDIIn.h"
+#include "device/midi/TWinMIDI.h"
+#include "platform/midi/VirtualMidiDriver.h"
+#include "tests/device/midi/RecordingProcessor.h"
+#include "tests/device/midi/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using platform::VirtualMidiDriver;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes sysex(std::size_t dataBytes, std::uint8_t fill)
+{
+    Bytes message(dataBytes, fill);
+    message.back() = 0xF7;
+    return message;
+}
+
+class TWinMIDITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        driver = &VirtualMidiDriver::install();
+        driver->reset();
+        driver->addInput("Pad-1");
+        driver->addOutput("Pad-1");
+    }
+    void TearDown() override
+    {
+        TWinMIDI::setTiming(TWinMIDI::Timing());
+        driver->reset();
+    }
+
+    VirtualMidiDriver *driver = nullptr;
+};
+
+TEST_F(TWinMIDITest, LongMessagesGoOutInChunksWithAPauseBetween)
+{
+    TWinMIDI out;
+    ASSERT_TRUE(out.openOutput(1));
+
+    const Bytes fits = sysex(4095, 0x11);  // with its status, exactly one buffer
+    ASSERT_TRUE(out.send(int(fits.size()), fits.data(), 0xF0));
+    auto sent = driver->sent("Pad-1");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes.size(), 4096u);
+    EXPECT_EQ(sent[0].bytes.front(), 0xF0);
+
+    driver->clearSent("Pad-1");
+    const Bytes over = sysex(4096, 0x22);
+    ASSERT_TRUE(out.send(int(over.size()), over.data(), 0xF0));
+    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 2; }));
+    sent = driver->sent("Pad-1");
+    EXPECT_EQ(sent[0].bytes.size(), 4096u);
+    EXPECT_EQ(sent[1].bytes, Bytes{0xF7});
+    EXPECT_GE(sent[1].time - sent[0].time, std::chrono::milliseconds(100));
+}
+
+TEST_F(TWinMIDITest, BulkDumpMessagesGoOutWholeAndInOrder)
+{
+    TWinMIDI out;
+    ASSERT_TRUE(out.openOutput(1));
+    for (int i = 0; i < 64; ++i) {
+        Bytes message = sysex(131, std::uint8_t(i));
+        ASSERT_TRUE(out.send(int(message.size()), message.data(), 0xF0));
+    }
+    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 64; }));
+    const auto sent = driver->sent("Pad-1");
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_EQ(sent[i].bytes.size(), 132u);
+        EXPECT_EQ(sent[i].bytes[1], i);
+        EXPECT_EQ(sent[i].bytes.back(), 0xF7);
+    }
+}
+
+TEST_F(TWinMIDITest, StalledOrUnpluggedDeviceMakesTheSendFailInBoundedTime)
+{
+    TWinMIDI::Timing timing;
+    timing.outputWaitMs = 50;
+    TWinMIDI::setTiming(timing);
+    TWinMIDI out;
+    ASSERT_TRUE(out.openOutput(1));
+    driver->setSendStalls("Pad-1", true);
+    const Bytes over = sysex(5000, 0x33);  // a chunk that must be waited for
+    EXPECT_FALSE(out.send(int(over.size()), over.data(), 0xF0));
+    driver->setSendStalls("Pad-1", false);
+    const std::uint8_t note[2] = {0x3C, 0x40};
+    EXPECT_TRUE(out.send(2, note, 0x90));
+    driver->removeOutput("Pad-1");
+    EXPECT_FALSE(out.send(2, note, 0x90));
+    const Bytes small = sysex(10, 0x01);
+    EXPECT_FALSE(out.send(int(small.size()), small.data(), 0xF0));
+}
+
+TEST_F(TWinMIDITest, InputIsParsedAndDeliveredWithPortAndSequence)
+{
+    RecordingProcessor processor(1, FTYPE_ALL);
+    TAppMIDIIn input(&processor);
+    ASSERT_TRUE(input.open(1, FTYPE_ALL));
+    Bytes big = sysex(9000, 0x05);  // spans three input buffers
+    big.front() = 0xF0;
+    driver->inject("Pad-1", big);
+    driver->inject("Pad-1", {0xB1, 0x07, 0x64});
+    ASSERT_TRUE(processor.waitFor(2));
+    const auto events = processor.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event.type, MPEVENT_SYSEX);
+    EXPECT_EQ(events[0].data, Bytes(big.begin() + 1, big.end()));
+    EXPECT_EQ(events[0].event.port, 1u);
+    EXPECT_EQ(events[0].event.inbound, 1);
+    EXPECT_EQ(events[1].event.type, MPEVENT_CONTROL_CHANGE);
+    EXPECT_EQ(events[1].event.channel, 1);
+    EXPECT_GT(events[1].event.sequence, events[0].event.sequence);
+}
+
+TEST_F(TWinMIDITest, SystemExclusivePortDropsShortMessages)
+{
+    RecordingProcessor processor(1, FTYPE_SYSEX_ONLY);
+    TAppMIDIIn input(&processor);
+    ASSERT_TRUE(input.open(1, FTYPE_SYSEX_ONLY));
+    driver->inject("Pad-1", {0x90, 0x3C, 0x40});
+    driver->inject("Pad-1", {0xF0, 0x43, 0xF7});
+    ASSERT_TRUE(processor.waitFor(1));
+    EXPECT_EQ(processor.events()[0].event.type, MPEVENT_SYSEX);
+
+}
+
+TEST_F(TWinMIDITest, ClosingWhileBusyDeliversEverythingQueuedFirst)
+{
+    RecordingProcessor processor(1, FTYPE_ALL);
+    TWinMIDI input;
+    ASSERT_TRUE(input.openInput(1, &processor, FTYPE_ALL));
+    processor.hold();
+    driver->inject("Pad-1", {0xF0, 0x01, 0xF7});
+    ASSERT_TRUE(processor.waitFor(1));  // the push thread is now busy
+    const int queued = 50;
+    for (int i = 0; i < queued; ++i)
+        driver->inject("Pad-1", {0xF0, std::uint8_t(i), 0xF7});
+    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == queued * TWinMIDI::kRecordSize; }));
+
+    std::thread closer([&] { input.closeInput(); });
+    // The stop record goes in behind what is queued.
+    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == (queued + 1) * TWinMIDI::kRecordSize; }));
+    processor.release();
+    closer.join();
+    const auto events = processor.events();
+    ASSERT_EQ(events.size(), std::size_t(queued + 1));
+    for (int i = 0; i < queued; ++i)
+        EXPECT_EQ(events[i + 1].data[0], i);
+    EXPECT_FALSE(driver->isInputOpen("Pad-1"));
+}
+
+} // namespace
