@@ -1,2 +1,0 @@
-// Keeps the library non-empty while its folders fill.
-namespace qz { int extensionLibraryVersion() { return 1; } }

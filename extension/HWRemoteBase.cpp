@@ -1,0 +1,151 @@
+#include "extension/HWRemoteBase.h"
+
+#include "extension/base/AtomicAdd.h"
+
+tresult QZ_HOSTCALL HWRemoteBase::queryInterface(const TUID iid, void** object)
+{
+    if (!object)
+        return kInvalidArgument;
+    if (FUnknown::iid.equals(iid) || IPluginBase::iid.equals(iid) || IHWRemote::iid.equals(iid)) {
+        addRef();
+        *object = static_cast<IHWRemote*>(this);
+        return kResultOk;
+    }
+    *object = nullptr;
+    return kNoInterface;
+}
+
+uint32_t QZ_HOSTCALL HWRemoteBase::addRef()
+{
+    return static_cast<uint32_t>(atomicAdd(m_referenceCount, 1));
+}
+
+uint32_t QZ_HOSTCALL HWRemoteBase::release()
+{
+    const int32_t count = atomicAdd(m_referenceCount, -1);
+    if (count == 0) {
+        delete this;
+        return 0;
+    }
+    return static_cast<uint32_t>(count);
+}
+
+tresult QZ_HOSTCALL HWRemoteBase::initialize(FUnknown*)
+{
+    return kResultOk;
+}
+
+tresult QZ_HOSTCALL HWRemoteBase::terminate()
+{
+    return kResultOk;
+}
+
+bool QZ_HOSTCALL HWRemoteBase::attachHost(IRemoteDeviceHost* host)
+{
+    m_host = host;
+    return true;
+}
+
+bool QZ_HOSTCALL HWRemoteBase::detachHost()
+{
+    return true;
+}
+
+bool QZ_HOSTCALL HWRemoteBase::query6(void* argument)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->query6(argument) : false;
+}
+
+bool QZ_HOSTCALL HWRemoteBase::query7(void* argument)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->query7(argument) : false;
+}
+
+bool QZ_HOSTCALL HWRemoteBase::query8(void* argument)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->query8(argument) : false;
+}
+
+bool QZ_HOSTCALL HWRemoteBase::onControlValue(int32_t control, int32_t value)
+{
+    return hostProcessControlValue(control, value);
+}
+
+void QZ_HOSTCALL HWRemoteBase::onMidiMessage(HostMidiMessage* message)
+{
+    hostProcessMidiMessage(message);
+}
+
+void QZ_HOSTCALL HWRemoteBase::notify16(void* subject, int32_t first, int32_t second)
+{
+    hostNotify16(subject, first, second);
+}
+
+void QZ_HOSTCALL HWRemoteBase::notice13(void*) {}
+void QZ_HOSTCALL HWRemoteBase::notice14(void*) {}
+void QZ_HOSTCALL HWRemoteBase::notice15(void*) {}
+void QZ_HOSTCALL HWRemoteBase::onModeChanged(const char*) {}
+void QZ_HOSTCALL HWRemoteBase::notice17(void*) {}
+
+tresult HWRemoteBase::hostSetCapability(uint32_t code, int32_t value)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->setCapability(code, value) : kResultFalse;
+}
+
+tresult HWRemoteBase::hostAddCommands(const CommandRow* rows, int32_t count)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->addCommands(rows, count) : kResultFalse;
+}
+
+IRemoteBank* HWRemoteBase::hostGetBank(const char* name)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->getBank(name) : nullptr;
+}
+
+void HWRemoteBase::hostProcessMidiMessage(HostMidiMessage* message)
+{
+    if (IRemoteDeviceHost* attached = m_host)
+        attached->processMidiMessage(message);
+}
+
+const uint8_t* HWRemoteBase::hostGetSysExData(HostMidiMessage* message, int32_t* length)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->getSysExData(message, length) : nullptr;
+}
+
+bool HWRemoteBase::hostProcessControlValue(int32_t control, int32_t value)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->processControlValue(control, value) : false;
+}
+
+void HWRemoteBase::hostNotify16(void* subject, int32_t first, int32_t second)
+{
+    if (IRemoteDeviceHost* attached = m_host)
+        attached->notify16(subject, first, second);
+}
+
+bool HWRemoteBase::hostSendSysEx(const uint8_t* message)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->sendSysEx(message) : false;
+}
+
+tresult HWRemoteBase::hostSetMode(const char* mode)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->setMode(mode) : kResultFalse;
+}
+
+tresult HWRemoteBase::hostAddControl(const ControlRecord* control)
+{
+    IRemoteDeviceHost* attached = m_host;
+    return attached ? attached->addControl(control) : kResultFalse;
+}

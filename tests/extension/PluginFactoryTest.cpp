@@ -1,0 +1,177 @@
+#include "extension/CPluginFactory.h"
+#include "extension/host/IHWRemote.h"
+#include "extension/host/IDetector.h"
+#include "tests/support/mockhost/MockHostApplication.h"
+#include "tests/support/mockhost/MockModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const uint8_t kServiceClass[16] = {0x8C, 0x89, 0xCA, 0xDA, 0x71, 0x55, 0xA0, 0x4A,
+                                   0x9F, 0x78, 0xB7, 0x33, 0xBD, 0x0E, 0x70, 0xE5};
+const uint8_t kRemoteDeviceClass[16] = {0xE6, 0x3F, 0xFE, 0x69, 0x38, 0xE6, 0x7C, 0x45,
+                                        0x85, 0xBF, 0xA2, 0x37, 0xF8, 0xE4, 0xB7, 0x12};
+const uint8_t kDetectorClass[16] = {0xE6, 0x95, 0x1C, 0x6B, 0x5E, 0xD1, 0x97, 0x44,
+                                    0x94, 0xF9, 0xDB, 0x10, 0xE1, 0x90, 0x3C, 0xFF};
+
+// The host's view: the module loaded from disk and its factory.
+class PluginFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(module.isLoaded()) << module.error();
+        factory = static_cast<IPluginFactory3*>(module.getPluginFactory());
+        ASSERT_NE(factory, nullptr);
+    }
+    void TearDown() override
+    {
+        if (factory) {
+            EXPECT_EQ(factory->release(), 0u);
+        }
+        EXPECT_EQ(host.references(), 1);
+        EXPECT_EQ(host.productInfo().references(), 1);
+    }
+
+    MockModule module;
+    IPluginFactory3* factory = nullptr;
+    MockHostApplication host;
+};
+
+} // namespace
+
+TEST_F(PluginFactoryTest, ModuleShowsOnlyItsThreeExports)
+{
+    EXPECT_TRUE(module.initDll());
+    EXPECT_TRUE(module.exitDll());
+    EXPECT_FALSE(module.exportsSymbol("hostApplication"));
+    EXPECT_FALSE(module.exportsSymbol("_ZN14CPluginFactory10getFactoryEv"));
+}
+
+TEST_F(PluginFactoryTest, FirstCallHandsOverTheCreationReferenceLaterCallsAddOne)
+{
+    EXPECT_EQ(factory->addRef(), 2u);
+    EXPECT_EQ(factory->release(), 1u);
+    IPluginFactory* again = module.getPluginFactory();
+    EXPECT_EQ(again, factory);
+    EXPECT_EQ(again->release(), 1u);
+
+    void* answer = nullptr;
+    EXPECT_EQ(factory->queryInterface(IPluginFactory2::iid.data(), &answer), kResultOk);
+    EXPECT_EQ(answer, static_cast<void*>(factory));
+    factory->release();
+    EXPECT_EQ(factory->queryInterface(IHWRemote::iid.data(), &answer), kNoInterface);
+    EXPECT_EQ(answer, nullptr);
+}
+
+TEST_F(PluginFactoryTest, FactoryInformation)
+{
+    PFactoryInfo info;
+    std::memset(&info, 0xAA, sizeof info);
+    EXPECT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Tolvex Corporation");
+    EXPECT_STREQ(info.url, "");
+    EXPECT_STREQ(info.email, "");
+    EXPECT_EQ(info.flags, 16);
+    EXPECT_EQ(factory->getFactoryInfo(nullptr), kResultOk);
+}
+
+TEST_F(PluginFactoryTest, ClassesAreListedOnlyWhenTheHostAnswersNo)
+{
+    EXPECT_EQ(factory->countClasses(), 0);
+    PClassInfo info;
+    EXPECT_EQ(factory->getClassInfo(2, &info), kResultOk) << "the records answer before listing";
+
+    host.offerProductInfo(false);
+    EXPECT_EQ(factory->setHostContext(host.unknown()), kResultOk);
+    EXPECT_EQ(factory->countClasses(), 0);
+
+    host.offerProductInfo(true);
+    host.productInfo().setHidesClassListing(false);
+    EXPECT_EQ(factory->setHostContext(host.unknown()), kResultOk);
+    EXPECT_EQ(factory->countClasses(), 3);
+
+    host.productInfo().setHidesClassListing(true);
+    EXPECT_EQ(factory->setHostContext(host.unknown()), kResultOk);
+    EXPECT_EQ(factory->countClasses(), 0);
+    EXPECT_EQ(factory->setHostContext(nullptr), kResultOk);
+}
+
+TEST_F(PluginFactoryTest, ClassRecords)
+{
+    PClassInfo2 service;
+    ASSERT_EQ(factory->getClassInfo2(0, &service), kResultOk);
+    EXPECT_EQ(std::memcmp(service.cid, kServiceClass, 16), 0);
+    EXPECT_EQ(service.cardinality, 1);
+    EXPECT_STREQ(service.category, "Service");
+    EXPECT_STREQ(service.name, "Tolvex QZ Extension");
+    EXPECT_STREQ(service.version, "1.6.3");
+    EXPECT_EQ(service.classFlags, 0u);
+
+    PClassInfo remote;
+    ASSERT_EQ(factory->getClassInfo(1, &remote), kResultOk);
+    EXPECT_EQ(std::memcmp(remote.cid, kRemoteDeviceClass, 16), 0);
+    EXPECT_EQ(remote.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(remote.category, "Remote Devices");
+    EXPECT_STREQ(remote.name, "Tolvex QZ");
+
+    PClassInfo2 detector;
+    ASSERT_EQ(factory->getClassInfo2(2, &detector), kResultOk);
+    EXPECT_EQ(std::memcmp(detector.cid, kDetectorClass, 16), 0);
+    EXPECT_EQ(detector.cardinality, 1);
+    EXPECT_STREQ(detector.category, "Device Detection");
+    EXPECT_STREQ(detector.name, "");
+    EXPECT_STREQ(detector.version, "") << "registered without the extended fields";
+
+    PClassInfoW wide;
+    ASSERT_EQ(factory->getClassInfoUnicode(0, &wide), kResultOk);
+    EXPECT_EQ(std::u16string(wide.name), u"Tolvex QZ Extension");
+    EXPECT_EQ(std::u16string(wide.version), u"1.6.3");
+    EXPECT_EQ(std::u16string(wide.vendor), u"");
+    EXPECT_STREQ(wide.category, "Service");
+    EXPECT_EQ(wide.cardinality, 1);
+
+    for (int32_t index : {3, -1}) {
+        EXPECT_EQ(factory->getClassInfo(index, &remote), kInvalidArgument);
+        EXPECT_EQ(factory->getClassInfo2(index, &service), kInvalidArgument);
+        EXPECT_EQ(factory->getClassInfoUnicode(index, &wide), kInvalidArgument);
+    }
+    EXPECT_EQ(factory->getClassInfo(0, nullptr), kInvalidArgument);
+    EXPECT_EQ(factory->getClassInfo2(0, nullptr), kInvalidArgument);
+    EXPECT_EQ(factory->getClassInfoUnicode(0, nullptr), kInvalidArgument);
+}
+
+TEST_F(PluginFactoryTest, CreateInstance)
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(factory->createInstance(kRemoteDeviceClass, IHWRemote::iid.data(), &first), kResultOk);
+    ASSERT_EQ(factory->createInstance(kRemoteDeviceClass, IPluginBase::iid.data(), &second), kResultOk);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(static_cast<IHWRemote*>(first)->release(), 0u);
+    EXPECT_EQ(static_cast<IPluginBase*>(second)->release(), 0u);
+
+    void* answer = &answer;
+    EXPECT_EQ(factory->createInstance(kRemoteDeviceClass, IDetector::iid.data(), &answer), kNoInterface);
+    EXPECT_EQ(answer, nullptr);
+    const uint8_t unknownClass[16] = {1};
+    answer = &answer;
+    EXPECT_EQ(factory->createInstance(unknownClass, IHWRemote::iid.data(), &answer), kNoInterface);
+    EXPECT_EQ(answer, nullptr);
+}
+
+TEST(PluginFactoryRecords, FieldsAreCutAtTheirWidthWithoutTerminator)
+{
+    char field[8];
+    copyField(field, 8, "exactly8+more");
+    EXPECT_EQ(std::string(field, 8), "exactly8");
+    copyField(field, 8, "ab");
+    EXPECT_EQ(std::string(field, 8), std::string("ab\0\0\0\0\0\0", 8));
+
+    char16_t wide[4];
+    copyField(wide, 4, "\xE9t\xE9s");
+    EXPECT_EQ(std::u16string(wide, 4), u"\u00E9t\u00E9s");
+}
