@@ -1,7 +1,12 @@
 #include "device/model/memAPI.h"
 
+#include "device/midi/ComuController.h"
 #include "device/model/MemChangeObserver.h"
 #include "device/model/MemStore.h"
+#include "device/protocol/ConnectionWatcher.h"
+#include "device/protocol/MessageDecoder.h"
+#include "device/protocol/MessageEncoder.h"
+#include "device/protocol/ProtocolTables.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -14,15 +19,19 @@ const MemAddress EditFlagOfCurrentBank(0, MemAddress::EditFlagItem, -1, -1);
 
 memAPI::memAPI()
 {
+    KeyboardProtocol::buildParameterAddressTable(m_parameterAddressTable);
+    KeyboardProtocol::buildBulkLayoutTable(m_bulkLayoutTable);
     qDebug("MemAPI Contruct\n");
     m_store = std::make_unique<MemStore>();
-    createPortRegistry();
+    m_comuController = std::make_unique<ComuController>(m_deviceId, &m_parameterAddressTable);
 }
 
 memAPI::~memAPI()
 {
+    // Ports first: once they are closed no input thread writes into the
+    // store any more.
     closePorts();
-    destroyPortRegistry();
+    m_comuController.reset();
     m_store.reset();
 }
 

@@ -3,6 +3,8 @@
 #include "device/model/MemAddress.h"
 #include "device/model/PairAdrObs.h"
 #include "device/model/RangedInt.h"
+#include "device/protocol/ItemTable.h"
+#include "device/protocol/KeyboardProtocol.h"
 
 #include <QList>
 #include <QMutex>
@@ -145,8 +147,7 @@ private:
     void clearPendingTemplateNumbers();
     void writeEditFlagSuppressed(int bank);
 
-    void createPortRegistry();
-    void destroyPortRegistry();
+    KeyboardProtocol::DeviceId deviceId() const;
 
     // The encoder calls; each is false when no output port is open.
     bool encodeValue(const MemAddress &address, int value);
@@ -163,14 +164,20 @@ private:
     std::vector<std::unique_ptr<PairAdrObs>> m_observers;
     int m_walkDepth = 0;
     QRecursiveMutex m_observerLock;
+    // Where each item lies on the keyboard and in a bulk block; handed to the
+    // port registry, the encoder and the decoder, which only borrow them.
+    ItemTable m_parameterAddressTable;
+    ItemTable m_bulkLayoutTable;
     QMutex m_bulkLock;
     std::atomic<bool> m_suppressSend{false};
     std::unique_ptr<MemStore> m_store;
-    ComuController *m_comuController = nullptr;
-    MessageEncoder *m_encoder = nullptr;
-    MessageDecoder *m_decoder = nullptr;
-    ConnectionWatcher *m_watcher = nullptr;
+    std::unique_ptr<ComuController> m_comuController;
+    // Present only while their ports are open.
+    std::unique_ptr<MessageEncoder> m_encoder;
+    std::unique_ptr<MessageDecoder> m_decoder;
+    std::unique_ptr<ConnectionWatcher> m_watcher;
     std::atomic<bool> m_bulkReceiveEnabled{true};
     std::atomic<bool> m_notifyPortActivation{true};
+    // The keyboard's model identifier, placed after the maker's in every message.
     const unsigned char m_deviceId[2] = {0x7F, 0x09};
 };
