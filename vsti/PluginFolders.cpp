@@ -38,7 +38,7 @@ QString PluginFolders::registeredProgramFolder(const platform::AppPathsRegistry 
                                                const QString &settingsName)
 {
     const auto path = registry.registeredPath(settingsName);
-    if (!path)
+    if (!path || path->isEmpty())
         return QString();
     return QFileInfo(QFile::decodeName(*path)).absolutePath();
 }

@@ -55,7 +55,8 @@ void VSTiInfo::registerDAW(const QString &settingsName, const QString &displayNa
     const QString program = programName.isEmpty() ? settingsName : programName;
 
     const auto registered = m_registry->registeredPath(program);
-    if (!registered)
+    // An empty value would resolve against the working folder and pass the probes.
+    if (!registered || registered->isEmpty())
         return;
 
     // The registered path may name the program or its folder; either will do.

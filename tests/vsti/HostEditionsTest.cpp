@@ -81,6 +81,8 @@ TEST_F(HostEditionsTest, OffersEditionsWhoseProgramAndListFileExist)
     writeListFile("Ostrik 8", "Vst2xPlugins Ostrik.xml");
     registry->addPath("Veltra 6.exe", m_programs.path("V6/nothing.exe"));
     writeListFile("Veltra 6", "Vst2xPlugins Veltra.xml");
+    registry->addPath("Veltra 7.exe", QString());
+    writeListFile("Veltra 7", "Vst2xPlugins Veltra.xml");
 
     VSTiInfo info(QString(), QString(), m_programs.path(), registry);
     EXPECT_EQ(info.dawNames(),
@@ -146,6 +148,8 @@ TEST(PluginFolders, FindsTheRegisteredProgramFolderBySettingsName)
     EXPECT_EQ(PluginFolders::registeredProgramFolder(registry, "Veltra 9"), "/opt/Veltra 9");
     EXPECT_EQ(PluginFolders::registeredProgramFolder(registry, "Ostrik 5.5"), "/opt/O55");
     EXPECT_TRUE(PluginFolders::registeredProgramFolder(registry, "Veltra 8").isEmpty());
+    registry.addPath("Veltra 7.exe", QString());
+    EXPECT_TRUE(PluginFolders::registeredProgramFolder(registry, "Veltra 7").isEmpty());
 
     const QByteArray saved = qgetenv("COMMONPROGRAMFILES");
     qputenv("COMMONPROGRAMFILES", "/opt/common");
