@@ -197,6 +197,12 @@ TEST_F(DatabaseFileTest, ForeignOrBrokenFilesAreReplacedAndReadAsEmpty)
         EXPECT_EQ(readBack(m_database, "Veltra 9").files.keys(), QStringList{"Synth"});
     }
     EXPECT_FALSE(VSTiDatabaseFile::write(m_tree.path("missing/VSTiDatabase.xml"), "Veltra 9", tables));
+
+    // A path that cannot be opened as a file reads as empty and is left alone.
+    const QString folder = m_tree.folder("folder.xml");
+    EXPECT_TRUE(readBack(folder, "Veltra 9").files.isEmpty());
+    EXPECT_FALSE(VSTiDatabaseFile::write(folder, "Veltra 9", tables));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(DatabaseFileTest, NamesXmlCannotHoldNeverSpoilTheFile)
