@@ -11,23 +11,22 @@
 
 namespace {
 
-bool hasAttribute(const QDomElement &element, const QString &name, const QString &value)
-{
-    return element.attribute(name) == value;
-}
-
-// Direct children with the given tag whose attributes hold the given values.
-QList<QDomElement> children(const QDomElement &parent, const QString &tag,
+// The direct children of the parents, in document order, with the given tag
+// and attribute values. A missing attribute reads as an empty text.
+QList<QDomElement> children(const QList<QDomElement> &parents, const char *tag,
                             std::initializer_list<std::pair<const char *, const char *>> attributes)
 {
+    const QString tagName = QString::fromLatin1(tag);
     QList<QDomElement> found;
-    for (QDomElement child = parent.firstChildElement(tag); !child.isNull();
-         child = child.nextSiblingElement(tag)) {
-        bool matches = true;
-        for (const auto &[name, value] : attributes)
-            matches = matches && hasAttribute(child, QLatin1String(name), QLatin1String(value));
-        if (matches)
-            found.append(child);
+    for (const QDomElement &parent : parents) {
+        for (QDomElement child = parent.firstChildElement(tagName); !child.isNull();
+             child = child.nextSiblingElement(tagName)) {
+            bool matches = true;
+            for (const auto &[name, value] : attributes)
+                matches = matches && child.attribute(QLatin1String(name)) == QLatin1String(value);
+            if (matches)
+                found.append(child);
+        }
     }
     return found;
 }
@@ -56,34 +55,28 @@ QStringList PluginFolders::hostListFolders(const QString &listFile)
     if (root.tagName() != QLatin1String("Vst2xPlugins"))
         return folders;
 
-    for (const QDomElement &list : children(root, QStringLiteral("list"), {{"name", "Entries"}, {"type", "list"}})) {
-        for (const QDomElement &item : children(list, QStringLiteral("item"), {})) {
-            const auto markers = children(item, QStringLiteral("string"),
-                                          {{"name", "Group"}, {"value", "Vst2xPlugManager"}});
-            for (int marker = 0; marker < markers.size(); ++marker) {
-                for (const QDomElement &values : children(item, QStringLiteral("member"), {{"name", "Values"}})) {
-                    for (const QDomElement &pathList :
-                         children(values, QStringLiteral("member"), {{"name", "PathList"}})) {
-                        for (const QDomElement &paths :
-                             children(pathList, QStringLiteral("list"), {{"name", "paths"}, {"type", "obj"}})) {
-                            for (const QDomElement &object :
-                                 children(paths, QStringLiteral("obj"), {{"class", "FNPath"}})) {
-                                QString name;
-                                QString path;
-                                for (const QDomElement &text : children(object, QStringLiteral("string"), {})) {
-                                    if (text.attribute(QStringLiteral("name")) == QLatin1String("Name"))
-                                        name = text.attribute(QStringLiteral("value"));
-                                    else if (text.attribute(QStringLiteral("name")) == QLatin1String("Path"))
-                                        path = text.attribute(QStringLiteral("value"));
-                                }
-                                // The host writes the parent path with its trailing separator.
-                                if (!name.isEmpty() && !path.isEmpty())
-                                    folders.append(path + name);
-                            }
-                        }
-                    }
-                }
+    const QList<QDomElement> items =
+        children(children({root}, "list", {{"name", "Entries"}, {"type", "list"}}), "item", {});
+    for (const QDomElement &item : items) {
+        // Only the items of the plug-in manager name plug-in folders.
+        if (children({item}, "string", {{"name", "Group"}, {"value", "Vst2xPlugManager"}}).isEmpty())
+            continue;
+        QList<QDomElement> objects = children({item}, "member", {{"name", "Values"}});
+        objects = children(objects, "member", {{"name", "PathList"}});
+        objects = children(objects, "list", {{"name", "paths"}, {"type", "obj"}});
+        objects = children(objects, "obj", {{"class", "FNPath"}});
+        for (const QDomElement &object : std::as_const(objects)) {
+            QString name;
+            QString path;
+            for (const QDomElement &text : children({object}, "string", {})) {
+                if (text.attribute(QStringLiteral("name")) == QLatin1String("Name"))
+                    name = text.attribute(QStringLiteral("value"));
+                else if (text.attribute(QStringLiteral("name")) == QLatin1String("Path"))
+                    path = text.attribute(QStringLiteral("value"));
             }
+            // The host writes the parent path with its trailing separator.
+            if (!name.isEmpty() && !path.isEmpty())
+                folders.append(path + name);
         }
     }
     return folders;
