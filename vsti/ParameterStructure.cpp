@@ -44,9 +44,15 @@ quint32 evaluateSum(const QString &text, const StructureVariables &variables)
 class StructureWalk
 {
 public:
-    StructureWalk(const QDomElement &root, ParameterList &parameters)
-        : m_root(root), m_parameters(parameters)
+    StructureWalk(const QDomElement &root, ParameterList &parameters) : m_parameters(parameters)
     {
+        // A group uses the first template of its name.
+        for (QDomElement body = root.firstChildElement(QStringLiteral("Template")); !body.isNull();
+             body = body.nextSiblingElement(QStringLiteral("Template"))) {
+            const QString name = body.attribute(QStringLiteral("name"));
+            if (!m_templates.contains(name))
+                m_templates.insert(name, body);
+        }
     }
 
     void readGroup(const QDomElement &group, const StructureVariables &variables,
@@ -58,10 +64,11 @@ private:
     void readTemplate(const QDomElement &group, const StructureVariables &variables,
                       const ParameterPath &prefix, const QString &templateName, int depth);
 
-    QDomElement m_root;
+    QHash<QString, QDomElement> m_templates;
     ParameterList &m_parameters;
     QHash<qint32, ParameterPath> m_seenIds;
     QStringList m_activeTemplates; // templates being read, outermost first
+    int m_visits = 0;
 };
 
 void StructureWalk::readGroup(const QDomElement &group, const StructureVariables &variables,
@@ -69,6 +76,8 @@ void StructureWalk::readGroup(const QDomElement &group, const StructureVariables
 {
     for (QDomElement child = group.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
+        if (++m_visits > ParameterStructure::kMaxElementVisits)
+            return;
         const QString tag = child.tagName();
         if (tag == QLatin1String("Param")) {
             readParam(child, variables, prefix);
@@ -103,7 +112,8 @@ void StructureWalk::readTemplate(const QDomElement &group, const StructureVariab
                                  const ParameterPath &prefix, const QString &templateName, int depth)
 {
     // A template that is already being read would include itself forever.
-    if (m_activeTemplates.contains(templateName))
+    const auto body = m_templates.constFind(templateName);
+    if (body == m_templates.constEnd() || m_activeTemplates.contains(templateName))
         return;
 
     StructureVariables extended = variables;
@@ -117,15 +127,9 @@ void StructureWalk::readTemplate(const QDomElement &group, const StructureVariab
         extended.insert(name, evaluateIdExpression(expression, extended));
     }
 
-    for (QDomElement body = m_root.firstChildElement(QStringLiteral("Template")); !body.isNull();
-         body = body.nextSiblingElement(QStringLiteral("Template"))) {
-        if (body.attribute(QStringLiteral("name")) != templateName)
-            continue;
-        m_activeTemplates.append(templateName);
-        readGroup(body, extended, prefix, depth);
-        m_activeTemplates.removeLast();
-        return;
-    }
+    m_activeTemplates.append(templateName);
+    readGroup(*body, extended, prefix, depth);
+    m_activeTemplates.removeLast();
 }
 
 } // namespace

@@ -26,6 +26,9 @@ public:
     static constexpr quint32 kIdOffset = 4201;
     // Groups nested deeper than this, counting template levels, are skipped.
     static constexpr int kMaxNesting = 64;
+    // Templates that use other templates several times multiply; the walk
+    // stops after this many elements so such a file cannot stall the editor.
+    static constexpr int kMaxElementVisits = 100000;
     // A former parameter that survives an arranging structure, kept first.
     static constexpr qint32 kKeptParameterId = 10004202;
 

@@ -116,6 +116,24 @@ TEST(ParameterStructureTest, NestingIsBounded)
     EXPECT_EQ(parameters.last().path.size(), ParameterStructure::kMaxNesting + 1);
 }
 
+TEST(ParameterStructureTest, TemplatesThatMultiplyStopAtTheVisitLimit)
+{
+    // Each template uses the next one twice: 2^40 parameters if walked to the end.
+    QString xml = QStringLiteral("<VSTParametersStructure>");
+    for (int level = 0; level < 40; ++level) {
+        xml += QStringLiteral("<Template name=\"T%1\"><Param name=\"p\" id=\"n\"/>"
+                              "<Group name=\"a\" template=\"T%2\" values=\"n=n*2\"/>"
+                              "<Group name=\"b\" template=\"T%2\" values=\"n=n*2+1\"/></Template>")
+                   .arg(level)
+                   .arg(level + 1);
+    }
+    xml += QStringLiteral("<Group name=\"top\" template=\"T0\" values=\"n=1\"/></VSTParametersStructure>");
+
+    const ParameterList parameters = readStructure(xml);
+    EXPECT_FALSE(parameters.isEmpty());
+    EXPECT_LE(parameters.size(), ParameterStructure::kMaxElementVisits);
+}
+
 TEST(ParameterStructureTest, OtherDocumentsAreNotStructures)
 {
     QDomDocument document;
