@@ -1,5 +1,6 @@
 #include "extension/ModuleClasses.h"
 
+#include "extension/QZ_Detect.h"
 #include "extension/QZ_HWRemote.h"
 
 #include <new>
@@ -39,5 +40,5 @@ FUnknown* createRemoteDeviceInstance(void*)
 
 FUnknown* createDetectorInstance(void*)
 {
-    return nullptr;
+    return static_cast<IPluginBase*>(new (std::nothrow) QZ_Detect);
 }

@@ -154,6 +154,10 @@ TEST_F(PluginFactoryTest, CreateInstance)
     EXPECT_EQ(static_cast<IHWRemote*>(first)->release(), 0u);
     EXPECT_EQ(static_cast<IPluginBase*>(second)->release(), 0u);
 
+    void* detector = nullptr;
+    ASSERT_EQ(factory->createInstance(kDetectorClass, IDetector::iid.data(), &detector), kResultOk);
+    EXPECT_EQ(static_cast<IDetector*>(detector)->release(), 0u);
+
     void* answer = &answer;
     EXPECT_EQ(factory->createInstance(kRemoteDeviceClass, IDetector::iid.data(), &answer), kNoInterface);
     EXPECT_EQ(answer, nullptr);
