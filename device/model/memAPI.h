@@ -109,10 +109,18 @@ public:
     void swapTemplates(int bankA, int templateA, int bankB, int templateB);
     void swapKnobs(int bankA, int templateA, int knobA, int bankB, int templateB, int knobB);
 
-    // Bank files.
+    // Bank files: UTF-8 XML documents of type QZEditorFile. Failures give
+    // one of the file's seven error texts. Loading does not clear the bank
+    // first; a partly found file leaves what it did find applied.
     bool loadBankFile(int bank, const QString &path, QString *error = nullptr);
+    // Writes to a temporary file and renames it over the target only when
+    // everything was written, so a failed save keeps the previous file.
     bool saveBankFile(int bank, const QString &path, QString *error = nullptr);
+    // Only a QSaveFile device keeps the previous contents on a failed write.
     bool saveBankFile(int bank, QIODevice *device, QString *error = nullptr);
+    // Saves under prefix + a new UUID + suffix in the folder, never over an
+    // existing file, and records the path as the bank's file name; a failure
+    // marks the bank unavailable.
     bool saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                             const QString &suffix, QString *error = nullptr);
 
