@@ -113,8 +113,9 @@ tresult CommonBase_HKI::terminate()
         unregisterActions();
         if (auto idle = FUnknownPtr<IIdleService>::fromService(host()))
             idle->removeIdleHandler(static_cast<IIdleHandler*>(this));
-        // Nothing may call the host through its context once it is released.
-        m_mixerMonitor.detach();
+        // Nothing may call the host through its context once it is released:
+        // every binding and watch ends while the host can still hear of it.
+        clearBindings(0, true);
         setSelectionHost(nullptr);
         IHostContext* previous = hostApplication.exchange(nullptr);
         if (previous)
