@@ -1,3 +1,4 @@
+#include "device/midi/CircularBuffer.h"
 #include "device/midi/ComuController.h"
 #include "device/midi/TAppMIDIIn.h"
 #include "device/midi/TWinMIDI.h"
@@ -155,6 +156,46 @@ TEST_F(TWinMIDITest, ClosingWhileBusyDeliversEverythingQueuedFirst)
     for (int i = 0; i < queued; ++i)
         EXPECT_EQ(events[i + 1].data[0], i);
     EXPECT_FALSE(driver->isInputOpen("Pad-1"));
+}
+
+TEST_F(TWinMIDITest, CrowdedRingBufferKeepsRoomForLongData)
+{
+    RecordingProcessor processor(1, FTYPE_ALL);
+    TWinMIDI input;
+    ASSERT_TRUE(input.openInput(1, &processor, FTYPE_ALL));
+    processor.hold();
+    driver->inject("Pad-1", {0xF0, 0x01, 0xF7});
+    ASSERT_TRUE(processor.waitFor(1));
+    const int crowd = (TWinMIDI::kRingSize - TWinMIDI::kShortMessageReserve) / TWinMIDI::kRecordSize + 1;
+    for (int i = 0; i < crowd; ++i)
+        driver->inject("Pad-1", {0xF0, 0x02, 0xF7});
+    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == crowd * TWinMIDI::kRecordSize; }));
+    driver->inject("Pad-1", {0x90, 0x3C, 0x40});  // no room kept for it: dropped
+    driver->inject("Pad-1", {0xF0, 0x03, 0xF7});  // long data still queues
+    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == (crowd + 1) * TWinMIDI::kRecordSize; }));
+    processor.release();
+    ASSERT_TRUE(processor.waitFor(crowd + 2));
+    const auto events = processor.events();
+    EXPECT_EQ(events.size(), std::size_t(crowd + 2));
+    EXPECT_EQ(events.back().data[0], 0x03);
+    for (const auto &e : events)
+        EXPECT_EQ(e.event.type, MPEVENT_SYSEX);
+}
+
+TEST(CircularBuffer, WrapsAroundAndNeverReadsMoreThanStored)
+{
+    CircularBuffer ring(10, false);
+    const char first[7] = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(ring.write(first, 7), 7);
+    char out[16] = {};
+    EXPECT_EQ(ring.read(nullptr, 5), 5);  // skipped
+    const char second[9] = {8, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(ring.write(second, 9), 8);  // only the free space
+    EXPECT_EQ(ring.freeSpace(), 0);
+    EXPECT_EQ(ring.read(out, 16), 10);
+    const char expected[10] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(std::vector<char>(out, out + 10), std::vector<char>(expected, expected + 10));
+    EXPECT_EQ(ring.count(), 0);
 }
 
 } // namespace
