@@ -62,12 +62,22 @@ QByteArray encodeName(const QString &text, int fieldLength)
     return bytes;
 }
 
+QChar decodeCharacter(quint8 byte)
+{
+    return byte < Space ? QChar(QLatin1Char(char(Space))) : QChar(QLatin1Char(char(byte)));
+}
+
 QString decodeName(const quint8 *bytes, int length)
 {
-    int end = length;
-    while (end > 0 && bytes[end - 1] == Space)
+    QString name;
+    name.reserve(length);
+    for (int i = 0; i < length; ++i)
+        name.append(decodeCharacter(bytes[i]));
+    int end = int(name.size());
+    while (end > 0 && name.at(end - 1) == QLatin1Char(char(Space)))
         --end;
-    return QString::fromLatin1(reinterpret_cast<const char *>(bytes), end);
+    name.truncate(end);
+    return name;
 }
 
 quint8 checksum(const quint8 *bytes, int count)

@@ -88,7 +88,11 @@ int decodeRemoteNumber(const quint8 *bytes);
 quint8 encodeCharacter(QChar character);
 // The text's first fieldLength characters, filled up with spaces.
 QByteArray encodeName(const QString &text, int fieldLength);
-// Every byte as a Latin-1 character, trailing spaces removed.
+// A received byte as a Latin-1 character. Control codes (the editor itself
+// sends 00 for characters it cannot send) become spaces: a name holding them
+// could not be written to a bank file that reads back.
+QChar decodeCharacter(quint8 byte);
+// Every byte as decodeCharacter reads it, trailing spaces removed.
 QString decodeName(const quint8 *bytes, int length);
 
 // (-S) & 0x7F, S being the sum of the bytes with bit 7 cleared.

@@ -247,7 +247,7 @@ bool MessageDecoder::handleParameterChange(const MPEVENT &event)
         return false;
     if (item->isStringItem()) {
         loadNameBuffer(*item);
-        return applyNameCharacter(QChar::fromLatin1(char(value[0])), namePosition(*item, at.low), *item);
+        return applyNameCharacter(decodeCharacter(value[0]), namePosition(*item, at.low), *item);
     }
     applyInt(*item, value[0]);
     if (item->isCurrentTemplateNumber())

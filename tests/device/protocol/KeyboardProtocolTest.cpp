@@ -85,6 +85,10 @@ TEST(KeyboardProtocol, ReceivedNamesLoseOnlyTrailingSpaces)
 {
     const QByteArray field = hex("41 20 42 E9 20 20 20");
     EXPECT_EQ(decodeName(bytes(field), int(field.size())), QString::fromUtf8("A B\xC3\xA9"));
+    // Control codes, such as the 00 sent for characters the keyboard lacks,
+    // come back as spaces so the name stays writable to a bank file.
+    const QByteArray controls = hex("41 00 1F 42 00 00");
+    EXPECT_EQ(decodeName(bytes(controls), int(controls.size())), QString("A  B"));
     const QByteArray blank("       ");
     EXPECT_EQ(decodeName(bytes(blank), int(blank.size())), QString());
 }

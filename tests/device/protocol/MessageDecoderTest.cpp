@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -167,6 +168,27 @@ TEST_F(MessageDecoderTest, ADumpAfterAFailedOneCompletes)
     EXPECT_EQ(BankContents::items(api, DumpBank), BankContents::items(api, SourceBank));
 }
 
+TEST_F(MessageDecoderTest, NamesWithControlCodesStillMakeAReadableBankFile)
+{
+    // What the keyboard holds after the editor sent a name with characters it
+    // cannot send: 00 bytes.
+    QByteArray block = encodeName("Caf", TemplateNameLength) + QByteArray(Block0DataSize - TemplateNameLength, '\0');
+    block[3] = '\0';
+    block[4] = 'e';
+    block[5] = char(0x01);
+    ASSERT_TRUE(feed(bulkDumpMessage(DeviceId(), {0x10, 0, 0}, block)));
+    ASSERT_TRUE(feed(hex("43 10 7F 09 10 00 02 00 F7")));
+    EXPECT_EQ(api.stringValue(MemAddress(0, 0, MemAddress::TemplateNameItem, -1)), "");
+    EXPECT_EQ(api.stringValue(MemAddress(DumpBank, 0, MemAddress::TemplateNameItem, -1)), "Caf e");
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString error;
+    ASSERT_TRUE(api.saveBankFile(DumpBank, folder.filePath("received.xml"), &error)) << error.toStdString();
+    EXPECT_TRUE(api.loadBankFile(SourceBank, folder.filePath("received.xml"), &error)) << error.toStdString();
+    EXPECT_EQ(api.stringValue(MemAddress(SourceBank, 0, MemAddress::TemplateNameItem, -1)), "Caf e");
+}
+
 TEST_F(MessageDecoderTest, ParameterChangesFromTheKeyboardUpdateBank0)
 {
     ASSERT_TRUE(api.setStringValue(MemAddress(0, 0, MemAddress::TemplateNameItem, -1), "AB"));
@@ -186,6 +208,8 @@ TEST_F(MessageDecoderTest, ParameterChangesFromTheKeyboardUpdateBank0)
         {"43 10 7F 09 10 00 0C 20 F7", MemAddress(0, 0, MemAddress::TemplateNameItem, -1), "AB  X"},
         {"43 10 7F 09 10 07 2D 5A F7", MemAddress(0, 7, 3, MemAddress::DisplayNameItem), "   Z"},
         {"43 10 7F 09 11 1D 00 51 F7", MemAddress(0, 29, MemAddress::VstiNameItem, -1), "Q"},
+        {"43 10 7F 09 11 1D 02 00 F7", MemAddress(0, 29, MemAddress::VstiNameItem, -1), "Q"},
+        {"43 10 7F 09 11 1D 03 52 F7", MemAddress(0, 29, MemAddress::VstiNameItem, -1), "Q  R"},
         {"43 10 7F 09 0A 00 00 07 F7", MemAddress(0, MemAddress::CurrentTemplateNumberItem, -1, -1), "7"},
     };
     for (const Case &c : cases) {
