@@ -1,6 +1,7 @@
 #include "extension/ModuleClasses.h"
 
 #include "extension/QZ_Detect.h"
+#include "extension/QZ_HKI.h"
 #include "extension/QZ_HWRemote.h"
 
 #include <new>
@@ -28,9 +29,7 @@ const FUID& detectorClassId()
 
 FUnknown* createServiceInstance(void*)
 {
-    // The service joins the module in a later step; until then the host's
-    // request for it fails cleanly.
-    return nullptr;
+    return static_cast<IPluginBase*>(new (std::nothrow) QZ_HKI);
 }
 
 FUnknown* createRemoteDeviceInstance(void*)
