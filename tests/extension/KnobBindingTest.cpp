@@ -1,6 +1,7 @@
 // The service following the host's selection and binding the keyboard's
 // knobs, driven through idle calls on the mock host.
 #include "extension/CommonBase_HKI.h"
+#include "extension/HostLookup.h"
 #include "extension/HostText.h"
 #include "extension/ModuleState.h"
 #include "extension/host/IHostParameter.h"
@@ -309,6 +310,34 @@ TEST_F(KnobBindingTest, QuickControlFollowsItsDestinationsName)
     EXPECT_EQ(names()[0], "Q3:Resonance");
     EXPECT_EQ(service->knob(1).owner, 0);
     EXPECT_EQ(service->sent, (Sent{"name 0", "name 1"}));
+}
+
+TEST_F(KnobBindingTest, ProgramChangeOfCalyraOneRenamesItsKnobs)
+{
+    MockHostObject& instrument = *studio.synthInstrument;
+    instrument.setDisplayName(u"CalyraOne");
+    MockParameter& program = instrument.addParameter("bayProg", 50, u"Program", 0, 127, 0);
+    program.setUpdateHandler(&studio.updates);
+    MockHostObject& programNames = instrument.addChild("0");
+    programNames.addParameter("cutoff", 7, u"Bright Cutoff");
+    // The instrument in the watched slot changed: the service looks again.
+    studio.updates.changed(HostLookup::findObject(nullptr, studio.synthChannel, "Slot"));
+    settle();
+    assign({"000000007", "100001025", "200000000", "200000000", "200000000", "200000000", "200000000",
+            "200000000"});
+    ASSERT_EQ(names()[0], "Cutoff");
+    service->sent.clear();
+
+    program.changeByHost(3);
+    studio.deliver();
+    EXPECT_EQ(names()[0], "Bright Cutoff");
+    EXPECT_EQ(names()[1], "Volume"); // not the instrument's
+    EXPECT_EQ(service->sent, (Sent{"names"}));
+
+    // Nothing changed: nothing sent.
+    program.changeByHost(4);
+    studio.deliver();
+    EXPECT_EQ(service->sent, (Sent{"names"}));
 }
 
 } // namespace
