@@ -18,13 +18,14 @@
 // notifications, clock, projects, parameter focus and translations.
 //
 // Parameter identifiers: every channel's "volume" 1025 titled "Volume", its
-// pan 4201 titled "Pan Left-Right"; the instruments' "cutoff" 7 (with a
-// nested "cutoff" 7 in a child of the first) and "resonance" 8.
+// pan 4201 titled "Pan Left-Right"; the instruments' "cutoff" 7 (the
+// instrument channel's instrument has a second "cutoff" 7 in a child) and
+// "resonance" 8.
 struct MockStudio {
     MockStudio();
 
     // A channel with volume, pan and eight quick controls whose destinations
-    // show destinationNames[n] (empty when not given).
+    // show an empty name.
     MockHostObject& addChannel(const std::string& kind, const std::u16string& name);
     // A rack slot holding an instrument with the given display name.
     MockHostObject& addRackInstrument(const std::u16string& displayName);
