@@ -26,6 +26,10 @@ class ScanFixture
 {
 public:
     static constexpr const char *kEdition = "Veltra 9";
+    // Long enough for a scanner start on a loaded machine; tests of a hanging
+    // scanner set a short one.
+    static constexpr int kScannerTimeoutMs = 30000;
+    static constexpr int kHangTimeoutMs = 500;
 
     ScanFixture()
     {
@@ -59,11 +63,11 @@ public:
         return file;
     }
 
-    std::unique_ptr<VSTiInfo> makeInfo(const QString &scannerFolder) const
+    std::unique_ptr<VSTiInfo> makeInfo(const QString &scannerFolder, int scannerTimeoutMs = kScannerTimeoutMs) const
     {
         auto info = std::make_unique<VSTiInfo>(scannerFolder, path("preset"), path("user"),
                                                std::make_shared<Registry>(path("host/Veltra 9.exe")));
-        info->setScannerTimeout(300);
+        info->setScannerTimeout(scannerTimeoutMs);
         return info;
     }
 

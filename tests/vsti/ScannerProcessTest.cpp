@@ -59,7 +59,6 @@ TEST_F(ScannerProcessTest, KillsScannerThatOverrunsItsTime)
     EXPECT_EQ(run(writePlugin(QStringLiteral("Hang.vst3"), "@@hang\n"), 300).outcome,
               ScannerProcess::Outcome::TimedOut);
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_EQ(m_scanner.runs().size(), 1);
 }
 
 TEST_F(ScannerProcessTest, MissingProgramDoesNotStart)

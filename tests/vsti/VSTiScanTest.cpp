@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -42,7 +43,6 @@ TEST_F(VSTiScanTest, OutcomeOfEachScannerAnswer)
         {"Exit8.vst3", fixture(8), true, {}},
         {"Exit9.vst3", fixture(9), false, {}},
         {"Crash.vst3", "@@crash\n", true, {}},
-        {"Hang.vst3", "@@hang\n", true, {}},
         {"NoText.vst3", fixture(0), true, {}},
         {"BadCount.vst3", fixture(0, "one\n"), true, {}},
         {"Short.vst3", fixture(0, "2\nAlpha\n0\n"), true, {"Alpha"}},
@@ -86,6 +86,19 @@ TEST_F(VSTiScanTest, OutcomeOfEachScannerAnswer)
     EXPECT_FALSE(QFileInfo::exists(structureOutput));
 }
 
+TEST_F(VSTiScanTest, HangingScannerIsKilledAndThePluginListed)
+{
+    m_machine.write(QStringLiteral("host/vst3/Hang.vst3"), "@@hang\n");
+    m_machine.info().setScannerTimeout(ScanFixture::kHangTimeoutMs);
+    QElapsedTimer timer;
+    timer.start();
+    m_machine.scan();
+
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(m_machine.notSynthList(), QList<QByteArray>{"Hang.vst3"});
+    EXPECT_FALSE(QFileInfo::exists(m_machine.path("user/SynthScout.txt")));
+}
+
 TEST(VSTiScanKnownInstrumentTest, TableNamesReplaceAFailedInspection)
 {
     // "Nimbus Piano" is in the known-instrument table.
@@ -114,8 +127,10 @@ TEST(VSTiScanKnownInstrumentTest, TableNamesReplaceAFailedInspection)
         machine.write(QStringLiteral("preset/VSTiPreset.xml"),
                       "<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Nimbus Piano\">"
                       "<parameter id=\"4300\" name=\"Sustain\"/></vsti></vstilist>\n");
+        const bool hangs = c.fixture.startsWith("@@hang");
         const std::unique_ptr<VSTiInfo> info =
-            machine.makeInfo(c.scannerPresent ? machine.scanner().path() : machine.path("no-scanner"));
+            machine.makeInfo(c.scannerPresent ? machine.scanner().path() : machine.path("no-scanner"),
+                             hangs ? ScanFixture::kHangTimeoutMs : ScanFixture::kScannerTimeoutMs);
         info->startAnalysis(QString::fromLatin1(ScanFixture::kEdition));
         info->analyze();
         info->finishAnalysis();
