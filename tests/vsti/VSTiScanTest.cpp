@@ -88,7 +88,8 @@ TEST_F(VSTiScanTest, OutcomeOfEachScannerAnswer)
 
 TEST_F(VSTiScanTest, HangingScannerIsKilledAndThePluginListed)
 {
-    m_machine.write(QStringLiteral("host/vst3/Hang.vst3"), "@@hang\n");
+    // What a killed scanner wrote before it hung is never read.
+    m_machine.write(QStringLiteral("host/vst3/Hang.vst3"), "@@text\n1\nGhost\n0\n@@hang\n");
     m_machine.info().setScannerTimeout(ScanFixture::kHangTimeoutMs);
     QElapsedTimer timer;
     timer.start();
@@ -96,6 +97,7 @@ TEST_F(VSTiScanTest, HangingScannerIsKilledAndThePluginListed)
 
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_EQ(m_machine.notSynthList(), QList<QByteArray>{"Hang.vst3"});
+    EXPECT_EQ(m_machine.info().vstiNames(), withTracks({}));
     EXPECT_FALSE(QFileInfo::exists(m_machine.path("user/SynthScout.txt")));
 }
 
