@@ -49,8 +49,8 @@ TEST_F(TWinMIDITest, LongMessagesGoOutInChunksWithAPauseBetween)
 
     const Bytes fits = sysex(4095, 0x11);  // with its status, exactly one buffer
     ASSERT_TRUE(out.send(int(fits.size()), fits.data(), 0xF0));
+    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 1; }));
     auto sent = driver->sent("Pad-1");
-    ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes.size(), 4096u);
     EXPECT_EQ(sent[0].bytes.front(), 0xF0);
 
