@@ -185,6 +185,15 @@ int TWinMIDI::pendingInputBytes() const
     return m_ring ? m_ring->count() : 0;
 }
 
+int TWinMIDI::inputBuffersWithDriver() const
+{
+    int count = 0;
+    for (int i = 0; m_inHeaders && i < kInputBufferCount; ++i)
+        if (m_inHeaders[i].dwFlags & MHDR_INQUEUE)
+            ++count;
+    return count;
+}
+
 void TWinMIDI::startPushThread()
 {
     m_pushThread = new TMIDIEventPushThread(this);

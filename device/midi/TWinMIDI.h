@@ -48,6 +48,8 @@ public:
 
     // Bytes of notifications waiting for the push thread (12 per notification).
     int pendingInputBytes() const;
+    // Input buffers now queued with the driver, ready to be filled.
+    int inputBuffersWithDriver() const;
 
     bool sendLong(int count, const std::uint8_t *bytes, std::uint8_t status);
     bool sendChunk(int count, const std::uint8_t *bytes, std::uint8_t status, bool wait);

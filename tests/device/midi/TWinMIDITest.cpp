@@ -133,6 +133,25 @@ TEST_F(TWinMIDITest, SystemExclusivePortDropsShortMessages)
 
 }
 
+TEST_F(TWinMIDITest, PortDroppingSystemExclusiveDataStillReturnsItsBuffers)
+{
+    RecordingProcessor processor(1, FTYPE_DROP_SYSEX);
+    TWinMIDI input;
+    ASSERT_TRUE(input.openInput(1, &processor, FTYPE_DROP_SYSEX));
+    EXPECT_EQ(input.inputBuffersWithDriver(), TWinMIDI::kInputBufferCount);
+    // More messages than buffers, in batches the ring buffer holds with room
+    // for a short message behind each.
+    std::size_t marks = 0;
+    for (int sent = 0; sent < TWinMIDI::kInputBufferCount + 60; sent += 100) {
+        for (int i = 0; i < 100; ++i)
+            driver->inject("Pad-1", {0xF0, 0x43, 0xF7});
+        driver->inject("Pad-1", {0x80, 0x3C, 0x00});
+        ASSERT_TRUE(processor.waitFor(++marks));
+    }
+    EXPECT_EQ(processor.events().size(), marks);
+    EXPECT_EQ(input.inputBuffersWithDriver(), TWinMIDI::kInputBufferCount);
+}
+
 TEST_F(TWinMIDITest, ClosingWhileBusyDeliversEverythingQueuedFirst)
 {
     RecordingProcessor processor(1, FTYPE_ALL);
