@@ -2,6 +2,8 @@
 
 #include "platform/midi/MidiDriver.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -69,20 +71,7 @@ MMRESULT fillCaps(MidiDriver::Side side, UINT deviceId, Caps *caps, UINT capsSiz
         return MMSYSERR_BADDEVICEID;
     std::memset(caps, 0, sizeof(Caps));
     // Names are UTF-8 from the driver; they are cut to the field like the system does.
-    std::wstring wide;
-    const std::string &name = names[deviceId];
-    for (std::size_t i = 0; i < name.size();) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        wchar_t code = c;
-        std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (extra) {
-            code = c & (0x3F >> extra);
-            for (std::size_t k = 1; k <= extra && i + k < name.size(); ++k)
-                code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
-        }
-        wide.push_back(code);
-        i += extra + 1;
-    }
+    const std::wstring wide = QString::fromStdString(names[deviceId]).toStdWString();
     const std::size_t n = std::min<std::size_t>(wide.size(), MAXPNAMELEN - 1);
     std::copy(wide.begin(), wide.begin() + n, caps->szPname);
     caps->szPname[n] = 0;
