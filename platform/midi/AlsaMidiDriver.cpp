@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -16,6 +17,25 @@ const char *const kClientName = "QZ Editor";
 
 // Silences the library's own error printing: a missing sequencer is normal.
 void quietErrorHandler(const char *, int, const char *, int, const char *, ...) {}
+
+// Clients this program opened for its own ports; they are not devices to offer.
+std::mutex g_ownClientsMutex;
+std::set<int> g_ownClients;
+
+void markOwnClient(snd_seq_t *seq, bool own)
+{
+    std::lock_guard<std::mutex> lock(g_ownClientsMutex);
+    if (own)
+        g_ownClients.insert(snd_seq_client_id(seq));
+    else
+        g_ownClients.erase(snd_seq_client_id(seq));
+}
+
+bool isOwnClient(int client)
+{
+    std::lock_guard<std::mutex> lock(g_ownClientsMutex);
+    return g_ownClients.count(client) != 0;
+}
 
 snd_seq_t *openSequencer(int mode)
 {
@@ -34,6 +54,7 @@ public:
     AlsaInput(snd_seq_t *seq, snd_midi_event_t *decoder, MidiInputSink *sink)
         : m_seq(seq), m_decoder(decoder), m_sink(sink)
     {
+        markOwnClient(m_seq, true);
         m_thread = std::thread([this] { run(); });
     }
     ~AlsaInput() override
@@ -41,6 +62,7 @@ public:
         m_stop = true;
         m_thread.join();
         snd_midi_event_free(m_decoder);
+        markOwnClient(m_seq, false);
         snd_seq_close(m_seq);
     }
 
@@ -83,10 +105,12 @@ public:
     AlsaOutput(snd_seq_t *seq, int port, snd_midi_event_t *encoder)
         : m_seq(seq), m_port(port), m_encoder(encoder)
     {
+        markOwnClient(m_seq, true);
     }
     ~AlsaOutput() override
     {
         snd_midi_event_free(m_encoder);
+        markOwnClient(m_seq, false);
         snd_seq_close(m_seq);
     }
     bool send(const std::uint8_t *bytes, std::size_t count) override
@@ -147,7 +171,7 @@ std::vector<AlsaMidiDriver::Address> AlsaMidiDriver::enumerate(Side side)
     snd_seq_client_info_set_client(client, -1);
     while (snd_seq_query_next_client(seq, client) >= 0) {
         const int id = snd_seq_client_info_get_client(client);
-        if (id == SND_SEQ_CLIENT_SYSTEM || id == self)
+        if (id == SND_SEQ_CLIENT_SYSTEM || id == self || isOwnClient(id))
             continue;
         const std::string clientName = snd_seq_client_info_get_name(client);
         int number = 0;
