@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <memory>
@@ -54,18 +55,20 @@ protected:
     }
 
     // Long messages leave through the driver's queue after the send call
-    // returns: count them once no more arrive.
-    std::size_t sentCount() const
+    // returns: wait for the expected number, then count once no more arrive.
+    std::size_t sentCount(std::size_t expected = 0) const
     {
+        QDeadlineTimer deadline(10000);
+        while (driver.sent(KeyboardOut).size() < expected && !deadline.hasExpired())
+            QThread::msleep(5);
         std::size_t count = driver.sent(KeyboardOut).size();
-        for (int i = 0; i < 100; ++i) {
-            QThread::msleep(30);
+        for (;;) {
+            QThread::msleep(40);
             const std::size_t now = driver.sent(KeyboardOut).size();
-            if (now == count)
-                break;
+            if (now == count || deadline.hasExpired())
+                return now;
             count = now;
         }
-        return count;
     }
 
     void clearSent()
@@ -143,7 +146,7 @@ TEST_F(MemApiDeviceTest, EditIsSentOnlyWhenOnlineAutoSendBankZeroAndNotSuppresse
             api->beginSuppressSend();
         clearSent();
         EXPECT_TRUE(api->setValue(MemAddress(c.bank, 4, 2, 1), ++value)) << c.what;
-        sentCount();
+        sentCount(c.sent);
         const auto sent = driver.sent(KeyboardOut);
         ASSERT_EQ(sent.size(), c.sent) << c.what;
         if (c.sent) {
@@ -168,7 +171,7 @@ TEST_F(MemApiDeviceTest, OfflineEditIsNotSentLater)
     api->setOnline(1);
     EXPECT_EQ(sentCount(), 0u);
     EXPECT_TRUE(api->setStringValue(MemAddress(0, 1, 8, -1), QStringLiteral("Online")));
-    EXPECT_EQ(sentCount(), 13u); // one change per character of the 13-character field
+    EXPECT_EQ(sentCount(13), 13u); // one change per character of the 13-character field
 }
 
 TEST_F(MemApiDeviceTest, TemplateNumberAwaitsItsEchoOnlyWhenSent)
@@ -176,7 +179,7 @@ TEST_F(MemApiDeviceTest, TemplateNumberAwaitsItsEchoOnlyWhenSent)
     goOnline();
     auto flag = watch(EditFlag0, "editFlag");
     EXPECT_TRUE(api->setValue(TemplateNumber0, 7));
-    EXPECT_EQ(sentCount(), 1u);
+    EXPECT_EQ(sentCount(1), 1u);
     EXPECT_EQ(api->pendingTemplateNumbers(), QList<int>{7});
     EXPECT_TRUE(log.isEmpty()); // selecting a template is no edit
 
@@ -203,18 +206,18 @@ TEST_F(MemApiDeviceTest, TrafficRequestsAndBankSends)
     goOnline();
     EXPECT_TRUE(api->requestBulkDump());
     EXPECT_TRUE(api->isBulkReceiveEnabled());
-    EXPECT_EQ(sentCount(), 2u);
+    EXPECT_EQ(sentCount(2), 2u);
     api->endBulkReceive();
     EXPECT_FALSE(api->isBulkReceiveEnabled());
 
     clearSent();
     EXPECT_TRUE(api->requestCurrentTemplateNumber());
-    ASSERT_EQ(sentCount(), 1u);
+    ASSERT_EQ(sentCount(1), 1u);
     EXPECT_EQ(driver.sent(KeyboardOut).front().bytes.size(), 9u);
 
     clearSent();
     EXPECT_TRUE(api->sendBank(0));
-    EXPECT_EQ(sentCount(), 65u); // 64 bulk messages, then the template number
+    EXPECT_EQ(sentCount(65), 65u); // 64 bulk messages, then the template number
     EXPECT_EQ(driver.sent(KeyboardOut).back().bytes.size(), 10u);
 
     driver.removeOutput(KeyboardOut);
@@ -233,7 +236,7 @@ TEST_F(MemApiDeviceTest, SwapWithTheCurrentBankNotifiesAndSendsIt)
 
     api->swapBanks(3, 0);
     EXPECT_EQ(log, (QStringList{"bank0", "bank3"}));
-    EXPECT_EQ(sentCount(), 64u); // the bank without the template number
+    EXPECT_EQ(sentCount(64), 64u); // the bank without the template number
     EXPECT_EQ(api->valueCell(MemAddress(0, 3, 0, 1))->value(), 100);
 }
 
@@ -245,14 +248,14 @@ TEST_F(MemApiDeviceTest, CopyTemplateOntoAnEqualOneStillSendsIt)
     api->copyTemplate(3, 2, 0, 5);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(api->valueCell(EditFlag0)->value(), 0);
-    EXPECT_EQ(sentCount(), 6u);
+    EXPECT_EQ(sentCount(6), 6u);
 
     clearSent();
     api->setStringValue(MemAddress(3, 2, 8, -1), QStringLiteral("Copied"));
     api->copyTemplate(3, 2, 0, 5);
     EXPECT_EQ(log, (QStringList{"target", "editFlag"}));
     EXPECT_EQ(api->stringValue(MemAddress(0, 5, 8, -1)), QStringLiteral("Copied"));
-    EXPECT_EQ(sentCount(), 6u); // the template, never the edit flag's write
+    EXPECT_EQ(sentCount(6), 6u); // the template, never the edit flag's write
 
     clearSent();
     api->copyTemplate(0, 5, 3, 9); // into another bank: nothing sent
@@ -271,7 +274,7 @@ TEST_F(MemApiDeviceTest, CopyInsideAPasteBracketKeepsSendingSuppressed)
     api->endSuppressSend(3, 0); // a paste into bank 3: nothing goes out
     EXPECT_EQ(sentCount(), 0u);
     api->endSuppressSend(0, 4);
-    EXPECT_EQ(sentCount(), 6u);
+    EXPECT_EQ(sentCount(6), 6u);
     api->setOnline(0);
     clearSent();
     api->endSuppressSend(0, 4);
@@ -291,11 +294,11 @@ TEST_F(MemApiDeviceTest, SwapTemplatesNotifiesBothAndMarksOnlyTheSecondBankEdite
     EXPECT_EQ(log, (QStringList{"b", "a"}));
     EXPECT_EQ(api->valueCell(EditFlag0)->value(), 1);
     EXPECT_EQ(api->valueCell(MemAddress(3, 32, -1, -1))->value(), 0);
-    EXPECT_EQ(sentCount(), 6u);
+    EXPECT_EQ(sentCount(6), 6u);
 
     clearSent();
     api->swapTemplates(0, 2, 0, 3);
-    EXPECT_EQ(sentCount(), 12u);
+    EXPECT_EQ(sentCount(12), 12u);
 }
 
 TEST_F(MemApiDeviceTest, SwapKnobsNotifiesBothAndSendsBoth)
@@ -312,7 +315,7 @@ TEST_F(MemApiDeviceTest, SwapKnobsNotifiesBothAndSendsBoth)
     EXPECT_EQ(api->valueCell(MemAddress(0, 5, 6, 1))->value(), 20);
     EXPECT_EQ(api->valueCell(EditFlag0)->value(), 1);
     // Each knob: seven name characters, CC number, format, remote number.
-    EXPECT_EQ(sentCount(), 20u);
+    EXPECT_EQ(sentCount(20), 20u);
 }
 
 TEST_F(MemApiDeviceTest, BankCopiesAndBackupNotifyTheDestination)
