@@ -103,9 +103,11 @@ TEST_F(MemProxyTest, BoundControlReadsAndWritesItsItem)
 TEST_F(MemProxyTest, MovedControlRefreshesAtOnceAndFollowsItsNewItem)
 {
     auto remote = control(QStringLiteral("cutoff/remoteNumber"));
-    remote->updates = 0;
+    auto there = control(QStringLiteral("cutoff/remoteNumber"), 0, 3);
+    remote->updates = there->updates = 0;
     remote->setIndex(3, 1);
     EXPECT_GE(remote->updates, 1);
+    EXPECT_EQ(there->updates, 1); // observers at the new address hear of the move
     EXPECT_EQ(indices(remote->controller()->address()), std::make_tuple(0, 3, 0, 3));
 
     remote->updates = 0;
