@@ -174,13 +174,14 @@ void SimulatedKeyboard::clearReceived()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_handled = 0;
     m_rejected = 0;
 }
 
 bool SimulatedKeyboard::waitForReceived(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+    return m_changed.wait_for(lock, timeout, [&] { return m_handled >= count; });
 }
 
 int SimulatedKeyboard::rejectedCount() const
@@ -222,10 +223,16 @@ void SimulatedKeyboard::handleMessage(const Bytes &message)
         if (!ours)
             ++m_rejected;
         silent = m_silent;
-        m_changed.notify_all();
     }
-    if (!ours || silent)
-        return;
+    if (ours && !silent)
+        act(message);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_handled;
+    m_changed.notify_all();
+}
+
+void SimulatedKeyboard::act(const Bytes &message)
+{
     switch (message[2] >> 4) {
     case DumpRequest:
         if (message.size() == 9 && message[5] == 0x0E && message[6] <= 1 && message[7] == 0)

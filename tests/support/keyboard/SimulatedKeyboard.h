@@ -62,7 +62,8 @@ public:
     // What the editor sent: every complete message, in order of arrival.
     std::vector<Bytes> received() const;
     void clearReceived();
-    // Waits until at least count messages arrived; false after the timeout.
+    // Waits until at least count messages were handled (stored, answered);
+    // false after the timeout.
     bool waitForReceived(std::size_t count,
                          std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     // Received messages that were malformed or failed their checksum.
@@ -86,6 +87,7 @@ public:
 private:
     void onEditorBytes(const Bytes &bytes);
     void handleMessage(const Bytes &message);
+    void act(const Bytes &message);
     void applyParameterChange(const Bytes &message);
     void applyBulk(const Bytes &message);
     void deliver(const std::string &device, const Bytes &message);
@@ -104,6 +106,7 @@ private:
     std::array<std::array<std::uint8_t, KeyboardSysEx::kBlock1Size>, kTemplateCount> m_block1{};
     int m_currentTemplate = 0;
     std::vector<Bytes> m_received;
+    std::size_t m_handled = 0;
     Bytes m_partial;  // a message from the editor that came in pieces
     int m_rejected = 0;
 
