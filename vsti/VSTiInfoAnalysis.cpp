@@ -11,6 +11,7 @@
 #include "vsti/PathText.h"
 #include "vsti/ScannerProcess.h"
 #include "vsti/ScannerTextOutput.h"
+#include "vsti/XmlSafeText.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -34,6 +35,13 @@ const char *const kStructureSuffix = ".vstxml";
 QString fromScannerText(const QByteArray &text)
 {
     return QFile::decodeName(text);
+}
+
+// Names kept in the database lose the characters an XML file cannot hold, so
+// what is in memory is exactly what a later read of the file gives back.
+QString recordText(const QByteArray &text)
+{
+    return xmlSafeText(fromScannerText(text));
 }
 
 // An 8-bit folder path with a trailing separator, as the candidate search and
@@ -179,7 +187,7 @@ void VSTiInfo::finishAnalysis()
     QMutexLocker lock(&m_scanMutex);
 
     for (const VSTiScanRecord &record : std::as_const(m_scanRecords)) {
-        const QString name = fromScannerText(record.name);
+        const QString name = recordText(record.name);
         ParameterList parameters;
         if (!record.parameters.isEmpty()) {
             QHash<qint32, ParameterPath> &paths = m_tables.parameterPaths[name];
@@ -189,8 +197,8 @@ void VSTiInfo::finishAnalysis()
                     continue;
                 ParameterPath path;
                 for (const QByteArray &group : scanned.groupNames)
-                    path << fromScannerText(group);
-                path << fromScannerText(scanned.name);
+                    path << recordText(group);
+                path << recordText(scanned.name);
                 parameters.append(VSTiParameter{scanned.id, path});
                 paths.insert(scanned.id, path);
             }
@@ -330,14 +338,14 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
 
     const QFileInfo plugin(QFile::decodeName(pluginPath));
     for (const VSTiScanRecord &record : text.records) {
-        const QString name = fromScannerText(record.name);
+        const QString name = recordText(record.name);
         if (!structure.isEmpty())
             m_structureTexts.insert(name, structure);
         if (!withSideFiles) {
             m_scanRecords.append(record);
             continue;
         }
-        const QString sideFile = structureFileBeside(plugin, name);
+        const QString sideFile = structureFileBeside(plugin, fromScannerText(record.name));
         if (!sideFile.isEmpty() && QFileInfo::exists(sideFile)) {
             m_scanRecords.append(record);
             m_sideFiles.insert(name, sideFile);

@@ -319,3 +319,19 @@ TEST_F(VSTiScanTest, AnalysisOnAWorkerThreadReportsToTheMainThread)
 }
 
 } // namespace
+
+TEST_F(VSTiScanTest, NamesLoseTheCharactersADatabaseFileCannotHold)
+{
+    m_machine.write(QStringLiteral("host/vst3/Odd.vst3"), fixture(0, "1\nOd\x01" "d\n1\n5\nCut\x02off\n0\n"));
+    m_machine.scan();
+
+    const ParameterList expected{{5, {"Cutoff"}}};
+    EXPECT_EQ(m_machine.info().parameters(QStringLiteral("Odd")), expected);
+
+    // The file holds the same names, so a later start reads back what the scan kept.
+    QFile database(m_machine.path(QStringLiteral("user/VSTiDatabase.xml")));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    const QByteArray written = database.readAll();
+    EXPECT_TRUE(written.contains("\"Odd\""));
+    EXPECT_TRUE(written.contains("\"Cutoff\""));
+}
