@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,25 @@ TEST(StreamParser, OversizedMessageIsDroppedAndParserRecovers)
     ASSERT_FALSE(t.events.empty());
     EXPECT_EQ(t.events.back().type, MPEVENT_SYSEX);
     EXPECT_EQ(t.events.back().data, (Bytes{0x43, 0xF7}));
+    for (const Received &r : t.events)
+        EXPECT_LE(r.data.size(), TMIDITransport::kMaxSysExBytes);
+}
+
+TEST(StreamParser, RandomInputStaysInsideItsChunks)
+{
+    // Each chunk lives in its own exactly sized allocation, so a read past its
+    // end shows under the address sanitizer.
+    std::srand(7);
+    ScriptedTransport t;
+    for (int i = 0; i < 5000; ++i) {
+        const std::size_t size = 1 + std::rand() % 40;
+        std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[size]);
+        for (std::size_t k = 0; k < size; ++k) {
+            const int pick = std::rand() % 8;
+            chunk[k] = pick == 0 ? 0xF0 : pick == 1 ? 0xF7 : std::uint8_t(std::rand() % 256);
+        }
+        t.processInput(int(size), chunk.get());
+    }
     for (const Received &r : t.events)
         EXPECT_LE(r.data.size(), TMIDITransport::kMaxSysExBytes);
 }
