@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -241,6 +242,57 @@ TEST_F(MidiApiTest, StalledAndRemovedDevices)
     midiOutUnprepareHeader(out, &h, sizeof h);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_INVALHANDLE);
+}
+
+struct Requeue
+{
+    std::atomic<long> filled{0};
+    std::atomic<bool> on{true};
+};
+
+// Gives every filled buffer straight back, as a busy program would.
+void requeueCallback(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+{
+    auto *requeue = reinterpret_cast<Requeue *>(instance);
+    if (message != MIM_LONGDATA && message != MIM_LONGERROR)
+        return;
+    auto *header = reinterpret_cast<MIDIHDR *>(param1);
+    if (header->dwBytesRecorded > header->dwBufferLength)
+        std::abort();
+    ++requeue->filled;
+    if (requeue->on)
+        midiInAddBuffer(handle, header, sizeof(MIDIHDR));
+}
+
+TEST_F(MidiApiTest, RandomInputNeverOverfillsABuffer)
+{
+    Requeue requeue;
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, requeueCallback, reinterpret_cast<DWORD_PTR>(&requeue), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    std::vector<std::vector<char>> blocks(4, std::vector<char>(16));
+    std::vector<MIDIHDR> own(4);
+    for (int i = 0; i < 4; ++i) {
+        own[i].lpData = blocks[i].data();
+        own[i].dwBufferLength = 16;
+        midiInPrepareHeader(in, &own[i], sizeof(MIDIHDR));
+        midiInAddBuffer(in, &own[i], sizeof(MIDIHDR));
+    }
+    midiInStart(in);
+    std::srand(11);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes chunk(1 + std::rand() % 30);
+        for (auto &b : chunk)
+            b = std::rand() % 6 == 0 ? 0xF0 : std::uint8_t(std::rand() % 256);
+        driver->inject("Pad-1", chunk);
+    }
+    driver->inject("Pad-1", {0xF7, 0xF0, 0x01, 0xF7});
+    EXPECT_TRUE(waitUntil([&] { return requeue.filled > 0; }));
+    requeue.on = false;
+    midiInReset(in);
+    for (MIDIHDR &h : own)
+        midiInUnprepareHeader(in, &h, sizeof(MIDIHDR));
+    EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
 }
 
 TEST(AlsaMidiDriver, WithoutSequencerListsNothingAndOpensNothing)
