@@ -2,6 +2,8 @@
 
 #include "device/model/memAPI.h"
 
+#include "tests/device/protocol/ScratchSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -51,6 +53,7 @@ protected:
         return watcher.process(&note);
     }
 
+    ScratchSettings scratchSettings;
     memAPI api;
     CountingWatcher watcher{1, &api, FTYPE_ALL, PeriodMs};
     int activations = 0;

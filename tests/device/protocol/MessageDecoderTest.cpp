@@ -6,6 +6,8 @@
 #include "tests/device/protocol/BankContents.h"
 #include "tests/device/protocol/RecordingDispatcher.h"
 
+#include "tests/device/protocol/ScratchSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -69,6 +71,7 @@ protected:
 
     int available(int bank) const { return api.bankAvailable(bank)->value(); }
 
+    ScratchSettings scratchSettings;
     ItemTable parameterAddresses;
     ItemTable bulkLayouts;
     memAPI api;

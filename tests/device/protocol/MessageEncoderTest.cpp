@@ -5,6 +5,8 @@
 #include "device/protocol/ProtocolTables.h"
 #include "tests/device/protocol/RecordingDispatcher.h"
 
+#include "tests/device/protocol/ScratchSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -30,6 +32,7 @@ protected:
         buildParameterAddressTable(parameterAddresses);
     }
 
+    ScratchSettings scratchSettings;
     ItemTable parameterAddresses;
     RecordingDispatcher dispatcher{OutputPort};
     MessageEncoder encoder{DeviceId(), parameterAddresses, &dispatcher, OutputPort};
