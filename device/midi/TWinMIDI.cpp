@@ -1,8 +1,8 @@
 #include "device/midi/TWinMIDI.h"
 
-#include "device/midi/AutoResetEvent.h"
 #include "device/midi/CircularBuffer.h"
 #include "device/midi/MidiLog.h"
+#include "device/midi/OutputDoneSignal.h"
 #include "device/midi/TMIDIEventPushThread.h"
 
 #include <QDeadlineTimer>
@@ -265,7 +265,7 @@ bool TWinMIDI::openOutput(unsigned int portNumber)
 {
     if (m_midiOut || portNumber == 0)
         return false;
-    m_outputDone = new AutoResetEvent;
+    m_outputDone = new OutputDoneSignal;
     m_outHeaders = new MIDIHDR[kOutputBufferCount]();
     m_outData = new char[std::size_t(kOutputBufferCount) * kBufferSize];
     for (int i = 0; i < kOutputBufferCount; ++i)
@@ -285,7 +285,7 @@ void TWinMIDI::midiOutCallback(HMIDIOUT, UINT message, DWORD_PTR, DWORD_PTR para
         return;
     auto *header = reinterpret_cast<MIDIHDR *>(param1);
     if (header && header->dwUser)
-        reinterpret_cast<AutoResetEvent *>(header->dwUser)->set();
+        reinterpret_cast<OutputDoneSignal *>(header->dwUser)->finished(header);
 }
 
 void TWinMIDI::closeOutput()
@@ -358,14 +358,11 @@ bool TWinMIDI::sendChunk(int count, const std::uint8_t *bytes, std::uint8_t stat
     QDeadlineTimer deadline(waitMs);
     MIDIHDR *header = nullptr;
     while (!header) {
+        // A buffer is free unless the driver still holds it; asking the driver
+        // (rather than reading the flags it writes) keeps this free of races.
         for (int i = 0; i < kOutputBufferCount && !header; ++i) {
-            MIDIHDR *candidate = &m_outHeaders[i];
-            if (candidate->dwFlags == 0) {
-                header = candidate;
-            } else if (candidate->dwFlags & MHDR_DONE) {
-                if (midiOutUnprepareHeader(m_midiOut, candidate, sizeof(MIDIHDR)) == MMSYSERR_NOERROR)
-                    header = candidate;
-            }
+            if (midiOutUnprepareHeader(m_midiOut, &m_outHeaders[i], sizeof(MIDIHDR)) == MMSYSERR_NOERROR)
+                header = &m_outHeaders[i];
         }
         if (!header) {
             if (deadline.hasExpired())
@@ -385,7 +382,7 @@ bool TWinMIDI::sendChunk(int count, const std::uint8_t *bytes, std::uint8_t stat
     header->dwFlags = 0;
     header->dwUser = wait ? reinterpret_cast<DWORD_PTR>(m_outputDone) : 0;
     if (wait)
-        m_outputDone->reset();
+        m_outputDone->expect(header);
 
     if (midiOutPrepareHeader(m_midiOut, header, sizeof(MIDIHDR)) != MMSYSERR_NOERROR) {
         header->dwFlags = 0;
@@ -398,12 +395,7 @@ bool TWinMIDI::sendChunk(int count, const std::uint8_t *bytes, std::uint8_t stat
     }
     qCDebug(qzMidi, "midiOutLongMsg--sendData.....\n");
     qCDebug(qzMidi, "midiOutLongMsg--success\n");
-    if (wait) {
-        QDeadlineTimer doneBy(waitMs);
-        while (!(header->dwFlags & MHDR_DONE)) {
-            if (!m_outputDone->wait(int(doneBy.remainingTime())))
-                return false;
-        }
-    }
+    if (wait && !m_outputDone->wait(waitMs))
+        return false;
     return true;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class AutoResetEvent;
+class OutputDoneSignal;
 class CircularBuffer;
 
 // A MIDI port on the multimedia MIDI interface. Input: the driver's callback
@@ -76,6 +76,6 @@ private:
     HMIDIOUT m_midiOut = nullptr;
     bool m_acceptInput = false;  // read and written under the ring buffer's lock
     CircularBuffer *m_ring = nullptr;
-    AutoResetEvent *m_outputDone = nullptr;
+    OutputDoneSignal *m_outputDone = nullptr;
     std::uint8_t m_received[kBufferSize];  // the push thread's copy of one input buffer
 };

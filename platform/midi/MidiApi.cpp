@@ -416,18 +416,22 @@ struct MidiOutHandle
         header->dwFlags = (header->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
     }
 
+    // A buffer is marked done only after its callback returned, so the sender
+    // cannot reuse it while the callback still reads it.
     void run()
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return quit || !queue.empty() || !cancelled.empty(); });
-            std::vector<MIDIHDR *> done;
-            done.swap(cancelled);
-            if (!done.empty()) {
+            if (!cancelled.empty()) {
+                const std::vector<MIDIHDR *> returning = cancelled;
                 lock.unlock();
-                for (MIDIHDR *header : done)
+                for (MIDIHDR *header : returning)
                     callback(this, MOM_DONE, instance, reinterpret_cast<DWORD_PTR>(header), 0);
                 lock.lock();
+                for (MIDIHDR *header : returning)
+                    finish(header);
+                cancelled.erase(cancelled.begin(), cancelled.begin() + returning.size());
                 changed.notify_all();
                 continue;
             }
@@ -438,12 +442,10 @@ struct MidiOutHandle
             sending = header;
             lock.unlock();
             connection->send(reinterpret_cast<const std::uint8_t *>(header->lpData), header->dwBufferLength);
+            callback(this, MOM_DONE, instance, reinterpret_cast<DWORD_PTR>(header), 0);
             lock.lock();
             sending = nullptr;
             finish(header);
-            lock.unlock();
-            callback(this, MOM_DONE, instance, reinterpret_cast<DWORD_PTR>(header), 0);
-            lock.lock();
             changed.notify_all();
         }
     }
@@ -540,10 +542,7 @@ MMRESULT midiOutReset(HMIDIOUT handle)
         return MMSYSERR_INVALHANDLE;
     {
         std::lock_guard<std::mutex> lock(handle->mutex);
-        for (MIDIHDR *header : handle->queue) {
-            handle->finish(header);
-            handle->cancelled.push_back(header);
-        }
+        handle->cancelled.insert(handle->cancelled.end(), handle->queue.begin(), handle->queue.end());
         handle->queue.clear();
         handle->changed.notify_all();
     }

@@ -212,8 +212,9 @@ TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
             longOnes.push_back(m.bytes);
     EXPECT_EQ(longOnes, (std::vector<Bytes>{{0xF0, 0x43, 0xF7}, {0xF0, 0x44, 0xF7}}));
     EXPECT_EQ(sent.size(), 3u);
-    EXPECT_EQ(midiOutUnprepareHeader(out, &a, sizeof a), MMSYSERR_NOERROR);
-    EXPECT_EQ(midiOutUnprepareHeader(out, &b, sizeof b), MMSYSERR_NOERROR);
+    // Done once the driver lets go of them.
+    EXPECT_TRUE(waitUntil([&] { return midiOutUnprepareHeader(out, &a, sizeof a) == MMSYSERR_NOERROR; }));
+    EXPECT_TRUE(waitUntil([&] { return midiOutUnprepareHeader(out, &b, sizeof b) == MMSYSERR_NOERROR; }));
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
