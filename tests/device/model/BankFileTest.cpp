@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,26 +59,33 @@ protected:
         }
     }
 
+    ::testing::AssertionResult templatesEqual(int a, int ta, int b, int tb)
+    {
+        for (int k = -1; k < 8; ++k) {
+            const int knob = k < 0 ? 8 : k;
+            const int param = k < 0 ? -1 : 0;
+            if (api.stringValue(MemAddress(a, ta, knob, param)) != api.stringValue(MemAddress(b, tb, knob, param)))
+                return ::testing::AssertionFailure() << "text differs in template " << ta << " knob " << k;
+            for (int p = 1; p <= 3 && k >= 0; ++p) {
+                if (api.valueCell(MemAddress(a, ta, k, p))->value() != api.valueCell(MemAddress(b, tb, k, p))->value())
+                    return ::testing::AssertionFailure() << "value differs in template " << ta << " knob " << k;
+            }
+        }
+        if (api.stringValue(MemAddress(a, ta, 10, -1)) != api.stringValue(MemAddress(b, tb, 10, -1)))
+            return ::testing::AssertionFailure() << "VSTi name differs in template " << ta;
+        if (api.valueCell(MemAddress(a, ta, 9, -1))->value() != api.valueCell(MemAddress(b, tb, 9, -1))->value())
+            return ::testing::AssertionFailure() << "control type differs in template " << ta;
+        return ::testing::AssertionSuccess();
+    }
+
     ::testing::AssertionResult banksEqual(int a, int b)
     {
         if (api.stringValue(MemAddress(a, 30, -1, -1)) != api.stringValue(MemAddress(b, 30, -1, -1)))
             return ::testing::AssertionFailure() << "bank names differ";
         for (int t = 0; t < 30; ++t) {
-            for (int k = -1; k < 8; ++k) {
-                const MemAddress texts[] = {{a, t, k < 0 ? 8 : k, k < 0 ? -1 : 0}, {a, t, 10, -1}};
-                for (MemAddress at : texts) {
-                    const QString left = api.stringValue(at);
-                    at.bankIndex = b;
-                    if (left != api.stringValue(at))
-                        return ::testing::AssertionFailure() << "text differs in template " << t << " knob " << k;
-                }
-                for (int p = 1; p <= 3 && k >= 0; ++p) {
-                    if (api.valueCell(MemAddress(a, t, k, p))->value() != api.valueCell(MemAddress(b, t, k, p))->value())
-                        return ::testing::AssertionFailure() << "value differs in template " << t << " knob " << k;
-                }
-            }
-            if (api.valueCell(MemAddress(a, t, 9, -1))->value() != api.valueCell(MemAddress(b, t, 9, -1))->value())
-                return ::testing::AssertionFailure() << "control type differs in template " << t;
+            const ::testing::AssertionResult same = templatesEqual(a, t, b, t);
+            if (!same)
+                return same;
         }
         return ::testing::AssertionSuccess();
     }
@@ -94,6 +102,50 @@ TEST_F(BankFileTest, SavedBankLoadsIntoAnotherBankUnchanged)
     ASSERT_TRUE(api.loadBankFile(5, path("bank3.xml"), &error)) << qPrintable(error);
     EXPECT_TRUE(banksEqual(3, 5));
     EXPECT_FALSE(banksEqual(3, 4));
+}
+
+// The clipboard's way: elements written with no tag, read back into another
+// place with no tag, nothing attached to a document.
+TEST_F(BankFileTest, KnobAndTemplateElementsCopyItemsToAnotherPlace)
+{
+    fillBank(3);
+    QDomDocument document;
+    const QDomElement knob = api.writeKnobElement(document, 3, 4, 6);
+    EXPECT_EQ(knob.tagName(), QStringLiteral("knob"));
+    EXPECT_TRUE(knob.parentNode().isNull());
+    ASSERT_TRUE(api.readKnobElement(knob, 5, 0, 1));
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(api.stringValue(MemAddress(5, 0, 1, p)), api.stringValue(MemAddress(3, 4, 6, p))) << p;
+        if (p > 0) {
+            EXPECT_EQ(api.valueCell(MemAddress(5, 0, 1, p))->value(), api.valueCell(MemAddress(3, 4, 6, p))->value())
+                << p;
+        }
+    }
+
+    // A tag that is given must match; a null element is no knob.
+    EXPECT_FALSE(api.readKnobElement(knob, 5, 0, 2, QStringLiteral("cutoff")));
+    EXPECT_FALSE(api.readKnobElement(QDomElement(), 5, 0, 2));
+    EXPECT_FALSE(api.readTemplateElement(knob, 5, 0, QStringLiteral("template")));
+    EXPECT_EQ(api.valueCell(MemAddress(5, 0, 2, 3))->value(), 0);
+
+    const QDomElement templ = api.writeTemplateElement(document, 3, 7);
+    EXPECT_EQ(templ.tagName(), QStringLiteral("template"));
+    EXPECT_TRUE(templ.parentNode().isNull());
+    ASSERT_TRUE(api.readTemplateElement(templ, 4, 2));
+    EXPECT_TRUE(templatesEqual(3, 7, 4, 2));
+
+    // Items whose elements are missing keep their values; the rest is read.
+    QDomElement partial = templ.cloneNode().toElement();
+    partial.removeChild(partial.firstChildElement(QStringLiteral("vstiname")));
+    QDomElement level = partial.firstChildElement(QStringLiteral("level"));
+    level.removeChild(level.firstChildElement(QStringLiteral("ccnumber")));
+    api.setStringValue(MemAddress(5, 9, 10, -1), QStringLiteral("Kept"));
+    api.setValue(MemAddress(5, 9, 3, 1), 77);
+    EXPECT_FALSE(api.readTemplateElement(partial, 5, 9));
+    EXPECT_EQ(api.stringValue(MemAddress(5, 9, 10, -1)), QStringLiteral("Kept"));
+    EXPECT_EQ(api.valueCell(MemAddress(5, 9, 3, 1))->value(), 77);
+    EXPECT_EQ(api.stringValue(MemAddress(5, 9, 8, -1)), api.stringValue(MemAddress(3, 7, 8, -1)));
+    EXPECT_EQ(api.valueCell(MemAddress(5, 9, 7, 3))->value(), api.valueCell(MemAddress(3, 7, 7, 3))->value());
 }
 
 TEST_F(BankFileTest, FileLayout)
