@@ -16,6 +16,7 @@ struct VirtualMidiDriver::Device
     bool outputOpen = false;
     std::vector<SentMessage> sent;
     OutputListener listener;
+    int listenerCalls = 0;  // calls of the listener now running
 };
 
 class VirtualMidiDriver::InputConnection : public MidiInputConnection
@@ -194,9 +195,12 @@ void VirtualMidiDriver::clearSent(const std::string &outputName)
 
 void VirtualMidiDriver::setOutputListener(const std::string &outputName, OutputListener listener)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto device = find(Side::Output, outputName))
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (auto device = find(Side::Output, outputName)) {
         device->listener = std::move(listener);
+        // The old listener may belong to an object about to go away.
+        m_changed.wait(lock, [&] { return device->listenerCalls == 0; });
+    }
 }
 
 void VirtualMidiDriver::setOpenFails(const std::string &name, bool fails)
@@ -270,9 +274,15 @@ bool VirtualMidiDriver::sendFrom(const std::shared_ptr<Device> &device, const st
             return false;
         device->sent.push_back({message, Clock::now()});
         listener = device->listener;
+        if (listener)
+            ++device->listenerCalls;
     }
-    if (listener)
+    if (listener) {
         listener(message);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --device->listenerCalls;
+        m_changed.notify_all();
+    }
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
 
     std::vector<SentMessage> sent(const std::string &outputName) const;
     void clearSent(const std::string &outputName);
+    // Replaces the listener and waits until no call of the old one is running;
+    // not to be called from a listener.
     void setOutputListener(const std::string &outputName, OutputListener listener);
 
     // Failures on demand, for a device of either side with that name.

@@ -20,7 +20,7 @@
 // sends to its port 3, answers on input port 3 and sends activity on input
 // port 1. Its template memory starts with sample content that differs in every
 // item. All calls are thread-safe; answers are sent from the thread that
-// delivered the editor's message. Destroy it after the editor closed its ports.
+// delivered the editor's message.
 class SimulatedKeyboard
 {
 public:
