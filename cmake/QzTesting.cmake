@@ -5,6 +5,15 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Tests never touch the real user's settings and data: the toolkit's settings
+# store and per-user folders point into the build tree.
+set(QZ_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(QZ_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen"
+  "XDG_CONFIG_HOME=${QZ_TEST_HOME}/config"
+  "XDG_DATA_HOME=${QZ_TEST_HOME}/data"
+  "XDG_CACHE_HOME=${QZ_TEST_HOME}/cache")
+
 function(qz_add_gtest name)
   cmake_parse_arguments(ARG "QT;QTMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -21,5 +30,5 @@ function(qz_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+    PROPERTIES ENVIRONMENT "${QZ_TEST_ENVIRONMENT}" LABELS "${ARG_LABELS}")
 endfunction()
