@@ -50,26 +50,30 @@ void Controller::setTable(const AddressTransTable *table)
 
 void Controller::setIndices(int bank, int templ, int knob, int param)
 {
-    addressObject().set(bank, templ, knob, param);
-    notifyMoved();
+    moveAddress([=](MemAddress &address) { address.set(bank, templ, knob, param); });
 }
 
 void Controller::setNamed(int bank, int templ, int knob, const QString &name)
 {
-    addressObject().setNamed(bank, templ, knob, name);
-    notifyMoved();
+    moveAddress([&](MemAddress &address) { address.setNamed(bank, templ, knob, name); });
 }
 
 void Controller::setKnobField(int bank, int templ, const QString &text)
 {
-    addressObject().setKnobField(bank, templ, text);
-    notifyMoved();
+    moveAddress([&](MemAddress &address) { address.setKnobField(bank, templ, text); });
 }
 
-void Controller::notifyMoved()
+void Controller::moveAddress(const std::function<void(MemAddress &)> &change)
 {
-    if (m_registered && m_memAPI)
-        m_memAPI->notifyAddress(addressObject());
+    MemAddress &address = addressObject();
+    if (!m_registered || !m_memAPI) {
+        change(address);
+        return;
+    }
+    // A registration reads this very object during walks, which may run on
+    // a MIDI input thread.
+    m_memAPI->changeObservedAddress([&] { change(address); });
+    m_memAPI->notifyAddress(address);
 }
 
 void Controller::registerObserver(MemChangeObserver *observer)

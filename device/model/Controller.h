@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class AddressTransTable;
@@ -45,7 +46,9 @@ public:
 
 private:
     MemAddress &addressObject();
-    void notifyMoved();
+    // Applies the change to the address object and tells the observers of
+    // the new address.
+    void moveAddress(const std::function<void(MemAddress &)> &change);
 
     memAPI *m_memAPI;
     std::unique_ptr<MemAddress> m_address;

@@ -180,6 +180,12 @@ void memAPI::notifyAddress(const MemAddress &address)
     notifyMatching([&wanted](const MemAddress &a) { return a.equals(wanted); });
 }
 
+void memAPI::changeObservedAddress(const std::function<void()> &change)
+{
+    QMutexLocker locker(&m_observerLock);
+    change();
+}
+
 bool memAPI::takeTemplateNumberEcho(int value)
 {
     QMutexLocker locker(&m_pendingLock);

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     void notifyTemplate(int bank, int templ);
     void notifyKnob(int bank, int templ, int knob);
     void notifyAddress(const MemAddress &address);
+    // Runs a change of an address object that registrations refer to while
+    // no walk reads it, so a walk on another thread never sees it half moved.
+    void changeObservedAddress(const std::function<void()> &change);
 
     // The decoder's side of the echo bookkeeping: true (and the entry gone)
     // when the keyboard reports the template number sent first and not yet

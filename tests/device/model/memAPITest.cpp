@@ -1,9 +1,11 @@
 #include "RecordingObserver.h"
 
+#include "device/model/Controller.h"
 #include "device/model/memAPI.h"
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <memory>
@@ -164,6 +166,57 @@ TEST_F(MemApiTest, ConcurrentWritersAndObserversThatReadDoNotDeadlock)
     }
     ASSERT_TRUE(writer->wait(30000));
     EXPECT_GT(log.size(), 2000);
+}
+
+// A walk on an input thread reads every registration and its address
+// object; removing a registration or moving the address it refers to waits
+// until that walk is over.
+TEST_F(MemApiTest, RemovingOrMovingARegistrationWaitsForAWalkOnAnotherThread)
+{
+    const MemAddress item(2, 0, 0, 1);
+    struct Case {
+        const char *what;
+        std::function<void(Controller &, RecordingObserver &)> change;
+        // Whether the change has happened, asked at the end of the walk.
+        std::function<bool(Controller &, bool removed)> done;
+    };
+    const Case cases[] = {
+        {"remove", [this](Controller &, RecordingObserver &o) { api.removeObserver(&o); },
+         [](Controller &, bool removed) { return removed; }},
+        {"move", [](Controller &c, RecordingObserver &) { c.setIndices(-1, 5, -1, -1); },
+         [](Controller &c, bool) { return c.address().templateIndex == 5; }},
+    };
+    for (const Case &c : cases) {
+        auto blocker = watch(item, "blocker");
+        RecordingObserver other(api, MemAddress(9, 9, 9, 9), QStringLiteral("other"), &log);
+        Controller controller(&api, nullptr);
+        controller.setIndices(item.bankIndex, item.templateIndex, item.knobIndex, item.paramIndex);
+        controller.registerObserver(&other);
+
+        QSemaphore inWalk;
+        QSemaphore release;
+        std::atomic<bool> removed{false};
+        bool changedDuringWalk = true;
+        blocker->onChange = [&] {
+            inWalk.release();
+            release.tryAcquire(1, 10000);
+            changedDuringWalk = c.done(controller, removed);
+        };
+        std::unique_ptr<QThread> input(QThread::create([&] { api.setValue(item, api.valueCell(item)->value() + 1); }));
+        input->start();
+        ASSERT_TRUE(inWalk.tryAcquire(1, 10000)) << c.what;
+
+        std::unique_ptr<QThread> gui(QThread::create([&] { c.change(controller, other); removed = true; }));
+        gui->start();
+        QThread::msleep(50); // time enough for a change that does not wait
+        release.release();
+        ASSERT_TRUE(input->wait(10000));
+        ASSERT_TRUE(gui->wait(10000));
+        EXPECT_FALSE(changedDuringWalk) << c.what;
+        EXPECT_TRUE(c.done(controller, removed)) << c.what;
+        api.removeObserver(&other);
+        log.clear();
+    }
 }
 
 TEST_F(MemApiTest, BankAvailabilityAndOnlineState)
