@@ -24,10 +24,15 @@ uint32_t QZ_HOSTCALL HWRemoteBase::release()
 {
     const int32_t count = atomicAdd(m_referenceCount, -1);
     if (count == 0) {
-        delete this;
+        destroy();
         return 0;
     }
     return static_cast<uint32_t>(count);
+}
+
+void HWRemoteBase::destroy()
+{
+    delete this;
 }
 
 tresult QZ_HOSTCALL HWRemoteBase::initialize(FUnknown*)

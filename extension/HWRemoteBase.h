@@ -33,6 +33,9 @@ public:
 protected:
     HWRemoteBase() = default;
 
+    // Called by the last release; frees the object.
+    virtual void destroy();
+
     IRemoteDeviceHost* host() const { return m_host; }
     void forgetHost() { m_host = nullptr; }
 

@@ -60,6 +60,16 @@ bool hasExtensionHeader(const uint8_t* message)
 
 } // namespace
 
+void QZ_HWRemote::destroy()
+{
+    detachHost();
+    // A worker that was let go may still hand this object buffers to send;
+    // the object stays allocated for it.
+    if (m_workerLetGo)
+        return;
+    delete this;
+}
+
 QZ_HWRemote::~QZ_HWRemote()
 {
     // A host that releases the device without detaching it must not leave
@@ -121,7 +131,9 @@ bool QZ_HOSTCALL QZ_HWRemote::detachHost()
         // Taken out of the list first, so that no reply lands in a queue that
         // is going away; the list's lock is not held while the worker stops.
         SysExQueue* queue = sendingQueues().take(m_sendQueueIndex);
-        const bool ended = ExtensionThread::stop(m_sendThread);
+        const bool ended = ExtensionThread::stop(m_sendThread, m_stopTimeoutMs);
+        if (!ended)
+            m_workerLetGo = true;
         if (queue && (ended || !queue->inUse()))
             delete queue;
         m_sendThread = nullptr;

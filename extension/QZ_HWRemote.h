@@ -28,8 +28,14 @@ public:
 
     int32_t sendQueueIndex() const { return m_sendQueueIndex; }
 
+    // How long detaching waits for the outgoing worker.
+    void setStopTimeout(int32_t milliseconds) { m_stopTimeoutMs = milliseconds; }
+
     // The most bytes of a system-exclusive message the device looks at.
     static constexpr int32_t kMaxSysExLength = 512;
+
+protected:
+    void destroy() override;
 
 private:
     void declareMixerBank(IRemoteBank* bank);
@@ -41,4 +47,7 @@ private:
     int32_t m_sendQueueIndex = -1;
     bool m_isDefaultMode = true;
     int8_t m_pressCount = 0;
+    int32_t m_stopTimeoutMs = 30000;
+    // The outgoing worker did not stop in time and may still call send.
+    bool m_workerLetGo = false;
 };

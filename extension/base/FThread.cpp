@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <objbase.h>
+#else
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -263,6 +264,32 @@ TEST_F(RemoteDeviceTest, RepliesLeaveThroughTheHostOnceAndOnlyReplies)
     device.detachHost();
     EXPECT_EQ(host.sentSysEx(), std::vector<Bytes>{reply});
     EXPECT_FALSE(device.send(request.data()));
+}
+
+TEST_F(RemoteDeviceTest, DeviceReleasedWhileItsWorkerIsStuckInTheHostIsNotFreedUnderIt)
+{
+    auto* device = new QZ_HWRemote;
+    ASSERT_TRUE(device->attachHost(&host));
+    SysExQueue* queue = sendingQueues().at(device->sendQueueIndex());
+    const Bytes reply{0xF0, 0x43, 0x10, 0x7F, 0x09, 0x08, 0x01, 0x02, 0xF7};
+    host.holdSends();
+    // The second reply waits behind the stuck one and reaches send after the
+    // device was released.
+    queue->lock();
+    for (int i = 0; i < 2; ++i)
+        queue->append(new uint8_t[9]{0xF0, 0x43, 0x10, 0x7F, 0x09, 0x08, 0x01, 0x02, 0xF7});
+    queue->unlock();
+    queue->signal();
+    ASSERT_TRUE(host.waitUntilSending(5000));
+
+    device->setStopTimeout(20);
+    EXPECT_TRUE(device->detachHost());
+    EXPECT_TRUE(queue->inUse());
+    EXPECT_EQ(device->release(), 0u);
+    host.releaseSends();
+    while (queue->inUse())
+        std::this_thread::yield();
+    EXPECT_EQ(host.sentSysEx(), std::vector<Bytes>{reply}) << "the host side was forgotten at detach";
 }
 
 TEST_F(RemoteDeviceTest, OutgoingQueuesAreNumberedByAttachAndNeverReused)

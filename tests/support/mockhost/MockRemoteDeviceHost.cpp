@@ -88,6 +88,27 @@ bool MockRemoteDeviceHost::waitForSysEx(size_t count, int timeoutMs) const
                                    [&] { return m_sysEx.size() >= count; });
 }
 
+void MockRemoteDeviceHost::holdSends()
+{
+    std::lock_guard<std::mutex> guard(m_sysExMutex);
+    m_sendsHeld = true;
+}
+
+void MockRemoteDeviceHost::releaseSends()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_sysExMutex);
+        m_sendsHeld = false;
+    }
+    m_sysExArrived.notify_all();
+}
+
+bool MockRemoteDeviceHost::waitUntilSending(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> guard(m_sysExMutex);
+    return m_sysExArrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return m_sending; });
+}
+
 tresult QZ_HOSTCALL MockRemoteDeviceHost::setCapability(uint32_t code, int32_t value)
 {
     m_log.add("setCapability " + fourCharacters(code) + " " + std::to_string(value));
@@ -163,10 +184,12 @@ bool QZ_HOSTCALL MockRemoteDeviceHost::sendSysEx(const uint8_t* message)
         if (message[i] == 0xF7)
             break;
     }
-    {
-        std::lock_guard<std::mutex> guard(m_sysExMutex);
-        m_sysEx.push_back(std::move(bytes));
-    }
+    std::unique_lock<std::mutex> guard(m_sysExMutex);
+    m_sending = true;
+    m_sysExArrived.notify_all();
+    m_sysExArrived.wait(guard, [&] { return !m_sendsHeld; });
+    m_sending = false;
+    m_sysEx.push_back(std::move(bytes));
     m_sysExArrived.notify_all();
     return true;
 }

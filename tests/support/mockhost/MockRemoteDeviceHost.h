@@ -80,6 +80,10 @@ public:
     std::vector<std::vector<uint8_t>> sentSysEx() const;
     // Waits until count messages were sent; false after timeoutMs.
     bool waitForSysEx(size_t count, int timeoutMs) const;
+    // While held, sendSysEx blocks (as a stalled MIDI driver would) until released.
+    void holdSends();
+    void releaseSends();
+    bool waitUntilSending(int timeoutMs) const;
 
     tresult QZ_HOSTCALL setCapability(uint32_t code, int32_t value) override;
     void QZ_HOSTCALL reserved4() override {}
@@ -109,4 +113,6 @@ private:
     mutable std::mutex m_sysExMutex;
     mutable std::condition_variable m_sysExArrived;
     std::vector<std::vector<uint8_t>> m_sysEx;
+    bool m_sendsHeld = false;
+    bool m_sending = false;
 };
