@@ -115,7 +115,8 @@ public:
 
     // Bank files: UTF-8 XML documents of type QZEditorFile. Failures give
     // one of the file's seven error texts. Loading does not clear the bank
-    // first; a partly found file leaves what it did find applied.
+    // first; a partly found file leaves what it did find applied. Text
+    // characters that XML cannot hold are written as spaces.
     bool loadBankFile(int bank, const QString &path, QString *error = nullptr);
     // Writes to a temporary file and renames it over the target only when
     // everything was written, so a failed save keeps the previous file.

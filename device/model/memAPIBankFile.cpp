@@ -29,6 +29,28 @@ QString templateTag(int templ)
     return QStringLiteral("template%1").arg(templ + 1);
 }
 
+// XML 1.0 cannot hold control codes other than tab, line feed and carriage
+// return, U+FFFE, U+FFFF or half of a surrogate pair; the parser refuses a
+// document holding one, so a bank saved with it could never be loaded
+// again. Such characters are written as spaces.
+QString xmlText(const QString &text)
+{
+    QString safe = text;
+    for (qsizetype i = 0; i < safe.size(); ++i) {
+        const QChar c = safe.at(i);
+        if (c.isHighSurrogate() && i + 1 < safe.size() && safe.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D) && !c.isSurrogate()
+            && u != 0xFFFE && u != 0xFFFF;
+        if (!allowed)
+            safe[i] = QLatin1Char(' ');
+    }
+    return safe;
+}
+
 void report(QString *error, const QString &message)
 {
     if (error)
@@ -50,7 +72,7 @@ void memAPI::writeStringElement(QDomDocument &document, QDomElement &parent, con
                                 const MemAddress &address) const
 {
     QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(stringValue(address)));
+    element.appendChild(document.createTextNode(xmlText(stringValue(address))));
     parent.appendChild(element);
 }
 

@@ -148,6 +148,30 @@ TEST_F(BankFileTest, KnobAndTemplateElementsCopyItemsToAnotherPlace)
     EXPECT_EQ(api.valueCell(MemAddress(5, 9, 7, 3))->value(), api.valueCell(MemAddress(3, 7, 7, 3))->value());
 }
 
+TEST_F(BankFileTest, CharactersXmlCannotHoldAreSavedAsSpaces)
+{
+    struct Case { MemAddress address; QString text; QString loaded; };
+    const Case cases[] = {
+        {{3, 0, 8, -1}, QStringLiteral("Bad\x01Name\x1f"), QStringLiteral("Bad Name ")},
+        {{3, 1, 10, -1}, QStringLiteral("Synth") + QChar(0xFFFF) + QChar(0xFFFE) + QStringLiteral("X"),
+         QStringLiteral("Synth  X")},
+        {{3, 2, 4, 0}, QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B"), QStringLiteral("A B")},
+        {{3, 3, 8, -1}, QStringLiteral("Tab\tkept ") + QString::fromUtf8("\xF0\x9F\x8E\xB9"),
+         QStringLiteral("Tab\tkept ") + QString::fromUtf8("\xF0\x9F\x8E\xB9")},
+    };
+    for (const Case &c : cases)
+        ASSERT_TRUE(api.setStringValue(c.address, c.text));
+    ASSERT_TRUE(api.saveBankFile(3, path("odd.xml")));
+
+    QString error;
+    ASSERT_TRUE(api.loadBankFile(5, path("odd.xml"), &error)) << qPrintable(error);
+    for (const Case &c : cases) {
+        MemAddress loadedAt = c.address;
+        loadedAt.bankIndex = 5;
+        EXPECT_EQ(api.stringValue(loadedAt), c.loaded);
+    }
+}
+
 TEST_F(BankFileTest, FileLayout)
 {
     fillBank(3);
