@@ -94,6 +94,20 @@ protected:
     ExtensionThread* receiver = nullptr;
 };
 
+// Polls until the condition holds; false after five seconds, so that a lost
+// message fails the test instead of hanging it.
+template <class Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 std::vector<std::string> expectedDeclarations(const char* assignCategory)
 {
     std::vector<std::string> lines = {
@@ -287,8 +301,7 @@ TEST_F(RemoteDeviceTest, DeviceReleasedWhileItsWorkerIsStuckInTheHostIsNotFreedU
     EXPECT_TRUE(queue->inUse());
     EXPECT_EQ(device->release(), 0u);
     host.releaseSends();
-    while (queue->inUse())
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return !queue->inUse(); }));
     EXPECT_EQ(host.sentSysEx(), std::vector<Bytes>{reply}) << "the host side was forgotten at detach";
 }
 

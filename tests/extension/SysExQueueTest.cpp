@@ -7,12 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// Polls until the condition holds; false after five seconds, so that a lost
+// message fails the test instead of hanging it.
+template <class Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 uint8_t* makeBuffer(uint8_t tag)
 {
@@ -132,8 +147,7 @@ TEST(SysExQueue, WorkerThatDoesNotStopInTimeIsLetGoWithoutFreeingItsQueue)
     EXPECT_TRUE(queue.inUse()) << "the queue must outlive the worker still inside receive";
     receiver.open();
     // The let-go worker sees the quit request after its drain and ends.
-    while (queue.inUse())
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return !queue.inUse(); }));
 }
 
 TEST(SysExQueue, ProducersUnderLoadLoseNothingAndEveryBufferIsFreedOnce)
@@ -154,8 +168,7 @@ TEST(SysExQueue, ProducersUnderLoadLoseNothingAndEveryBufferIsFreedOnce)
     }
     for (std::thread& producer : producers)
         producer.join();
-    while (sender.sends < kProducers * kPerProducer)
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return sender.sends == kProducers * kPerProducer; }));
     EXPECT_TRUE(ExtensionThread::stop(worker));
     for (int p = 0; p < kProducers; ++p)
         EXPECT_EQ(sender.perTag[p], kPerProducer);
@@ -172,8 +185,7 @@ TEST(SysExQueue, ShutdownWithBuffersStillQueued)
         for (int i = 0; producing; ++i)
             queue->push(makeBuffer(static_cast<uint8_t>(i)));
     });
-    while (sender.sends < 100)
-        std::this_thread::yield();
+    EXPECT_TRUE(eventually([&] { return sender.sends >= 100; }));
     EXPECT_TRUE(ExtensionThread::stop(worker));
     // Whatever arrives after the worker ended stays queued until the queue
     // goes, which frees it.
