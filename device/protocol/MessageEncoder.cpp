@@ -98,14 +98,17 @@ bool MessageEncoder::sendString(const MemAddress &address, const QString &text)
 
 bool MessageEncoder::sendKnob(const memAPI &api, int bank, int templ, int knob)
 {
-    bool sent = sendString(MemAddress(bank, templ, knob, MemAddress::DisplayNameItem),
-                           api.stringValue(MemAddress(bank, templ, knob, MemAddress::DisplayNameItem)));
-    for (int param : {MemAddress::CcNumberItem, MemAddress::DisplayFormatItem, MemAddress::RemoteNumberItem}) {
-        const MemAddress address(bank, templ, knob, param);
-        const RangedInt *cell = api.valueCell(address);
-        if (!cell || !sendValue(address, cell->value()))
-            sent = false;
+    const int params[] = {MemAddress::CcNumberItem, MemAddress::DisplayFormatItem, MemAddress::RemoteNumberItem};
+    const RangedInt *cells[3];
+    for (int i = 0; i < 3; ++i) {
+        cells[i] = api.valueCell(MemAddress(bank, templ, knob, params[i]));
+        if (!cells[i])
+            return false; // no such knob: send nothing rather than blanks
     }
+    const MemAddress name(bank, templ, knob, MemAddress::DisplayNameItem);
+    bool sent = sendString(name, api.stringValue(name));
+    for (int i = 0; i < 3; ++i)
+        sent = sendValue(MemAddress(bank, templ, knob, params[i]), cells[i]->value()) && sent;
     return sent;
 }
 

@@ -202,6 +202,7 @@ TEST_F(MessageEncoderTest, FailedSendsAreReportedWhileSequencesGoOn)
     dispatcher.attempts = 0;
     dispatcher.failing.clear();
     EXPECT_FALSE(encoder.sendTemplateBlock(api, 0, 99, 0));
+    EXPECT_FALSE(encoder.sendKnob(api, 99, 0, 0));
     EXPECT_EQ(dispatcher.attempts, 0);
 
     MessageEncoder unconnected(DeviceId(), parameterAddresses, nullptr, OutputPort);
