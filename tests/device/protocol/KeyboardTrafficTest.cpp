@@ -132,6 +132,18 @@ TEST_F(KeyboardTrafficTest, ReceivesTheKeyboardsDumpIntoBank2)
     EXPECT_EQ(api.bankAvailable(2)->value(), 1);
     EXPECT_EQ(BankContents::items(api, 0), bank0);
     EXPECT_FALSE(api.isBulkReceiveEnabled());
+
+    // The rest of a synchronisation: bank 2 becomes the current bank, and the
+    // keyboard is asked for its current template.
+    api.copyBank(2, 0);
+    keyboard.changeTemplate(12);
+    ASSERT_TRUE(waitFor([&] { return templateReports.load() == 1; }));
+    ASSERT_TRUE(api.setValue(CurrentTemplate, 3)); // offline: not sent
+    api.setOnline(1);
+    ASSERT_TRUE(api.requestCurrentTemplateNumber());
+    ASSERT_TRUE(waitFor([&] { return templateReports.load() == 2; }));
+    EXPECT_EQ(api.valueCell(CurrentTemplate)->value(), 12);
+    EXPECT_EQ(BankContents::items(api, 0), keyboardItems(keyboard));
 }
 
 TEST_F(KeyboardTrafficTest, CompletesOnlyWhenEveryBlockArrivedIntact)
