@@ -546,10 +546,16 @@ MMRESULT midiOutReset(HMIDIOUT handle)
         handle->queue.clear();
         handle->changed.notify_all();
     }
-    handle->connection->cancel();
-    // Returns once every buffer has been handed back.
+    // Returns once every buffer has been handed back. The send going out may
+    // only reach the driver after a cancel, so the cancel is repeated while waiting.
     std::unique_lock<std::mutex> lock(handle->mutex);
-    handle->changed.wait(lock, [&] { return !handle->sending && handle->cancelled.empty(); });
+    const auto returned = [&] { return !handle->sending && handle->cancelled.empty(); };
+    while (!returned()) {
+        lock.unlock();
+        handle->connection->cancel();
+        lock.lock();
+        handle->changed.wait_for(lock, std::chrono::milliseconds(10), returned);
+    }
     return MMSYSERR_NOERROR;
 }
 

@@ -64,9 +64,9 @@ void outCallback(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PT
         ++*reinterpret_cast<std::atomic<int> *>(instance);
 }
 
-bool waitUntil(const std::function<bool()> &condition)
+bool waitUntil(const std::function<bool()> &condition, std::chrono::seconds timeout = std::chrono::seconds(5))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -243,6 +243,39 @@ TEST_F(MidiApiTest, StalledAndRemovedDevices)
     midiOutUnprepareHeader(out, &h, sizeof h);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutClose(out), MMSYSERR_INVALHANDLE);
+}
+
+TEST_F(MidiApiTest, ResetGivesBackASendJustReachingAStalledDevice)
+{
+    std::atomic<int> done{0};
+    HMIDIOUT out = nullptr;
+    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    char bytes[] = {char(0xF0), 0x43, char(0xF7)};
+    MIDIHDR h;
+    h.lpData = bytes;
+    h.dwBufferLength = 3;
+    midiOutPrepareHeader(out, &h, sizeof h);
+    driver->setSendStalls("Pad-1", true);
+    // Resetting right after queueing often meets the buffer between the
+    // layer's queue and the device; the reset must still return.
+    const int rounds = 5000;
+    std::atomic<int> finished{0};
+    std::thread resetter([&] {
+        for (int i = 0; i < rounds; ++i) {
+            midiOutLongMsg(out, &h, sizeof h);
+            if (i % 2)
+                std::this_thread::yield();
+            midiOutReset(out);
+            ++finished;
+        }
+    });
+    const bool allReturned = waitUntil([&] { return finished == rounds; }, std::chrono::seconds(30));
+    driver->setSendStalls("Pad-1", false);  // frees a reset that hangs, so the test can end
+    resetter.join();
+    EXPECT_TRUE(allReturned) << "a reset hung after " << finished << " rounds";
+    midiOutUnprepareHeader(out, &h, sizeof h);
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
 struct Requeue
