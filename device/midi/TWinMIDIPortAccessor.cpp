@@ -79,11 +79,11 @@ void TWinMIDIPortAccessor::refreshSide(int side)
         candidateIds.append(id);
     }
     for (int i = 0; consistent && i < storedNames.size(); ++i) {
-        const QStringList parts = storedNames.at(i).split(QLatin1Char(';'));
-        if (parts.size() < 2)
+        const QString &stored = storedNames.at(i);
+        if (!stored.contains(QLatin1Char(';')))
             consistent = false;
-        else
-            candidateNames.append(QString(parts.at(1)).remove(QLatin1String(keys.suffix)));
+        else  // all after the number: a device name may hold semicolons itself
+            candidateNames.append(stored.section(QLatin1Char(';'), 1).remove(QLatin1String(keys.suffix)));
     }
     if (!consistent || candidateNames.isEmpty()) {
         candidateNames.clear();

@@ -135,4 +135,18 @@ TEST_F(PortAccessorTest, DevicesOfTheSameNameKeepOneIdentifierEach)
     EXPECT_EQ(stored("Output/portNames"), QStringList({"1;Pad<[Out]>"}));
 }
 
+TEST_F(PortAccessorTest, NamesWithSeparatorsAreFoundAgain)
+{
+    addInputs({"Pad;Two", "Pad, Inc"});
+    std::unique_ptr<TWinMIDIPortAccessor> accessor(TWinMIDIPortAccessor::create());
+    const QStringList ids = stored("Input/portIds");
+    accessor->refresh();
+    std::unique_ptr<TWinMIDIPortAccessor> later(TWinMIDIPortAccessor::create());
+    EXPECT_EQ(stored("Input/portIds"), ids);
+    EXPECT_EQ(stored("Input/portNames"), QStringList({"1;Pad;Two<[Inp]>", "2;Pad, Inc<[Inp]>"}));
+    QStringList listed = accessor->inputPortNames();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"1;Pad;Two", "2;Pad, Inc"}));
+}
+
 } // namespace
