@@ -61,16 +61,24 @@ TEST_F(TWinMIDITest, LongMessagesGoOutInChunksWithAPauseBetween)
     sent = driver->sent("Pad-1");
     EXPECT_EQ(sent[0].bytes.size(), 4096u);
     EXPECT_EQ(sent[1].bytes, Bytes{0xF7});
-    EXPECT_GE(sent[1].time - sent[0].time, std::chrono::milliseconds(100));
+    // The pause is counted on a millisecond clock, so it may come out a
+    // fraction of a millisecond short.
+    EXPECT_GE(sent[1].time - sent[0].time, std::chrono::milliseconds(99));
 }
 
-TEST_F(TWinMIDITest, BulkDumpMessagesGoOutWholeAndInOrder)
+TEST_F(TWinMIDITest, BulkDumpMessagesGoOutWholeInOrderAndWithoutPauses)
 {
+    // A pause this long between messages would show at the first one.
+    TWinMIDI::Timing timing;
+    timing.chunkPauseMs = 3000;
+    TWinMIDI::setTiming(timing);
     TWinMIDI out;
     ASSERT_TRUE(out.openOutput(1));
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 64; ++i) {
         Bytes message = sysex(131, std::uint8_t(i));
         ASSERT_TRUE(out.send(int(message.size()), message.data(), 0xF0));
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timing.chunkPauseMs)) << i;
     }
     ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 64; }));
     const auto sent = driver->sent("Pad-1");
@@ -91,12 +99,21 @@ TEST_F(TWinMIDITest, StalledOrUnpluggedDeviceMakesTheSendFailInBoundedTime)
     driver->setSendStalls("Pad-1", true);
     const Bytes over = sysex(5000, 0x33);  // a chunk that must be waited for
     EXPECT_FALSE(out.send(int(over.size()), over.data(), 0xF0));
+    // Its buffer stays with the device; the others fill up behind it, and then
+    // a sender finds no free buffer.
+    const Bytes small = sysex(10, 0x01);
+    for (int i = 1; i < TWinMIDI::kOutputBufferCount; ++i)
+        EXPECT_TRUE(out.send(int(small.size()), small.data(), 0xF0)) << i;
+    EXPECT_FALSE(out.send(int(small.size()), small.data(), 0xF0));
+    out.closeOutput();  // takes every buffer back from the stalled device
+    EXPECT_TRUE(driver->sent("Pad-1").empty());
+
     driver->setSendStalls("Pad-1", false);
+    ASSERT_TRUE(out.openOutput(1));
     const std::uint8_t note[2] = {0x3C, 0x40};
     EXPECT_TRUE(out.send(2, note, 0x90));
     driver->removeOutput("Pad-1");
     EXPECT_FALSE(out.send(2, note, 0x90));
-    const Bytes small = sysex(10, 0x01);
     EXPECT_FALSE(out.send(int(small.size()), small.data(), 0xF0));
 }
 
@@ -131,6 +148,19 @@ TEST_F(TWinMIDITest, SystemExclusivePortDropsShortMessages)
     ASSERT_TRUE(processor.waitFor(1));
     EXPECT_EQ(processor.events()[0].event.type, MPEVENT_SYSEX);
 
+}
+
+TEST_F(TWinMIDITest, MessageBrokenOffByAStatusReturnsItsBufferUnread)
+{
+    RecordingProcessor processor(1, FTYPE_ALL);
+    TWinMIDI input;
+    ASSERT_TRUE(input.openInput(1, &processor, FTYPE_ALL));
+    driver->inject("Pad-1", {0xF0, 0x43, 0x10, 0x90, 0x3C, 0x40});
+    ASSERT_TRUE(processor.waitFor(1));
+    const auto events = processor.events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].event.type, MPEVENT_NOTE_ON);
+    EXPECT_EQ(input.inputBuffersWithDriver(), TWinMIDI::kInputBufferCount);
 }
 
 TEST_F(TWinMIDITest, PortDroppingSystemExclusiveDataStillReturnsItsBuffers)
