@@ -281,7 +281,9 @@ void SimulatedKeyboard::applyParameterChange(const Bytes &message)
         return;
     }
     const int blockSize = high == 0x10 ? kBlock0Size : high == 0x11 ? kBlock1Size : 0;
-    const bool remote = high == 0x10 && low >= kRemoteNumberOffset && low < kDisplayFormatOffset;
+    // A remote number is written whole, at the start of its knob's four bytes.
+    const bool remote = high == 0x10 && low >= kRemoteNumberOffset && low < kDisplayFormatOffset
+                        && (low - kRemoteNumberOffset) % 4 == 0;
     const bool fits = blockSize > 0 && middle < kTemplateCount && (values == 1 || (values == 4 && remote))
                       && low + values <= std::size_t(blockSize);
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -95,6 +95,7 @@ TEST_F(SimulatedKeyboardTest, StoresWhatTheEditorSendsAndEchoesTheTemplateNumber
     send(parameterChange(0x10, 4, 0x4D + 4 * 7, remoteNumberBytes(123456789)));  // knob 7's remote number
     send(bulkMessage(0x11, 9, 0, {'P', 'i', 'a', 'n', 'o', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0}));
     send(parameterChange(0x10, 40, 0x00, {'X'}));                              // no template 40
+    send(parameterChange(0x10, 4, 0x4D + 4 * 6 + 1, remoteNumberBytes(5)));     // across two remote numbers
     send(parameterChange(0x0A, 0, 0, {17}));
     send(parameterRequest(0x0A, 0, 0));
     ASSERT_TRUE(data.waitFor(2));
@@ -103,15 +104,15 @@ TEST_F(SimulatedKeyboardTest, StoresWhatTheEditorSendsAndEchoesTheTemplateNumber
     EXPECT_EQ(keyboard->remoteNumber(4, 7), 123456789u);
     EXPECT_EQ(keyboard->vstiName(9), "Piano");
     EXPECT_EQ(keyboard->currentTemplate(), 17);
-    EXPECT_EQ(keyboard->rejectedCount(), 1);
+    EXPECT_EQ(keyboard->rejectedCount(), 2);
 
     Bytes broken = bulkMessage(0x10, 1, 0, Bytes(kBlock0Size, 0x01));
     broken[20] ^= 0x01;
     const Bytes before = keyboard->blockData(0, 1);
     send(broken);
-    ASSERT_TRUE(keyboard->waitForReceived(7));
+    ASSERT_TRUE(keyboard->waitForReceived(8));
     EXPECT_EQ(keyboard->blockData(0, 1), before);
-    EXPECT_EQ(keyboard->rejectedCount(), 2);
+    EXPECT_EQ(keyboard->rejectedCount(), 3);
 }
 
 TEST_F(SimulatedKeyboardTest, FaultsOnDemand)
