@@ -39,7 +39,7 @@ struct Recorder
     bool waitFor(std::size_t count)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return notes.size() >= count; });
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return notes.size() >= count; });
     }
 };
 
@@ -64,7 +64,7 @@ void outCallback(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PT
         ++*reinterpret_cast<std::atomic<int> *>(instance);
 }
 
-bool waitUntil(const std::function<bool()> &condition, std::chrono::seconds timeout = std::chrono::seconds(5))
+bool waitUntil(const std::function<bool()> &condition, std::chrono::seconds timeout = std::chrono::seconds(20))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

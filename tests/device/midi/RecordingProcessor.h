@@ -45,7 +45,7 @@ public:
         m_holding = false;
         m_changed.notify_all();
     }
-    bool waitFor(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    bool waitFor(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20))
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, timeout, [&] { return m_events.size() >= count; });

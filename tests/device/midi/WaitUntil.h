@@ -4,10 +4,11 @@
 #include <functional>
 #include <thread>
 
-// Polls a condition that another thread makes true; false after five seconds.
+// Polls a condition that another thread makes true; false after twenty
+// seconds, which only a fault takes even on a crowded machine.
 inline bool waitUntil(const std::function<bool()> &condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -65,7 +65,7 @@ public:
     // Waits until at least count messages were handled (stored, answered);
     // false after the timeout.
     bool waitForReceived(std::size_t count,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // Received messages that were malformed or failed their checksum.
     int rejectedCount() const;
 
