@@ -7,6 +7,7 @@
 #include "vsti/HostEditions.h"
 #include "vsti/KnownInstruments.h"
 #include "vsti/NotSynthList.h"
+#include "vsti/ParameterGroupXml.h"
 #include "vsti/ParameterStructure.h"
 #include "vsti/PathText.h"
 #include "vsti/ScannerProcess.h"
@@ -190,10 +191,11 @@ void VSTiInfo::finishAnalysis()
         const QString name = recordText(record.name);
         ParameterList parameters;
         if (!record.parameters.isEmpty()) {
-            QHash<qint32, ParameterPath> &paths = m_tables.parameterPaths[name];
-            paths.clear();
+            QHash<qint32, ParameterPath> paths;
             for (const ScannedParameter &scanned : record.parameters) {
-                if (paths.contains(scanned.id))
+                // The database keeps no deeper groups (and a scanner that
+                // reports thousands would exhaust the writer's stack).
+                if (paths.contains(scanned.id) || scanned.groupNames.size() > ParameterGroupXml::MaxGroupDepth)
                     continue;
                 ParameterPath path;
                 for (const QByteArray &group : scanned.groupNames)
@@ -202,6 +204,10 @@ void VSTiInfo::finishAnalysis()
                 parameters.append(VSTiParameter{scanned.id, path});
                 paths.insert(scanned.id, path);
             }
+            if (paths.isEmpty())
+                m_tables.parameterPaths.remove(name);
+            else
+                m_tables.parameterPaths.insert(name, paths);
         }
         m_tables.parameters.insert(name, parameters);
         m_tables.files.insert(name, VSTiFileEntry{QFileInfo(QFile::decodeName(record.pluginPath)),

@@ -335,3 +335,29 @@ TEST_F(VSTiScanTest, NamesLoseTheCharactersADatabaseFileCannotHold)
     EXPECT_TRUE(written.contains("\"Odd\""));
     EXPECT_TRUE(written.contains("\"Cutoff\""));
 }
+
+TEST_F(VSTiScanTest, ParametersNestedDeeperThanTheDatabaseHoldsAreDropped)
+{
+    // A broken plug-in may report any number of groups for a parameter.
+    const auto parameter = [](int id, int groups) {
+        QByteArray text = QByteArray::number(id) + "\nP" + QByteArray::number(id) + '\n';
+        text += QByteArray::number(groups) + '\n';
+        for (int g = 0; g < groups; ++g)
+            text += "G\n";
+        return text;
+    };
+    m_machine.write(QStringLiteral("host/vst3/Deep.vst3"),
+                    fixture(0, "1\nDeep\n3\n" + parameter(1, 64) + parameter(2, 5000) + parameter(3, 65)));
+    m_machine.scan();
+
+    const ParameterList scanned = m_machine.info().parameters(QStringLiteral("Deep"));
+    ASSERT_EQ(scanned.size(), 1);
+    EXPECT_EQ(scanned.at(0).id, 1);
+    EXPECT_EQ(scanned.at(0).path.size(), 65);
+
+    // The next start reads back from the database exactly what the scan kept.
+    m_machine.scanner().clearRuns();
+    m_machine.scan();
+    EXPECT_TRUE(m_machine.scanner().runs().isEmpty());
+    EXPECT_EQ(m_machine.info().parameters(QStringLiteral("Deep")), scanned);
+}
