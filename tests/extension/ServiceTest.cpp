@@ -245,4 +245,23 @@ TEST_F(ServiceTest, NothingSelectedIsSentOnceUntilTheKeyboardAsksForAllValues)
     EXPECT_EQ(replies().size(), 2u);
 }
 
+TEST_F(ServiceTest, MessagesWaitWhileTheMixerCannotBeAttached)
+{
+    start();
+    app.withdraw(IHostObjectTree::iid);
+    studio.projects.activate(studio.project.unknown());
+    receive(keyboardMessage(CommandSet::kRequestKnobName, "\x04"));
+    idle(5);
+    EXPECT_TRUE(replies().empty());
+
+    app.offer<IHostObjectTree>(&studio.tree);
+    idle();
+    EXPECT_TRUE(repliesOf(CommandSet::kKnobName).empty()) << "the attach takes the whole idle call";
+    idle();
+    EXPECT_EQ(repliesOf(CommandSet::kKnobName).size(), 1u);
+
+    // Left unprocessed: the service frees it when it is destroyed.
+    receive(keyboardMessage(CommandSet::kRequestKnobName, "\x04"));
+}
+
 } // namespace
