@@ -237,8 +237,12 @@ TEST_F(KeyboardTrafficTest, EditsOfBank0ReachTheKeyboardOnlyWhileOnline)
     // The keyboard's own template choice is followed and not sent back.
     keyboard.clearReceived();
     keyboard.changeTemplate(17);
-    ASSERT_TRUE(waitFor([&] { return api.valueCell(CurrentTemplate)->value() == 17; }));
-    EXPECT_EQ(templateReports.load(), 1);
+    // The report is emitted after the value is stored: wait for the report.
+    ASSERT_TRUE(waitFor([&] { return templateReports.load() == 1; }));
+    EXPECT_EQ(api.valueCell(CurrentTemplate)->value(), 17);
+    ASSERT_TRUE(drainDataPort());
+    settle();
+    EXPECT_TRUE(keyboard.received().empty()) << "what the keyboard reported is not sent back";
 
     api.setOnline(0);
     ASSERT_TRUE(api.setValue(MemAddress(0, 4, 2, MemAddress::CcNumberItem), 75));
@@ -332,27 +336,27 @@ TEST_F(KeyboardTrafficTest, WatchPortSilenceTakesTheKeyboardOffline)
         const int target = watcher.ticks + n;
         return waitFor([&] { return watcher.ticks >= target; });
     };
+    // One message, waited for without running the event loop, so that no
+    // tick can fall between sending it and the watcher seeing it however
+    // slow the machine is.
+    auto pulseSeen = [&] {
+        const int seen = watcher.events;
+        keyboard.pulseWatchPort();
+        QDeadlineTimer deadline(5000);
+        while (watcher.events <= seen && !deadline.hasExpired())
+            QThread::msleep(1);
+        return watcher.events > seen;
+    };
 
     api.setOnline(1);
-    keyboard.startWatchTraffic(std::chrono::milliseconds(10));
-    ASSERT_TRUE(waitTicks(3));
-    EXPECT_TRUE(api.isOnline()) << "traffic keeps it online";
-
-    keyboard.stopWatchTraffic();
-    ASSERT_TRUE(waitTicks(2));
-    EXPECT_FALSE(api.isOnline()) << "two silent periods";
+    for (int period = 0; period < 3; ++period) {
+        ASSERT_TRUE(pulseSeen());
+        ASSERT_TRUE(waitTicks(1));
+        EXPECT_TRUE(api.isOnline()) << "a message in every period keeps it online, period " << period;
+    }
+    ASSERT_TRUE(waitTicks(1));
+    EXPECT_FALSE(api.isOnline()) << "the second tick after the last message marks it offline";
     EXPECT_EQ(activations.load(), 0);
-
-    // Just after a tick: one message, then silence.
-    ASSERT_TRUE(waitTicks(1));
-    api.setOnline(1);
-    const int seen = watcher.events;
-    keyboard.pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return watcher.events > seen; }));
-    ASSERT_TRUE(waitTicks(1));
-    EXPECT_TRUE(api.isOnline()) << "the first tick after the last message keeps it online";
-    ASSERT_TRUE(waitTicks(1));
-    EXPECT_FALSE(api.isOnline()) << "the second marks it offline";
 
     // Traffic while offline reports the port active, each time.
     keyboard.pulseWatchPort();
