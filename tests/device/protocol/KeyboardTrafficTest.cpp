@@ -252,6 +252,42 @@ TEST_F(KeyboardTrafficTest, EditsOfBank0ReachTheKeyboardOnlyWhileOnline)
     EXPECT_EQ(keyboard.ccNumber(4, 2), 74);
 }
 
+TEST_F(KeyboardTrafficTest, AnAwaitedEchoIsTakenOnlyInItsTurn)
+{
+    keyboard.startWatchTraffic(std::chrono::milliseconds(20));
+    api.setOnline(1);
+    keyboard.setSilent(true); // takes what the editor sends, echoes nothing by itself
+    keyboard.clearReceived();
+    ASSERT_TRUE(api.setValue(CurrentTemplate, 9));
+    ASSERT_TRUE(keyboard.waitForReceived(1));
+    EXPECT_EQ(api.pendingTemplateNumbers(), QList<int>{9});
+
+    // The user picks a template on the keyboard before the echo comes.
+    keyboard.sendRaw(KeyboardSysEx::parameterChange(0x0A, 0, 0, {17}));
+    ASSERT_TRUE(waitFor([&] { return templateReports.load() == 1; }));
+    EXPECT_EQ(api.valueCell(CurrentTemplate)->value(), 17);
+    EXPECT_EQ(api.pendingTemplateNumbers(), QList<int>{9});
+
+    // The late echo is taken off the list and does not undo the keyboard's choice.
+    keyboard.sendRaw(KeyboardSysEx::parameterChange(0x0A, 0, 0, {9}));
+    ASSERT_TRUE(waitFor([&] { return templateReports.load() == 2; }));
+    EXPECT_EQ(api.valueCell(CurrentTemplate)->value(), 17);
+    EXPECT_TRUE(api.pendingTemplateNumbers().isEmpty());
+
+    // An echo awaited when the keyboard went away swallows no later report.
+    ASSERT_TRUE(api.setValue(CurrentTemplate, 5));
+    api.setOnline(0);
+    ASSERT_TRUE(api.setValue(CurrentTemplate, 6)); // offline: neither sent nor awaited
+    api.setOnline(1);
+    keyboard.sendRaw(KeyboardSysEx::parameterChange(0x0A, 0, 0, {5}));
+    ASSERT_TRUE(waitFor([&] { return templateReports.load() == 3; }));
+    EXPECT_EQ(api.valueCell(CurrentTemplate)->value(), 5);
+    ASSERT_TRUE(keyboard.waitForReceived(2));
+    const std::vector<Bytes> sent{KeyboardSysEx::parameterChange(0x0A, 0, 0, {9}),
+                                  KeyboardSysEx::parameterChange(0x0A, 0, 0, {5})};
+    EXPECT_EQ(keyboard.received(), sent) << "only the editor's own choices went out";
+}
+
 TEST_F(KeyboardTrafficTest, HostileInputFromTheKeyboardChangesNoFileName)
 {
     api.setStringValue(FileName, "/home/user/QZ/bank.qzb");
