@@ -35,6 +35,9 @@ CommonBase_HKI::CommonBase_HKI()
 
 CommonBase_HKI::~CommonBase_HKI()
 {
+    // A host that releases the service without a successful terminate must
+    // not leave the receiver delivering into a freed object.
+    stopReceiver();
     // Messages that never reached an idle call are still ours.
     for (uint8_t* buffer : m_received)
         delete[] buffer;

@@ -264,4 +264,27 @@ TEST_F(ServiceTest, MessagesWaitWhileTheMixerCannotBeAttached)
     receive(keyboardMessage(CommandSet::kRequestKnobName, "\x04"));
 }
 
+TEST_F(ServiceTest, ReleasedWhileItsReceiverRunsStopsTheReceiverFirst)
+{
+    // Started by an idle call but never initialised or terminated.
+    remoteAttached = true;
+    service->onIdle();
+    ASSERT_TRUE(service->isReceiverRunning());
+    EXPECT_EQ(service->release(), 0u);
+    service = nullptr;
+
+    // What the keyboard sends afterwards stays queued instead of reaching the freed service.
+    auto* late = new uint8_t[512]();
+    const Bytes request = keyboardMessage(CommandSet::kRequestAllKnobNames);
+    std::memcpy(late, request.data(), request.size());
+    receivingQueue().push(late);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    receivingQueue().lock();
+    EXPECT_EQ(receivingQueue().count(), 1);
+    uint8_t* left = receivingQueue().first();
+    receivingQueue().removeFirst();
+    receivingQueue().unlock();
+    delete[] left;
+}
+
 } // namespace
