@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -22,6 +23,31 @@ const QString VstiTag = QStringLiteral("vsti");
 bool isDatabase(const QDomDocument &document)
 {
     return document.doctype().name() == DocumentType && document.documentElement().tagName() == ListTag;
+}
+
+// The writer nests a few levels beyond the group limit. A file far deeper is
+// damaged, and handing it back to the DOM writer would exhaust the stack.
+constexpr int MaxDocumentDepth = 4 * ParameterGroupXml::MaxGroupDepth;
+
+bool isShallow(const QByteArray &content)
+{
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxDocumentDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
+}
+
+// A database document read from the file; false for anything else.
+bool readDocument(QFile &file, QDomDocument &document)
+{
+    const QByteArray content = file.readAll();
+    return isShallow(content) && document.setContent(content) && isDatabase(document);
 }
 
 QDomElement dawElement(const QDomElement &list, const QString &dawName)
@@ -48,7 +74,7 @@ bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const 
     {
         QFile existing(file);
         QDomDocument parsed;
-        if (existing.open(QIODevice::ReadOnly) && parsed.setContent(&existing) && isDatabase(parsed)) {
+        if (existing.open(QIODevice::ReadOnly) && readDocument(existing, parsed)) {
             document = parsed;
             list = document.documentElement();
             old = dawElement(list, dawName);
@@ -100,7 +126,7 @@ void VSTiDatabaseFile::read(const QString &file, const QString &dawName, VSTiTab
     if (!in.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    if (!document.setContent(&in) || !isDatabase(document))
+    if (!readDocument(in, document))
         return;
 
     const QDomElement daw = dawElement(document.documentElement(), dawName);

@@ -188,6 +188,9 @@ TEST_F(DatabaseFileTest, ForeignOrBrokenFilesAreReplacedAndReadAsEmpty)
         "<dawlist><daw name=\"Veltra 9\"></daw>",                   // broken
         "<!DOCTYPE Other>\n<dawlist><daw name=\"Ostrik 8\"/></dawlist>", // other document type
         "<!DOCTYPE VSTiDatabase>\n<list><daw name=\"Ostrik 8\"/></list>", // other document element
+        // damaged: nested far deeper than any database is written
+        "<!DOCTYPE VSTiDatabase>\n<dawlist><daw name=\"Ostrik 8\">" + QByteArray("<group name=\"g\">").repeated(10000)
+            + QByteArray("</group>").repeated(10000) + "</daw></dawlist>",
     };
     for (const QByteArray &content : foreignFiles) {
         m_tree.file("VSTiDatabase.xml", content);
