@@ -55,13 +55,13 @@ public:
         }
     }
 
-    void readGroup(const QDomElement &group, const StructureVariables &variables,
+    void readStructureGroup(const QDomElement &group, const StructureVariables &variables,
                    const ParameterPath &prefix, int depth);
 
 private:
     void readParam(const QDomElement &param, const StructureVariables &variables,
                    const ParameterPath &prefix);
-    void readTemplate(const QDomElement &group, const StructureVariables &variables,
+    void readStructureTemplate(const QDomElement &group, const StructureVariables &variables,
                       const ParameterPath &prefix, const QString &templateName, int depth);
 
     QHash<QString, QDomElement> m_templates;
@@ -71,7 +71,7 @@ private:
     int m_visits = 0;
 };
 
-void StructureWalk::readGroup(const QDomElement &group, const StructureVariables &variables,
+void StructureWalk::readStructureGroup(const QDomElement &group, const StructureVariables &variables,
                               const ParameterPath &prefix, int depth)
 {
     for (QDomElement child = group.firstChildElement(); !child.isNull();
@@ -87,9 +87,9 @@ void StructureWalk::readGroup(const QDomElement &group, const StructureVariables
             const ParameterPath path = prefix + QStringList{child.attribute(QStringLiteral("name"))};
             const QString templateName = child.attribute(QStringLiteral("template"));
             if (templateName.isEmpty())
-                readGroup(child, variables, path, depth + 1);
+                readStructureGroup(child, variables, path, depth + 1);
             else
-                readTemplate(child, variables, path, templateName, depth + 1);
+                readStructureTemplate(child, variables, path, templateName, depth + 1);
         }
     }
 }
@@ -108,7 +108,7 @@ void StructureWalk::readParam(const QDomElement &param, const StructureVariables
     m_seenIds.insert(id, path);
 }
 
-void StructureWalk::readTemplate(const QDomElement &group, const StructureVariables &variables,
+void StructureWalk::readStructureTemplate(const QDomElement &group, const StructureVariables &variables,
                                  const ParameterPath &prefix, const QString &templateName, int depth)
 {
     // A template that is already being read would include itself forever.
@@ -128,7 +128,7 @@ void StructureWalk::readTemplate(const QDomElement &group, const StructureVariab
     }
 
     m_activeTemplates.append(templateName);
-    readGroup(*body, extended, prefix, depth);
+    readStructureGroup(*body, extended, prefix, depth);
     m_activeTemplates.removeLast();
 }
 
@@ -154,7 +154,7 @@ bool ParameterStructure::read(const QDomDocument &document, ParameterList &param
     if (root.tagName() != QLatin1String("VSTParametersStructure"))
         return false;
     StructureWalk walk(root, parameters);
-    walk.readGroup(root, StructureVariables(), ParameterPath(), 0);
+    walk.readStructureGroup(root, StructureVariables(), ParameterPath(), 0);
     return true;
 }
 
