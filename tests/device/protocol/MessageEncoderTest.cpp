@@ -174,6 +174,14 @@ TEST_F(MessageEncoderTest, SendsABankAs64ValidBulkMessagesInDumpOrder)
     const QByteArray block1 = dispatcher.messages.at(33 + 4).mid(1);
     EXPECT_EQ(block1.mid(BulkCountIndex, 2).toHex(' '), QByteArray("00 0d"));
     EXPECT_EQ(block1.mid(BulkDataIndex, Block1DataSize), QByteArray("Piano       ") + '\0');
+
+    // One template: its two blocks, each framed by its own header and footer.
+    const QVector<QByteArray> bankDump = dispatcher.messages;
+    dispatcher.messages.clear();
+    EXPECT_TRUE(encoder.sendTemplate(api, bank, 4));
+    const QVector<QByteArray> templateDump{bankDump[0], bankDump[1 + 4], bankDump[31],
+                                           bankDump[32], bankDump[33 + 4], bankDump[63]};
+    EXPECT_EQ(dispatcher.messages, templateDump);
 }
 
 TEST_F(MessageEncoderTest, FailedSendsAreReportedWhileSequencesGoOn)
