@@ -10,7 +10,7 @@
 #include <vector>
 
 // Keeps a copy of every event it is given; can hold the push thread on its
-// first event until released.
+// first event until released (or for twenty seconds at most).
 class RecordingProcessor : public MessageProcessor, public TMIDIReaderRefConInterface
 {
 public:
@@ -29,7 +29,8 @@ public:
         copy.event.data = nullptr;
         m_events.push_back(copy);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return !m_holding; });
+        // Bounded, so a test that fails while holding still gets its port closed.
+        m_changed.wait_for(lock, kLongestHold, [&] { return !m_holding; });
         return true;
     }
     void handleEvent(MPEVENT &event) override { process(&event); }
@@ -57,6 +58,8 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kLongestHold{20};
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Copy> m_events;

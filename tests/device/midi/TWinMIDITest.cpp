@@ -197,7 +197,7 @@ TEST_F(TWinMIDITest, ClosingWhileBusyDeliversEverythingQueuedFirst)
 
     std::thread closer([&] { input.closeInput(); });
     // The stop record goes in behind what is queued.
-    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == (queued + 1) * TWinMIDI::kRecordSize; }));
+    EXPECT_TRUE(waitUntil([&] { return input.pendingInputBytes() == (queued + 1) * TWinMIDI::kRecordSize; }));
     processor.release();
     closer.join();
     const auto events = processor.events();
