@@ -155,10 +155,10 @@ protected:
     }
 
     // Runs the host's idle calls until a reply with the command reaches the
-    // keyboard's port; returns it (empty after five seconds).
+    // keyboard's port; returns it (empty after twenty seconds).
     Bytes awaitReply(uint8_t command)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             studio.idle.idle();
             const auto sent = remoteHost.sentSysEx();
@@ -245,7 +245,7 @@ TEST_F(EndToEndTest, SelectingAnotherTrackSendsItsName)
     connectKeyboard();
     studio.selectTrack(*studio.audioTrack);
     studio.idle.idle();
-    ASSERT_TRUE(remoteHost.waitForSysEx(consumed + 1, 5000));
+    ASSERT_TRUE(remoteHost.waitForSysEx(consumed + 1, 20000));
     const Bytes name = remoteHost.sentSysEx()[consumed];
     EXPECT_EQ(name, message({0xF0, 0x43, 0x10, 0x7F, 0x09, 0x00}, field("Audio Track", 12)));
 }

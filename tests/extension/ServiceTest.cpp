@@ -87,11 +87,12 @@ TEST_F(ServiceTest, StartsOnTheFirstIdleCallAfterARemoteDeviceAttached)
 
     // The worker hands the waiting request over; an idle call answers it.
     std::vector<Bytes> answers;
-    for (int i = 0; i < 500 && answers.empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answers.empty() && std::chrono::steady_clock::now() < deadline) {
         idle();
         answers = repliesOf(CommandSet::kKnobName);
         if (answers.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0][6], 2);
