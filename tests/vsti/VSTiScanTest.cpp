@@ -361,3 +361,14 @@ TEST_F(VSTiScanTest, ParametersNestedDeeperThanTheDatabaseHoldsAreDropped)
     EXPECT_TRUE(m_machine.scanner().runs().isEmpty());
     EXPECT_EQ(m_machine.info().parameters(QStringLiteral("Deep")), scanned);
 }
+
+TEST_F(VSTiScanTest, LaterRecordOfAnInstrumentReplacesTheEarlierOne)
+{
+    m_machine.write(QStringLiteral("host/vst3/A.vst3"), fixture(0, "1\nSame\n2\n1\nOld\n0\n2\nGone\n0\n"));
+    m_machine.write(QStringLiteral("host/vst3/B.vst3"), fixture(0, "1\nSame\n1\n1\nNew\n0\n"));
+    m_machine.scan();
+
+    EXPECT_EQ(m_machine.info().parameters(QStringLiteral("Same")), (ParameterList{{1, {"New"}}}));
+    EXPECT_TRUE(m_machine.info().lookupParameterPath(QStringLiteral("Same"), 2).isEmpty());
+    EXPECT_EQ(m_machine.info().vstiNames(), withTracks({"Same"}));
+}
