@@ -244,10 +244,7 @@ TEST_F(EndToEndTest, SelectingAnotherTrackSendsItsName)
 {
     connectKeyboard();
     studio.selectTrack(*studio.audioTrack);
-    studio.idle.idle();
-    ASSERT_TRUE(remoteHost.waitForSysEx(consumed + 1, 20000));
-    const Bytes name = remoteHost.sentSysEx()[consumed];
-    EXPECT_EQ(name, message({0xF0, 0x43, 0x10, 0x7F, 0x09, 0x00}, field("Audio Track", 12)));
+    EXPECT_EQ(awaitReply(0x00), message({0xF0, 0x43, 0x10, 0x7F, 0x09, 0x00}, field("Audio Track", 12)));
 }
 
 } // namespace
