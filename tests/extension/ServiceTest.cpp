@@ -288,4 +288,32 @@ TEST_F(ServiceTest, ReleasedWhileItsReceiverRunsStopsTheReceiverFirst)
     delete[] left;
 }
 
+TEST_F(ServiceTest, RequestsFromAnotherThreadAreAllAnsweredWhileIdleCallsRun)
+{
+    start();
+    constexpr int kRequests = 300;
+    std::thread keyboard([] {
+        for (int i = 0; i < kRequests; ++i) {
+            const Bytes request = keyboardMessage(CommandSet::kRequestKnobName, std::string(1, char(i % 8)));
+            auto* buffer = new uint8_t[512]();
+            std::memcpy(buffer, request.data(), request.size());
+            receivingQueue().push(buffer);
+        }
+    });
+    std::vector<int> answeredPerKnob(8, 0);
+    int answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answered < kRequests && std::chrono::steady_clock::now() < deadline) {
+        idle();
+        for (const Bytes& reply : repliesOf(CommandSet::kKnobName)) {
+            ++answered;
+            ++answeredPerKnob[reply[6] % 8];
+        }
+    }
+    keyboard.join();
+    EXPECT_EQ(answered, kRequests);
+    for (int knob = 0; knob < 8; ++knob)
+        EXPECT_EQ(answeredPerKnob[knob], kRequests / 8 + (knob < kRequests % 8 ? 1 : 0)) << knob;
+}
+
 } // namespace
