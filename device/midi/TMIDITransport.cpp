@@ -63,22 +63,23 @@ int TMIDITransport::processInput(int count, const std::uint8_t *bytes)
     return 0;
 }
 
-int TMIDITransport::parseShortMessage(int count, const std::uint8_t *bytes)
+int TMIDITransport::shortMessageLength(std::uint8_t status)
 {
-    const std::uint8_t status = bytes[0];
-    int length;
     switch (status & 0xF0) {
     case 0xC0:
     case 0xD0:
-        length = 2;
-        break;
+        return 2;
     case 0xF0:
-        length = status == 0xF2 ? 3 : status == 0xF3 ? 2 : 1;
-        break;
+        return status == 0xF2 ? 3 : status == 0xF3 ? 2 : 1;
     default:
-        length = 3;
-        break;
+        return 3;
     }
+}
+
+int TMIDITransport::parseShortMessage(int count, const std::uint8_t *bytes)
+{
+    const std::uint8_t status = bytes[0];
+    const int length = shortMessageLength(status);
     if (count < length)
         return count;
 

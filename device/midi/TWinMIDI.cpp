@@ -158,9 +158,12 @@ int TWinMIDI::processInput(int, const std::uint8_t *)
         if (code == kStopRecord)
             return 1;
         if (code == MIM_DATA) {
+            // Only the message's own bytes: the zero padding of the packed form
+            // would be taken as data by a system-exclusive message that a
+            // real-time byte interrupts between two of its buffers.
             const std::uint8_t packed[4] = {std::uint8_t(param), std::uint8_t(param >> 8),
                                             std::uint8_t(param >> 16), 0};
-            TMIDITransport::processInput(4, packed);
+            TMIDITransport::processInput(shortMessageLength(packed[0]), packed);
         } else if (code == MIM_LONGDATA || code == MIM_LONGERROR) {
             if (MIDIHDR *header = ownInputHeader(param)) {
                 int length = 0;

@@ -138,6 +138,25 @@ TEST_F(TWinMIDITest, InputIsParsedAndDeliveredWithPortAndSequence)
     EXPECT_GT(events[1].event.sequence, events[0].event.sequence);
 }
 
+TEST_F(TWinMIDITest, RealTimeByteBetweenBuffersOfOneMessageLeavesItWhole)
+{
+    RecordingProcessor processor(1, FTYPE_ALL);
+    TAppMIDIIn input(&processor);
+    ASSERT_TRUE(input.open(1, FTYPE_ALL));
+    Bytes message = sysex(5000, 0x21);  // the first buffer fills before the clock byte comes
+    message.front() = 0xF0;
+    driver->inject("Pad-1", Bytes(message.begin(), message.begin() + 4500));
+    driver->inject("Pad-1", {0xF8});
+    driver->inject("Pad-1", Bytes(message.begin() + 4500, message.end()));
+    driver->inject("Pad-1", {0xB0, 0x07, 0x10});
+    ASSERT_TRUE(processor.waitFor(2));
+    const auto events = processor.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event.type, MPEVENT_SYSEX);
+    EXPECT_EQ(events[0].data, Bytes(message.begin() + 1, message.end()));
+    EXPECT_EQ(events[1].event.type, MPEVENT_CONTROL_CHANGE);
+}
+
 TEST_F(TWinMIDITest, SystemExclusivePortDropsShortMessages)
 {
     RecordingProcessor processor(1, FTYPE_SYSEX_ONLY);
