@@ -316,4 +316,24 @@ TEST_F(ServiceTest, RequestsFromAnotherThreadAreAllAnsweredWhileIdleCallsRun)
         EXPECT_EQ(answeredPerKnob[knob], kRequests / 8 + (knob < kRequests % 8 ? 1 : 0)) << knob;
 }
 
+TEST_F(ServiceTest, RemovingTheActiveProjectDropsBindingsAndWatchesAndTellsTheKeyboard)
+{
+    start();
+    studio.selectTrack(*studio.synthTrack);
+    activateProject();
+    receive(keyboardMessage(CommandSet::kAssignments, "100001025" + repeat("200000000", 7)));
+    idle();
+    ASSERT_TRUE(service->knob(0).controller.isBound());
+    ASSERT_GT(studio.updates.registrationCount(), 0);
+    replies();
+
+    studio.projects.remove(studio.project.unknown());
+    EXPECT_FALSE(service->knob(0).controller.isBound());
+    EXPECT_EQ(studio.updates.registrationCount(), 0) << "the mixer, its selection and the knobs are no longer watched";
+    const auto sent = replies();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], keyboardMessage(CommandSet::kAllKnobNames, std::string(8 * 24, '\0')));
+    EXPECT_EQ(sent[1], keyboardMessage(CommandSet::kAllKnobValues, std::string(8 * 8, '\0')));
+}
+
 } // namespace
