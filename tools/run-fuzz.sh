@@ -23,11 +23,18 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debu
   -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$dir" -j "${JOBS:-2}" --target decoder_fuzzer
 
-# New inputs go to a scratch folder so the committed seeds stay as they are.
+# New inputs go to a scratch folder so the committed seeds stay as they are;
+# an input that fails is kept in the build folder so it can be replayed.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+artifacts="$dir/decoder-fuzz-artifacts"
+mkdir -p "$artifacts"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$dir/tests/device/protocol/fuzz/decoder_fuzzer" -max_total_time="$seconds" -max_len=4096 \
-  -artifact_prefix="$work/" "$work" tests/device/protocol/fuzz/corpus
+export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
+if ! "$dir/tests/device/protocol/fuzz/decoder_fuzzer" -max_total_time="$seconds" -max_len=4096 \
+    -artifact_prefix="$artifacts/" "$work" tests/device/protocol/fuzz/corpus; then
+  echo "run-fuzz: failing input kept in $artifacts (replay: decoder_fuzzer <file>)" >&2
+  exit 1
+fi
