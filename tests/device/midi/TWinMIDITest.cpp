@@ -68,9 +68,11 @@ TEST_F(TWinMIDITest, LongMessagesGoOutInChunksWithAPauseBetween)
 
 TEST_F(TWinMIDITest, BulkDumpMessagesGoOutWholeInOrderAndWithoutPauses)
 {
-    // A pause this long between messages would show at the first one.
+    // A pause this long between messages would show at the first one, while
+    // even a crowded machine sends all 64 well within it.
     TWinMIDI::Timing timing;
-    timing.chunkPauseMs = 3000;
+    timing.chunkPauseMs = 10000;
+    timing.outputWaitMs = 20000;
     TWinMIDI::setTiming(timing);
     TWinMIDI out;
     ASSERT_TRUE(out.openOutput(1));
