@@ -1,5 +1,6 @@
 // The editor's memory image talking to a simulated keyboard on the virtual
 // MIDI driver: real ports, real input threads, the keyboard's own encoding.
+#include "device/model/MemChangeObserver.h"
 #include "device/model/memAPI.h"
 #include "device/midi/TAppMIDIIn.h"
 #include "device/protocol/ConnectionWatcher.h"
@@ -250,6 +251,33 @@ TEST_F(KeyboardTrafficTest, EditsOfBank0ReachTheKeyboardOnlyWhileOnline)
     settle();
     EXPECT_TRUE(keyboard.received().empty());
     EXPECT_EQ(keyboard.ccNumber(4, 2), 74);
+}
+
+TEST_F(KeyboardTrafficTest, AnEditMadeWhileADumpIsWrittenIsStillSent)
+{
+    // Makes an edit of bank 0 at the very moment the dump writes bank 2.
+    struct EditDuringDump : MemChangeObserver
+    {
+        std::atomic<bool> done{false};
+        void memChanged() override
+        {
+            if (!done.exchange(true))
+                m_memAPI->setValue(MemAddress(0, 3, 1, MemAddress::CcNumberItem), 99);
+        }
+    } editor;
+    editor.setMemApi(&api);
+    const MemAddress dumpedItem(2, 17, MemAddress::TemplateNameItem, -1);
+    api.addObserver(dumpedItem, &editor);
+
+    keyboard.startWatchTraffic(std::chrono::milliseconds(20));
+    api.setOnline(1);
+    ASSERT_TRUE(api.requestBulkDump());
+    ASSERT_TRUE(waitFor([&] { return completions.load() == 1; }));
+    api.removeObserver(&editor);
+    ASSERT_TRUE(editor.done);
+    ASSERT_TRUE(keyboard.waitForReceived(3, std::chrono::seconds(5))); // two dump requests and the edit
+    EXPECT_EQ(keyboard.received().back(), KeyboardSysEx::parameterChange(0x10, 3, 0x0E, {99}));
+    EXPECT_EQ(keyboard.ccNumber(3, 1), 99);
 }
 
 TEST_F(KeyboardTrafficTest, AnAwaitedEchoIsTakenOnlyInItsTurn)
