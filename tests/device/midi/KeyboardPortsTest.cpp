@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::VirtualMidiDriver;
@@ -47,8 +49,9 @@ TEST(KeyboardPorts, BulkDumpAndActivityThroughTheRegistry)
         const auto events = decoder.events();
         ASSERT_EQ(events.size(), 64u);
         for (int i = 0; i < 64; ++i) {
-            KeyboardSysEx::Bytes message{0xF0};
-            message.insert(message.end(), events[i].data.begin(), events[i].data.end());
+            KeyboardSysEx::Bytes message(events[i].data.size() + 1);
+            message[0] = 0xF0;
+            std::copy(events[i].data.begin(), events[i].data.end(), message.begin() + 1);
             EXPECT_TRUE(KeyboardSysEx::bulkChecksumOk(message)) << i;
             EXPECT_EQ(events[i].event.port, keyboard.dataInputPort());
         }
