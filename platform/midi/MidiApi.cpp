@@ -78,6 +78,33 @@ MMRESULT fillCaps(MidiDriver::Side side, UINT deviceId, Caps *caps, UINT capsSiz
     return MMSYSERR_NOERROR;
 }
 
+// Preparing and unpreparing a header work alike for inputs and outputs.
+template <typename Handle>
+MMRESULT prepareHeader(Handle *handle, MIDIHDR *header, UINT headerSize)
+{
+    if (!isLive(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!header || headerSize < sizeof(MIDIHDR) || !header->lpData || header->dwBufferLength == 0)
+        return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    header->dwFlags |= MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+template <typename Handle>
+MMRESULT unprepareHeader(Handle *handle, MIDIHDR *header, UINT headerSize)
+{
+    if (!isLive(handle))
+        return MMSYSERR_INVALHANDLE;
+    if (!header || headerSize < sizeof(MIDIHDR))
+        return MMSYSERR_INVALPARAM;
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    if (header->dwFlags & MHDR_INQUEUE)
+        return MIDIERR_STILLPLAYING;
+    header->dwFlags &= ~MHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
 const auto g_clockStart = std::chrono::steady_clock::now();
 
 } // namespace
@@ -302,26 +329,12 @@ MMRESULT midiInOpen(HMIDIIN *handle, UINT deviceId, MIDIINCALLBACK callback, DWO
 
 MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR *header, UINT headerSize)
 {
-    if (!isLive(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!header || headerSize < sizeof(MIDIHDR) || !header->lpData || header->dwBufferLength == 0)
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    header->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return prepareHeader(handle, header, headerSize);
 }
 
 MMRESULT midiInUnprepareHeader(HMIDIIN handle, MIDIHDR *header, UINT headerSize)
 {
-    if (!isLive(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!header || headerSize < sizeof(MIDIHDR))
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    if (header->dwFlags & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
-    header->dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return unprepareHeader(handle, header, headerSize);
 }
 
 MMRESULT midiInAddBuffer(HMIDIIN handle, MIDIHDR *header, UINT headerSize)
@@ -484,26 +497,12 @@ MMRESULT midiOutOpen(HMIDIOUT *handle, UINT deviceId, MIDIOUTCALLBACK callback, 
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR *header, UINT headerSize)
 {
-    if (!isLive(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!header || headerSize < sizeof(MIDIHDR) || !header->lpData || header->dwBufferLength == 0)
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    header->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return prepareHeader(handle, header, headerSize);
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT handle, MIDIHDR *header, UINT headerSize)
 {
-    if (!isLive(handle))
-        return MMSYSERR_INVALHANDLE;
-    if (!header || headerSize < sizeof(MIDIHDR))
-        return MMSYSERR_INVALPARAM;
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    if (header->dwFlags & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
-    header->dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return unprepareHeader(handle, header, headerSize);
 }
 
 MMRESULT midiOutShortMsg(HMIDIOUT handle, DWORD message)
