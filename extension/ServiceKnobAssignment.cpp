@@ -223,7 +223,11 @@ void CommonBase_HKI::clearBindings(int level, bool endEdits)
     m_instrumentObject = nullptr;
     if (level > 2)
         return;
-    m_previousChannel = m_channel;
+    // A selection change clears more than once (deselect, then select); the
+    // later clears find no channel and must not forget the one being left,
+    // which an instrument channel with an empty slot falls back to.
+    if (m_channel)
+        m_previousChannel = m_channel;
     m_channel = nullptr;
     m_selectedTrack = nullptr;
     releaseWatched(m_writeEnableParameter);

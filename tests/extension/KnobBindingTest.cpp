@@ -340,4 +340,22 @@ TEST_F(KnobBindingTest, ProgramChangeOfCalyraOneRenamesItsKnobs)
     EXPECT_EQ(service->sent, (Sent{"names"}));
 }
 
+TEST_F(KnobBindingTest, InstrumentChannelWithAnEmptySlotKeepsTheKnobsOnThePreviousInstrument)
+{
+    MockHostObject& emptyChannel = studio.addChannel("Synth", u"Empty");
+    MockProjectNode& emptyTrack = studio.project.addTrack(&emptyChannel);
+    studio.selectTrack(*studio.synthTrack);
+    settle();
+    service->sent.clear();
+
+    studio.synthTrack->setSelected(false);
+    emptyTrack.setSelected(true);
+    settle();
+    EXPECT_EQ(service->sent, (Sent{"track CalyraSonicSE"}));
+    assign({"000000007", "100001025", "200000000", "200000000", "200000000", "200000000", "200000000",
+            "200000000"});
+    EXPECT_EQ(bound(0), static_cast<IHostParameter*>(studio.synthInstrument->parameter("cutoff")));
+    EXPECT_EQ(bound(1), static_cast<IHostParameter*>(studio.synthChannel->parameter("volume")));
+}
+
 } // namespace
