@@ -24,16 +24,21 @@ std::string ParameterNumber::digits(Kind kind, int32_t identifier, const std::u1
         number += kOwnerlessOffset;
     } else {
         // Only the channel's own volume and pan count as mixer numbers; any
-        // other owned parameter is numbered as an instrument parameter.
+        // other owned parameter is numbered as an instrument parameter. A
+        // missing title or translation matches nothing.
+        const auto titled = [&title, &translate](const char16_t* english) {
+            const std::u16string translated = translate(english);
+            return !translated.empty() && title == translated;
+        };
         bool mixer = false;
         if (number == kVolumeIdentifier) {
-            mixer = title == translate(u"Volume");
+            mixer = titled(u"Volume");
         } else if (number == kPanIdentifier) {
-            mixer = title == translate(u"Pan");
+            mixer = titled(u"Pan");
             if (mixer)
                 number = kPanLeftRightNumber;
         } else if (number == kPanLeftRightNumber) {
-            mixer = title == translate(u"Pan Left-Right") || title == translate(u"Left-Right");
+            mixer = titled(u"Pan Left-Right") || titled(u"Left-Right");
         }
         if (!mixer)
             kind = OwnerlessParameter;

@@ -55,4 +55,13 @@ TEST(ParameterNumber, SendsNothingWithoutATranslator)
     EXPECT_EQ(ParameterNumber::digits(ParameterNumber::OwnedParameter, 1025, u"Volume", {}), "");
 }
 
+TEST(ParameterNumber, UntitledParameterIsNoMixerValueWhereTheHostHasNoTranslation)
+{
+    const auto untranslated = [](const std::u16string&) { return std::u16string(); };
+    for (int32_t identifier : {1025, 1026, 4201})
+        EXPECT_EQ(ParameterNumber::digits(ParameterNumber::OwnedParameter, identifier, u"", untranslated),
+                  "00000" + std::to_string(identifier))
+            << identifier;
+}
+
 } // namespace
