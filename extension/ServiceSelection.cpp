@@ -86,6 +86,10 @@ bool CommonBase_HKI::attachMixer()
     m_mixerMonitor.watchMixer();
     m_mixerMonitor.watchSelected();
     clearBindings(kTrackLevel, true);
+    // The search must report the selection afresh: the clear above emptied the
+    // service's copy of it, and an unchanged selection (a project activated
+    // again) would otherwise leave the knobs without a channel.
+    clearSelection();
     onObjectChanged(MixerMonitor::findMixer(host()), kChanged);
     return true;
 }

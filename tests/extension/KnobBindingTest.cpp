@@ -358,4 +358,18 @@ TEST_F(KnobBindingTest, InstrumentChannelWithAnEmptySlotKeepsTheKnobsOnThePrevio
     EXPECT_EQ(bound(1), static_cast<IHostParameter*>(studio.synthChannel->parameter("volume")));
 }
 
+TEST_F(KnobBindingTest, ProjectActivatedAgainFindsTheSameSelectionAnew)
+{
+    studio.selectTrack(*studio.synthTrack);
+    settle();
+    service->sent.clear();
+
+    studio.projects.activate(studio.project.unknown());
+    settle();
+    EXPECT_EQ(service->sent, (Sent{"track CalyraSonicSE"}));
+    assign({"100001025", "200000000", "200000000", "200000000", "200000000", "200000000", "200000000",
+            "200000000"});
+    EXPECT_EQ(bound(0), static_cast<IHostParameter*>(studio.synthChannel->parameter("volume")));
+}
+
 } // namespace
