@@ -24,10 +24,16 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debu
   -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build "$dir" -j "${JOBS:-2}" --target command_dispatch_fuzzer
 
-# New inputs go to a scratch folder so the committed seeds stay as they are.
+# New inputs go to a scratch folder so the committed seeds stay as they are;
+# an input that fails is kept in the build folder so it can be replayed.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+artifacts="$dir/command-dispatch-fuzz-artifacts"
+mkdir -p "$artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$dir/tests/extension/fuzz/command_dispatch_fuzzer" -max_total_time="$seconds" -max_len=2048 \
-  -artifact_prefix="$work/" "$work" tests/extension/fuzz/corpus
+if ! "$dir/tests/extension/fuzz/command_dispatch_fuzzer" -max_total_time="$seconds" -max_len=2048 \
+    -artifact_prefix="$artifacts/" "$work" tests/extension/fuzz/corpus; then
+  echo "run-extension-fuzz: failing input kept in $artifacts (replay: command_dispatch_fuzzer <file>)" >&2
+  exit 1
+fi
