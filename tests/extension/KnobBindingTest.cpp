@@ -372,4 +372,21 @@ TEST_F(KnobBindingTest, ProjectActivatedAgainFindsTheSameSelectionAnew)
     EXPECT_EQ(bound(0), static_cast<IHostParameter*>(studio.synthChannel->parameter("volume")));
 }
 
+TEST_F(KnobBindingTest, InstrumentsWriteEnableIsWatchedOnceUntilTheHostDestroysIt)
+{
+    MockParameter& writeEnable = studio.synthInstrument->addParameter("writeEnable", 90, nullptr);
+    studio.selectTrack(*studio.synthTrack);
+    settle();
+    // The slot reports a change: the selection is read again, the watch stays single.
+    studio.updates.changed(HostLookup::findObject(nullptr, studio.synthChannel, "Slot"));
+    settle();
+    EXPECT_EQ(studio.updates.dependentCount(writeEnable.unknown()), 1);
+    EXPECT_EQ(writeEnable.references(), 2);
+
+    studio.updates.destroyed(writeEnable.unknown());
+    studio.deliver();
+    EXPECT_EQ(studio.updates.dependentCount(writeEnable.unknown()), 0);
+    EXPECT_EQ(writeEnable.references(), 1);
+}
+
 } // namespace
