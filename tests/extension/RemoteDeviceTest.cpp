@@ -21,6 +21,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// How long a test waits for what a worker thread delivers: generous, so that
+// a crowded machine does not fail it, yet bounded, so that a lost message
+// fails the test instead of hanging it.
+constexpr std::chrono::seconds kDeliveryTimeout{20};
+constexpr int kDeliveryTimeoutMs = 20000;
+
 // Stands in for the service at the receiving queue: keeps a copy of every
 // message and frees the buffer, as the receiver owns it.
 class MessageCollector : public IReceiver {
@@ -42,7 +48,7 @@ public:
     std::vector<Bytes> waitFor(size_t count)
     {
         std::unique_lock<std::mutex> guard(m_mutex);
-        m_arrived.wait_for(guard, std::chrono::seconds(5), [&] { return m_messages.size() >= count; });
+        m_arrived.wait_for(guard, kDeliveryTimeout, [&] { return m_messages.size() >= count; });
         return m_messages;
     }
 
@@ -94,12 +100,11 @@ protected:
     ExtensionThread* receiver = nullptr;
 };
 
-// Polls until the condition holds; false after five seconds, so that a lost
-// message fails the test instead of hanging it.
+// Polls until the condition holds; false after the delivery time-out.
 template <class Condition>
 bool eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kDeliveryTimeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -274,7 +279,7 @@ TEST_F(RemoteDeviceTest, RepliesLeaveThroughTheHostOnceAndOnlyReplies)
     const Bytes reply{0xF0, 0x43, 0x10, 0x7F, 0x09, 0x08, 0x01, 0x02, 0xF7};
     EXPECT_GE(sendingQueues().pushToAll(request.data(), static_cast<int32_t>(request.size())), 1);
     EXPECT_GE(sendingQueues().pushToAll(reply.data(), static_cast<int32_t>(reply.size())), 1);
-    ASSERT_TRUE(host.waitForSysEx(1, 5000));
+    ASSERT_TRUE(host.waitForSysEx(1, kDeliveryTimeoutMs));
     device.detachHost();
     EXPECT_EQ(host.sentSysEx(), std::vector<Bytes>{reply});
     EXPECT_FALSE(device.send(request.data()));
@@ -294,7 +299,7 @@ TEST_F(RemoteDeviceTest, DeviceReleasedWhileItsWorkerIsStuckInTheHostIsNotFreedU
         queue->append(new uint8_t[9]{0xF0, 0x43, 0x10, 0x7F, 0x09, 0x08, 0x01, 0x02, 0xF7});
     queue->unlock();
     queue->signal();
-    ASSERT_TRUE(host.waitUntilSending(5000));
+    ASSERT_TRUE(host.waitUntilSending(kDeliveryTimeoutMs));
 
     device->setStopTimeout(20);
     EXPECT_TRUE(device->detachHost());

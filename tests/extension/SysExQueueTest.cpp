@@ -15,12 +15,16 @@
 
 namespace {
 
-// Polls until the condition holds; false after five seconds, so that a lost
-// message fails the test instead of hanging it.
+// How long a test waits for what another thread delivers: generous, so that
+// a crowded machine does not fail it, yet bounded, so that a lost message
+// fails the test instead of hanging it.
+constexpr std::chrono::seconds kDeliveryTimeout{20};
+
+// Polls until the condition holds; false after the delivery time-out.
 template <class Condition>
 bool eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kDeliveryTimeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -61,15 +65,17 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
-    void waitUntilInside()
+    bool waitUntilInside()
     {
         std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [this] { return m_inside; });
+        return m_changed.wait_for(guard, kDeliveryTimeout, [this] { return m_inside; });
     }
+    // The tags received so far, once there are count of them or the
+    // delivery time-out has passed.
     std::vector<uint8_t> waitForTags(size_t count)
     {
         std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [&] { return m_tags.size() >= count; });
+        m_changed.wait_for(guard, kDeliveryTimeout, [&] { return m_tags.size() >= count; });
         return m_tags;
     }
 
@@ -124,13 +130,13 @@ TEST(SysExQueue, QuitRequestedDuringADrainIsNotLost)
     ASSERT_NE(worker, nullptr);
     receiver.close();
     queue.push(makeBuffer(1));
-    receiver.waitUntilInside();
+    ASSERT_TRUE(receiver.waitUntilInside());
     // The stop request's wake-up lands while the worker drains, before it
     // resets the event.
     queue.setQuit();
     queue.signal();
     receiver.open();
-    EXPECT_TRUE(worker->waitForEnd(5000));
+    EXPECT_TRUE(worker->waitForEnd(20000));
     EXPECT_TRUE(ExtensionThread::stop(worker));
 }
 
@@ -142,7 +148,7 @@ TEST(SysExQueue, WorkerThatDoesNotStopInTimeIsLetGoWithoutFreeingItsQueue)
     ASSERT_NE(worker, nullptr);
     receiver.close();
     queue.push(makeBuffer(1));
-    receiver.waitUntilInside();
+    ASSERT_TRUE(receiver.waitUntilInside());
     EXPECT_FALSE(ExtensionThread::stop(worker, 20));
     EXPECT_TRUE(queue.inUse()) << "the queue must outlive the worker still inside receive";
     receiver.open();
