@@ -45,12 +45,12 @@ uint32_t ExtensionThread::run()
     const bool counted = m_countedInQueue;
     for (;;) {
         queue->wait();
-        if (queue->isQuit())
+        if (isAskedToStop())
             break;
         drain();
         // A stop request that arrived during the drain had its wake-up
         // cleared by the reset above; looking again here keeps it.
-        if (queue->isQuit())
+        if (isAskedToStop())
             break;
     }
     if (counted)
@@ -119,10 +119,18 @@ ExtensionThread* ExtensionThread::startBound(ExtensionThread* worker, SysExQueue
     return worker;
 }
 
+bool ExtensionThread::isAskedToStop() const
+{
+    // The worker's own flag outlasts a later start on the same queue, which
+    // clears the queue's flag: a worker that was let go still ends.
+    return m_stopRequested || m_queue->isQuit();
+}
+
 bool ExtensionThread::stop(ExtensionThread* worker, int32_t timeoutMs)
 {
     if (!worker)
         return true;
+    worker->m_stopRequested = true;
     SysExQueue* queue = worker->m_queue;
     if (queue) {
         queue->setQuit();

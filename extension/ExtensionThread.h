@@ -2,6 +2,7 @@
 
 #include "extension/base/FThread.h"
 
+#include <atomic>
 #include <cstdint>
 
 class IReceiver;
@@ -38,6 +39,7 @@ public:
 
 private:
     static ExtensionThread* startBound(ExtensionThread* worker, SysExQueue* queue);
+    bool isAskedToStop() const;
     void drain();
 
     IReceiver* m_receiver = nullptr;
@@ -45,4 +47,5 @@ private:
     SysExQueue* m_queue = nullptr;
     bool m_freeBuffers = true;
     bool m_countedInQueue = false;
+    std::atomic<bool> m_stopRequested{false};
 };

@@ -156,6 +156,35 @@ TEST(SysExQueue, WorkerThatDoesNotStopInTimeIsLetGoWithoutFreeingItsQueue)
     EXPECT_TRUE(eventually([&] { return !queue.inUse(); }));
 }
 
+TEST(SysExQueue, WorkerLetGoEndsAfterItsDrainEvenWhenTheQueueIsStartedAgain)
+{
+    SysExQueue queue("restart-test");
+    RecordingReceiver stuck;
+    ExtensionThread* stray = ExtensionThread::startReceiver(&stuck, &queue);
+    ASSERT_NE(stray, nullptr);
+    stuck.close();
+    queue.push(makeBuffer(1));
+    ASSERT_TRUE(stuck.waitUntilInside());
+    EXPECT_FALSE(ExtensionThread::stop(stray, 20));
+
+    // A new worker on the same queue clears the queue's quit flag while the
+    // let-go one is still inside receive; starting waits for its queue lock.
+    RecordingReceiver fresh;
+    ExtensionThread* next = nullptr;
+    std::thread starter([&] { next = ExtensionThread::startReceiver(&fresh, &queue); });
+    EXPECT_TRUE(eventually([&] { return !queue.isQuit(); }));
+    stuck.open();
+    starter.join();
+    ASSERT_NE(next, nullptr);
+
+    queue.push(makeBuffer(2));
+    EXPECT_EQ(fresh.waitForTags(1), std::vector<uint8_t>{2});
+    EXPECT_TRUE(ExtensionThread::stop(next, 20000));
+    // Neither worker is left running on the queue.
+    EXPECT_TRUE(eventually([&] { return !queue.inUse(); }));
+    EXPECT_EQ(stuck.waitForTags(1), std::vector<uint8_t>{1});
+}
+
 TEST(SysExQueue, ProducersUnderLoadLoseNothingAndEveryBufferIsFreedOnce)
 {
     constexpr int kProducers = 4;
