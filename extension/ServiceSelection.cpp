@@ -73,7 +73,10 @@ IHostObject* CommonBase_HKI::lookupInstrument() const
 
 bool CommonBase_HKI::isSelectionCurrent()
 {
-    if (selectedChannelPart() != m_channel && !m_previousChannel)
+    // The host's channel differs from the service's only while the previous
+    // channel stands in for an instrument channel with an empty slot; in any
+    // other case the selection changed and the next idle call takes it over.
+    if (selectedChannelPart() != m_channel && (!m_previousChannel || m_channel != m_previousChannel))
         return false;
     return lookupInstrument() == m_instrumentObject;
 }

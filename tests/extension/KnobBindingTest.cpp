@@ -389,4 +389,19 @@ TEST_F(KnobBindingTest, InstrumentsWriteEnableIsWatchedOnceUntilTheHostDestroysI
     EXPECT_EQ(writeEnable.references(), 1);
 }
 
+TEST_F(KnobBindingTest, AssignmentBeforeTheIdleCallTakesOverANewSelectionResetsTheKeyboard)
+{
+    // The host reports another channel selected in the mixer between idle calls.
+    studio.selectInMixer(*studio.audioChannel);
+    studio.deliver();
+    service->sent.clear();
+
+    assign({"100001025", "200000000", "200000000", "200000000", "200000000", "200000000", "200000000",
+            "200000000"});
+    EXPECT_EQ(service->sent, (Sent{"names", "values"}));
+    EXPECT_EQ(bound(0), nullptr);
+    settle();
+    EXPECT_EQ(service->sent, (Sent{"names", "values", "track Audio Track"}));
+}
+
 } // namespace
