@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,14 @@ TEST_F(PluginFactoryTest, ModuleShowsOnlyItsThreeExports)
     EXPECT_TRUE(module.exitDll());
     EXPECT_FALSE(module.exportsSymbol("hostApplication"));
     EXPECT_FALSE(module.exportsSymbol("_ZN14CPluginFactory10getFactoryEv"));
+
+    std::vector<std::string> exports = module.definedExports();
+    std::sort(exports.begin(), exports.end());
+    EXPECT_EQ(exports, (std::vector<std::string>{"ExitDll", "GetPluginFactory", "InitDll"}));
+    const std::vector<std::string> needed = module.neededLibraries();
+    EXPECT_FALSE(needed.empty()) << "the module's file could not be read";
+    for (const std::string& library : needed)
+        EXPECT_EQ(library.find("Qt"), std::string::npos) << "the module must not load " << library;
 }
 
 TEST_F(PluginFactoryTest, FirstCallHandsOverTheCreationReferenceLaterCallsAddOne)
