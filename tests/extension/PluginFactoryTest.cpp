@@ -75,6 +75,18 @@ TEST_F(PluginFactoryTest, FirstCallHandsOverTheCreationReferenceLaterCallsAddOne
     factory->release();
     EXPECT_EQ(factory->queryInterface(IHWRemote::iid.data(), &answer), kNoInterface);
     EXPECT_EQ(answer, nullptr);
+
+    // Once the last reference is gone the next call builds a new factory,
+    // with its classes registered again.
+    EXPECT_EQ(factory->release(), 0u);
+    factory = static_cast<IPluginFactory3*>(module.getPluginFactory());
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->addRef(), 2u);
+    EXPECT_EQ(factory->release(), 1u);
+    PClassInfo detector;
+    EXPECT_EQ(factory->getClassInfo(2, &detector), kResultOk);
+    EXPECT_STREQ(detector.category, "Device Detection");
+    EXPECT_EQ(factory->getClassInfo(3, &detector), kInvalidArgument);
 }
 
 TEST_F(PluginFactoryTest, FactoryInformation)
