@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -15,8 +14,14 @@ class ElfFile {
 public:
     explicit ElfFile(const std::string& path)
     {
-        std::ifstream file(path, std::ios::binary);
-        m_data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = file.tellg();
+        if (size <= 0)
+            return;
+        m_data.resize(static_cast<size_t>(size));
+        file.seekg(0);
+        if (!file.read(m_data.data(), size))
+            m_data.clear();
         const auto* header = at<Elf64_Ehdr>(0);
         if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64
             || header->e_shentsize != sizeof(Elf64_Shdr))
