@@ -173,10 +173,14 @@ void CommonBase_HKI::update(FUnknown* changedObject, int32_t message)
 {
     onObjectChanged(changedObject, message);
     if (isSameObject(changedObject, m_slotObject) || isSameParameter(changedObject, m_midiOutputParameter)) {
-        if (message == kChanged)
+        if (message == kChanged) {
             m_channelUpdatePending = true;
-        else if (message == kDestroyed)
+        } else if (message == kDestroyed) {
             clearBindings(kTrackLevel, false);
+            // The track may stay selected (its instrument replaced): the next
+            // idle call then finds it again instead of leaving the knobs unbound.
+            clearSelection();
+        }
         return;
     }
     if (isSameParameter(changedObject, m_programParameter)) {

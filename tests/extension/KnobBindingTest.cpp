@@ -404,4 +404,23 @@ TEST_F(KnobBindingTest, AssignmentBeforeTheIdleCallTakesOverANewSelectionResetsT
     EXPECT_EQ(service->sent, (Sent{"names", "values", "track Audio Track"}));
 }
 
+TEST_F(KnobBindingTest, DestroyedSlotOfTheSelectedChannelIsLookedUpAgainAtTheNextIdleCall)
+{
+    studio.selectTrack(*studio.synthTrack);
+    settle();
+    const std::vector<std::string> volumeOnFirstKnob = {"100001025", "200000000", "200000000", "200000000",
+                                                        "200000000", "200000000", "200000000", "200000000"};
+    assign(volumeOnFirstKnob);
+    service->sent.clear();
+
+    // The host replaces the instrument: the watched slot goes away while the track stays selected.
+    studio.updates.destroyed(HostLookup::findObject(nullptr, studio.synthChannel, "Slot"));
+    studio.deliver();
+    EXPECT_EQ(bound(0), nullptr);
+    settle();
+    EXPECT_EQ(service->sent, (Sent{"track CalyraSonicSE"}));
+    assign(volumeOnFirstKnob);
+    EXPECT_EQ(bound(0), static_cast<IHostParameter*>(studio.synthChannel->parameter("volume")));
+}
+
 } // namespace
