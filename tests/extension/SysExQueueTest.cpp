@@ -232,6 +232,20 @@ TEST(SysExQueue, ShutdownWithBuffersStillQueued)
     delete queue;
 }
 
+TEST(SysExQueue, EventIsNamedAfterTheQueueAndSharedByQueuesOfThatName)
+{
+    SysExQueue first("SysExReceiving_QZ");
+    SysExQueue second("SysExReceiving_QZ");
+    Event byName("SysExReceiving_QZ-Flag");
+    first.signal();
+    EXPECT_TRUE(byName.waitFor(0));
+    second.signal();
+    EXPECT_TRUE(byName.waitFor(0));
+    byName.set();
+    first.resetEvent();
+    EXPECT_FALSE(byName.waitFor(0));
+}
+
 TEST(SysExQueueList, EntriesKeepTheirIndexAndRepliesReachEveryQueue)
 {
     SysExQueueList list;
