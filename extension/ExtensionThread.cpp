@@ -97,7 +97,8 @@ ExtensionThread* ExtensionThread::startReceiver(IReceiver* receiver, SysExQueue*
 
 ExtensionThread* ExtensionThread::startBound(ExtensionThread* worker, SysExQueue* queue)
 {
-    if (!queue) {
+    // A queue without its event could not be waited on: its worker would spin.
+    if (!queue || !queue->isValid()) {
         delete worker;
         return nullptr;
     }
