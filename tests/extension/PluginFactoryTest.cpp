@@ -201,3 +201,30 @@ TEST(PluginFactoryRecords, FieldsAreCutAtTheirWidthWithoutTerminator)
     copyField(wide, 4, "\xE9t\xE9s");
     EXPECT_EQ(std::u16string(wide, 4), u"\u00E9t\u00E9s");
 }
+
+TEST(PluginFactoryTable, GrowsPastItsFirstTenClasses)
+{
+    PFactoryInfo info;
+    std::memset(&info, 0, sizeof info);
+    auto* factory = new CPluginFactory(info);
+    auto createNothing = [](void*) -> FUnknown* { return nullptr; };
+    PClassInfo record;
+    std::memset(&record, 0, sizeof record);
+    for (uint8_t i = 0; i < 25; ++i) {
+        record.cid[0] = i;
+        ASSERT_TRUE(factory->registerClassInfo(&record, createNothing, nullptr));
+    }
+    EXPECT_FALSE(factory->registerClassInfo(&record, nullptr, nullptr));
+    EXPECT_FALSE(factory->registerClass(nullptr, createNothing, nullptr));
+
+    PClassInfo last;
+    ASSERT_EQ(factory->getClassInfo(24, &last), kResultOk);
+    EXPECT_EQ(last.cid[0], 24);
+    EXPECT_EQ(factory->getClassInfo(25, &last), kInvalidArgument);
+
+    // A class whose creation fails gives no object.
+    void* answer = &answer;
+    EXPECT_EQ(factory->createInstance(last.cid, FUnknown::iid.data(), &answer), kNoInterface);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(factory->release(), 0u);
+}
