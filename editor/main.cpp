@@ -18,6 +18,9 @@ int main(int argc, char *argv[])
 {
     qInstallMessageHandler(silentMessageHandler);
     QCoreApplication app(argc, argv);
+    // The settings store (known MIDI ports and their identities) lives under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
     memAPI api;
     QTextStream(stdout) << "QZ Editor: keyboard memory image ready with " << api.bankCount()
                         << " banks; the editor windows are not part of this build yet\n";
