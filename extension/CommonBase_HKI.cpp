@@ -73,8 +73,11 @@ uint32_t CommonBase_HKI::addRef()
 uint32_t CommonBase_HKI::release()
 {
     const int32_t count = atomicAdd(m_referenceCount, -1);
-    if (count == 0)
-        delete this;
+    if (count == 0) {
+        stopReceiver();
+        if (!m_receiverLetGo)
+            delete this;
+    }
     return static_cast<uint32_t>(count);
 }
 
@@ -138,7 +141,8 @@ void CommonBase_HKI::stopReceiver()
 {
     if (!m_receiverThread)
         return;
-    ExtensionThread::stop(m_receiverThread);
+    if (!ExtensionThread::stop(m_receiverThread, m_stopTimeoutMs))
+        m_receiverLetGo = true;
     m_receiverThread = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extension/ExtensionThread.h"
 #include "extension/IReceiver.h"
 #include "extension/MixerMonitor.h"
 #include "extension/ParameterController.h"
@@ -14,7 +15,6 @@
 #include <deque>
 #include <string>
 
-class ExtensionThread;
 struct IHostContext;
 struct IHostObject;
 struct IHostParameter;
@@ -123,6 +123,8 @@ public:
 
     const KnobRecord& knob(int index) const { return m_knobs[index]; }
     bool isReceiverRunning() const { return m_receiverThread != nullptr; }
+    // How long terminate and the last release wait for the receiver to end.
+    void setStopTimeout(int32_t milliseconds) { m_stopTimeoutMs = milliseconds; }
 
 protected:
     virtual ~CommonBase_HKI();
@@ -163,6 +165,10 @@ private:
 private:
     std::atomic<int32_t> m_referenceCount{1};
     ExtensionThread* m_receiverThread = nullptr;
+    int32_t m_stopTimeoutMs = ExtensionThread::kStopTimeoutMs;
+    // Set when the receiver did not end in time and was let go: it may still
+    // call receive, so the service is never freed under it.
+    bool m_receiverLetGo = false;
     bool m_startPending = true;
     bool m_attachPending = false;
     bool m_channelUpdatePending = false;

@@ -31,9 +31,11 @@ public:
     // Writes the knob's 8-byte value field; the position after it, or -1.
     int writeKnobValue(int knob, SysExReply& reply, int position) const;
 
-private:
+protected:
+    // Only the last release deletes the service.
     ~QZ_HKI() override = default;
 
+private:
     // Hands one copy of the reply to every attached remote device.
     static void sendToAll(const SysExReply& reply);
 };

@@ -5,6 +5,7 @@
 #include "extension/QZ_HWRemote.h"
 #include "extension/SysExQueue.h"
 #include "extension/SysExQueueList.h"
+#include "tests/extension/Eventually.h"
 #include "tests/support/mockhost/MockHostApplication.h"
 #include "tests/support/mockhost/MockRemoteDeviceHost.h"
 
@@ -99,19 +100,6 @@ protected:
     MessageCollector collector;
     ExtensionThread* receiver = nullptr;
 };
-
-// Polls until the condition holds; false after the delivery time-out.
-template <class Condition>
-bool eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kDeliveryTimeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 std::vector<std::string> expectedDeclarations(const char* assignCategory)
 {

@@ -1,8 +1,11 @@
+#include "tests/extension/Eventually.h"
 #include "tests/extension/ServiceFixture.h"
 
 #include "extension/host/ServiceHandlers.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -286,6 +289,46 @@ TEST_F(ServiceTest, ReleasedWhileItsReceiverRunsStopsTheReceiverFirst)
     receivingQueue().removeFirst();
     receivingQueue().unlock();
     delete[] left;
+}
+
+// A service whose receiver stays inside receive until the test lets it go, as
+// one blocked behind a long idle call would.
+class HeldReceiverService : public QZ_HKI {
+public:
+    void receive(uint8_t* buffer) override
+    {
+        entered = true;
+        while (!letGo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QZ_HKI::receive(buffer);
+        delivered = true;
+    }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> letGo{false};
+    std::atomic<bool> delivered{false};
+};
+
+TEST_F(ServiceTest, ReleasedWhileItsReceiverIsStuckStaysAllocatedForIt)
+{
+    auto* held = new HeldReceiverService;
+    held->setStopTimeout(20);
+    remoteAttached = true;
+    held->onIdle();
+    ASSERT_TRUE(held->isReceiverRunning());
+
+    auto* request = new uint8_t[512]();
+    const Bytes bytes = keyboardMessage(CommandSet::kRequestAllKnobNames);
+    std::memcpy(request, bytes.data(), bytes.size());
+    receivingQueue().push(request);
+    ASSERT_TRUE(eventually([&] { return held->entered.load(); }));
+
+    // The receiver does not end in time and is let go; the service must stay
+    // allocated, since the receiver still delivers into it (the sanitizer build
+    // reports a use after free otherwise).
+    EXPECT_EQ(held->release(), 0u);
+    held->letGo = true;
+    EXPECT_TRUE(eventually([&] { return held->delivered.load(); }));
 }
 
 TEST_F(ServiceTest, RequestsFromAnotherThreadAreAllAnsweredWhileIdleCallsRun)
