@@ -173,14 +173,13 @@ struct MidiInHandle : platform::MidiInputSink
                     parse(b);
                 break;
             case Item::Stop:
-                returnCurrent(MIM_LONGDATA, true);
-                inSysEx = false;
-                break;
             case Item::Reset:
                 returnCurrent(MIM_LONGDATA, true);
                 inSysEx = false;
-                while (!buffers.empty())
-                    returnCurrent(MIM_LONGDATA, false);
+                if (item.kind == Item::Reset) {
+                    while (!buffers.empty())
+                        returnCurrent(MIM_LONGDATA, false);
+                }
                 break;
             case Item::Quit:
                 break;
@@ -366,7 +365,10 @@ MMRESULT midiInStart(HMIDIIN handle)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT midiInStop(HMIDIIN handle)
+namespace {
+// Stops taking in bytes, then waits until the handle's thread has handed back
+// the buffers that stopping (or resetting) returns.
+MMRESULT haltInput(HMIDIIN handle, MidiInHandle::Item::Kind kind)
 {
     if (!isLive(handle))
         return MMSYSERR_INVALHANDLE;
@@ -374,20 +376,19 @@ MMRESULT midiInStop(HMIDIIN handle)
         std::lock_guard<std::mutex> lock(handle->mutex);
         handle->started = false;
     }
-    handle->post(MidiInHandle::Item::Stop);
+    handle->post(kind);
     return MMSYSERR_NOERROR;
+}
+} // namespace
+
+MMRESULT midiInStop(HMIDIIN handle)
+{
+    return haltInput(handle, MidiInHandle::Item::Stop);
 }
 
 MMRESULT midiInReset(HMIDIIN handle)
 {
-    if (!isLive(handle))
-        return MMSYSERR_INVALHANDLE;
-    {
-        std::lock_guard<std::mutex> lock(handle->mutex);
-        handle->started = false;
-    }
-    handle->post(MidiInHandle::Item::Reset);
-    return MMSYSERR_NOERROR;
+    return haltInput(handle, MidiInHandle::Item::Reset);
 }
 
 MMRESULT midiInClose(HMIDIIN handle)
