@@ -5,7 +5,10 @@ const char kEmptyNarrow[1] = {0};
 const char16_t kEmptyWide[1] = {0};
 }
 
-int32_t wideLength(const char16_t* text)
+namespace {
+// Counts up to the terminating zero; a null text has no characters.
+template <class Char>
+int32_t terminatedLength(const Char* text)
 {
     if (!text)
         return 0;
@@ -14,15 +17,16 @@ int32_t wideLength(const char16_t* text)
         ++length;
     return length;
 }
+} // namespace
+
+int32_t wideLength(const char16_t* text)
+{
+    return terminatedLength(text);
+}
 
 int32_t narrowLength(const char* text)
 {
-    if (!text)
-        return 0;
-    int32_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
+    return terminatedLength(text);
 }
 
 ConstString::ConstString() : m_lengthAndWidth(0)
