@@ -26,6 +26,16 @@ void ParameterGroupXml::read(ParameterList &list, QHash<qint32, ParameterPath> &
     }
 }
 
+void ParameterGroupXml::readInstrument(VSTiTables &tables, const QString &name, const QDomElement &element)
+{
+    ParameterList parameters;
+    QHash<qint32, ParameterPath> paths;
+    read(parameters, paths, element, ParameterPath());
+    tables.parameters.insert(name, parameters);
+    if (!paths.isEmpty())
+        tables.parameterPaths.insert(name, paths);
+}
+
 void ParameterGroupXml::write(QDomDocument &document, QDomElement &element, const ParameterList &parameters)
 {
     // Group elements already made below this element, by their path.

@@ -19,6 +19,10 @@ public:
     static void read(ParameterList &list, QHash<qint32, ParameterPath> &paths, const QDomElement &element,
                      const ParameterPath &prefix);
 
+    // Reads an instrument element's parameters into the tables under name;
+    // one without parameters gets no path-table entry.
+    static void readInstrument(VSTiTables &tables, const QString &name, const QDomElement &element);
+
     // Appends the parameters below element, one "group" per distinct name on
     // each level.
     static void write(QDomDocument &document, QDomElement &element, const ParameterList &parameters);

@@ -150,12 +150,7 @@ void VSTiDatabaseFile::read(const QString &file, const QString &dawName, VSTiTab
         if (version != VST2 && version != VST3)
             continue;
 
-        ParameterList parameters;
-        QHash<qint32, ParameterPath> paths;
-        ParameterGroupXml::read(parameters, paths, vsti, ParameterPath());
-        tables.parameters.insert(name, parameters);
-        if (!paths.isEmpty())
-            tables.parameterPaths.insert(name, paths);
+        ParameterGroupXml::readInstrument(tables, name, vsti);
         tables.files.insert(name, {plugin, version});
     }
 }

@@ -24,11 +24,6 @@ void VSTiPresetFile::read(const QString &file, VSTiTables &tables)
         const QString name = vsti.attribute(QStringLiteral("name"));
         if (name.isEmpty() || tables.parameterPaths.contains(name))
             continue;
-        ParameterList parameters;
-        QHash<qint32, ParameterPath> paths;
-        ParameterGroupXml::read(parameters, paths, vsti, ParameterPath());
-        tables.parameters.insert(name, parameters);
-        if (!paths.isEmpty())
-            tables.parameterPaths.insert(name, paths);
+        ParameterGroupXml::readInstrument(tables, name, vsti);
     }
 }
