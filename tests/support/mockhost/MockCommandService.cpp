@@ -13,12 +13,6 @@ MockCommandService::Command makeCommand(const char* category, const char* comman
 
 } // namespace
 
-MockCommandService::~MockCommandService()
-{
-    for (FUnknown* handler : m_handlers)
-        handler->release();
-}
-
 tresult MockCommandService::addCommand(const char* category, const char* command)
 {
     m_commands.push_back(makeCommand(category, command));
@@ -36,21 +30,12 @@ tresult MockCommandService::removeCommand(const char* category, const char* comm
 
 tresult MockCommandService::addActionHandler(FUnknown* handler)
 {
-    if (!handler)
-        return kInvalidArgument;
-    handler->addRef();
-    m_handlers.push_back(handler);
-    return kResultOk;
+    return m_handlers.add(handler);
 }
 
 tresult MockCommandService::removeActionHandler(FUnknown* handler)
 {
-    auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
-    if (it == m_handlers.end())
-        return kResultFalse;
-    m_handlers.erase(it);
-    handler->release();
-    return kResultOk;
+    return m_handlers.remove(handler);
 }
 
 tresult MockCommandService::executeCommand(const char* category, const char* command)
@@ -61,16 +46,8 @@ tresult MockCommandService::executeCommand(const char* category, const char* com
 
 tresult MockCommandService::invoke(const char* category, const char* command, bool checkOnly)
 {
-    const std::vector<FUnknown*> handlers = m_handlers;
-    for (FUnknown* handler : handlers) {
-        void* answer = nullptr;
-        if (handler->queryInterface(IActionHandler::iid.data(), &answer) != kResultOk)
-            continue;
-        auto* action = static_cast<IActionHandler*>(answer);
-        const tresult result = action->handleAction(category, command, checkOnly);
-        action->release();
-        if (result == kResultOk)
-            return result;
-    }
-    return kResultFalse;
+    const bool taken = m_handlers.untilOne<IActionHandler>([&](IActionHandler* action) {
+        return action->handleAction(category, command, checkOnly) == kResultOk;
+    });
+    return taken ? kResultOk : kResultFalse;
 }

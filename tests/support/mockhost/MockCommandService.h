@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extension/host/ICommandService.h"
+#include "tests/support/mockhost/HeldListeners.h"
 #include "tests/support/mockhost/RefCountedMock.h"
 
 #include <string>
@@ -14,14 +15,12 @@ class MockCommandService : public RefCountedMock<ICommandService> {
 public:
     using Command = std::pair<std::string, std::string>;
 
-    ~MockCommandService();
-
     // The first handler's answer, or kResultFalse when none takes the command.
     tresult invoke(const char* category, const char* command, bool checkOnly);
 
     const std::vector<Command>& commands() const { return m_commands; }
     const std::vector<Command>& executed() const { return m_executed; }
-    const std::vector<FUnknown*>& handlers() const { return m_handlers; }
+    const std::vector<FUnknown*>& handlers() const { return m_handlers.all(); }
 
     tresult QZ_HOSTCALL addCommand(const char* category, const char* command) override;
     tresult QZ_HOSTCALL removeCommand(const char* category, const char* command) override;
@@ -32,5 +31,5 @@ public:
 private:
     std::vector<Command> m_commands;
     std::vector<Command> m_executed;
-    std::vector<FUnknown*> m_handlers;
+    HeldListeners m_handlers;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extension/host/IIdleService.h"
+#include "tests/support/mockhost/HeldListeners.h"
 #include "tests/support/mockhost/RefCountedMock.h"
 
 #include <functional>
@@ -11,15 +12,13 @@
 // clock only moves when the test moves it.
 class MockIdleService : public RefCountedMock<IIdleService> {
 public:
-    ~MockIdleService();
-
     void idle();
     void setTime(int32_t milliseconds) { m_time = milliseconds; }
     void advance(int32_t milliseconds) { m_time += milliseconds; }
     // Runs before each round of idle calls (host changes delivered between them).
     void setBeforeIdle(std::function<void()> hook) { m_beforeIdle = std::move(hook); }
 
-    const std::vector<FUnknown*>& handlers() const { return m_handlers; }
+    const std::vector<FUnknown*>& handlers() const { return m_handlers.all(); }
 
     void QZ_HOSTCALL reserved3() override {}
     tresult QZ_HOSTCALL addIdleHandler(FUnknown* handler) override;
@@ -37,5 +36,5 @@ public:
 private:
     int32_t m_time = 1000;
     std::function<void()> m_beforeIdle;
-    std::vector<FUnknown*> m_handlers;
+    HeldListeners m_handlers;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extension/host/IProjectService.h"
+#include "tests/support/mockhost/HeldListeners.h"
 #include "tests/support/mockhost/RefCountedMock.h"
 
 #include <vector>
@@ -11,8 +12,6 @@ struct IProjectNotification;
 // project changes. Listeners are held with a reference while registered.
 class MockProjectService : public RefCountedMock<IProjectService> {
 public:
-    ~MockProjectService();
-
     void setActiveProject(FUnknown* project) { m_activeProject = project; }
 
     // The project events the host sends to every registered listener.
@@ -20,7 +19,7 @@ public:
     void deactivate(FUnknown* project);
     void remove(FUnknown* project);
 
-    const std::vector<FUnknown*>& notifications() const { return m_notifications; }
+    const std::vector<FUnknown*>& notifications() const { return m_notifications.all(); }
 
     void QZ_HOSTCALL reserved3() override {}
     void QZ_HOSTCALL reserved4() override {}
@@ -29,9 +28,6 @@ public:
     tresult QZ_HOSTCALL removeProjectNotification(FUnknown* notification) override;
 
 private:
-    template <class Event>
-    void notifyAll(Event event);
-
     FUnknown* m_activeProject = nullptr;
-    std::vector<FUnknown*> m_notifications;
+    HeldListeners m_notifications;
 };
