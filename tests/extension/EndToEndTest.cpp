@@ -65,12 +65,7 @@ protected:
             devices.add(port);
         app.offer<IDeviceList>(&devices);
         app.offer<IRemoteDeviceSetup>(&remoteSetup);
-        app.offer<IHostObjectTree>(&studio.tree);
-        app.offer<IUpdateHandler>(&studio.updates);
-        app.offer<IIdleService>(&studio.idle);
-        app.offer<IProjectService>(&studio.projects);
-        app.offer<IParameterFocus>(&studio.focus);
-        app.offer<ILocalizer>(&studio.localizer);
+        studio.offerServices(app);
         app.offer<ICommandService>(&commands);
         app.offer<IApplicationState>(&state);
         drive = &studio.synthInstrument->addParameter("drive", 4711, u"Drive", 0, 10, 5);

@@ -57,12 +57,7 @@ protected:
     void SetUp() override
     {
         remoteAttached = false;
-        app.offer<IHostObjectTree>(&studio.tree);
-        app.offer<IUpdateHandler>(&studio.updates);
-        app.offer<IIdleService>(&studio.idle);
-        app.offer<IProjectService>(&studio.projects);
-        app.offer<IParameterFocus>(&studio.focus);
-        app.offer<ILocalizer>(&studio.localizer);
+        studio.offerServices(app);
         app.offer<ICommandService>(&commands);
         app.offer<IApplicationState>(&state);
         output = sendingQueues().addNewQueue("SysExSending_QZ_test_%d", &outputIndex);

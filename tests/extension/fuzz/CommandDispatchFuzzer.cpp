@@ -64,12 +64,7 @@ class Session {
 public:
     Session()
     {
-        app.offer<IHostObjectTree>(&studio.tree);
-        app.offer<IUpdateHandler>(&studio.updates);
-        app.offer<IIdleService>(&studio.idle);
-        app.offer<IProjectService>(&studio.projects);
-        app.offer<IParameterFocus>(&studio.focus);
-        app.offer<ILocalizer>(&studio.localizer);
+        studio.offerServices(app);
         app.offer<ICommandService>(&commands);
         app.offer<IApplicationState>(&state);
         studio.synthInstrument->addParameter("drive", 4711, u"Dr\u00efve", 0, 10, 5).setUpdateHandler(&studio.updates);

@@ -12,12 +12,7 @@ void addInstrumentParameters(MockHostObject& instrument, MockUpdateHandler& upda
 
 MockStudio::MockStudio()
 {
-    context.offer<IHostObjectTree>(&tree);
-    context.offer<IUpdateHandler>(&updates);
-    context.offer<IIdleService>(&idle);
-    context.offer<IProjectService>(&projects);
-    context.offer<IParameterFocus>(&focus);
-    context.offer<ILocalizer>(&localizer);
+    offerServices(context);
     idle.setBeforeIdle([this] { updates.deliver(); });
 
     mixer = &tree.addChild("Mixer", u"Mixer");
@@ -43,6 +38,16 @@ MockStudio::MockStudio()
     synthTrack = &folder.addTrack(synthChannel);
     midiTrack = &project.addTrack(midiChannel);
     audioTrack = &project.addTrack(audioChannel);
+}
+
+void MockStudio::offerServices(MockHostContext& target)
+{
+    target.offer<IHostObjectTree>(&tree);
+    target.offer<IUpdateHandler>(&updates);
+    target.offer<IIdleService>(&idle);
+    target.offer<IProjectService>(&projects);
+    target.offer<IParameterFocus>(&focus);
+    target.offer<ILocalizer>(&localizer);
 }
 
 MockHostObject& MockStudio::addChannel(const std::string& kind, const std::u16string& name)

@@ -24,6 +24,9 @@
 struct MockStudio {
     MockStudio();
 
+    // Offers the session's services through target (a second host context).
+    void offerServices(MockHostContext& target);
+
     // A channel with volume, pan and eight quick controls whose destinations
     // show an empty name.
     MockHostObject& addChannel(const std::string& kind, const std::u16string& name);
