@@ -1,6 +1,7 @@
 #include "extension/CPluginFactory.h"
 #include "extension/host/IHWRemote.h"
 #include "extension/host/IDetector.h"
+#include "tests/extension/ModuleClassIds.h"
 #include "tests/support/mockhost/MockHostApplication.h"
 #include "tests/support/mockhost/MockModule.h"
 
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-const uint8_t kServiceClass[16] = {0x8C, 0x89, 0xCA, 0xDA, 0x71, 0x55, 0xA0, 0x4A,
-                                   0x9F, 0x78, 0xB7, 0x33, 0xBD, 0x0E, 0x70, 0xE5};
-const uint8_t kRemoteDeviceClass[16] = {0xE6, 0x3F, 0xFE, 0x69, 0x38, 0xE6, 0x7C, 0x45,
-                                        0x85, 0xBF, 0xA2, 0x37, 0xF8, 0xE4, 0xB7, 0x12};
-const uint8_t kDetectorClass[16] = {0xE6, 0x95, 0x1C, 0x6B, 0x5E, 0xD1, 0x97, 0x44,
-                                    0x94, 0xF9, 0xDB, 0x10, 0xE1, 0x90, 0x3C, 0xFF};
 
 // The host's view: the module loaded from disk and its factory.
 class PluginFactoryTest : public ::testing::Test {
