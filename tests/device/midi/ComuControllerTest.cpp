@@ -1,11 +1,9 @@
 #include "device/midi/ComuController.h"
-#include "platform/midi/VirtualMidiDriver.h"
 #include "tests/device/midi/RecordingProcessor.h"
+#include "tests/device/midi/VirtualPortsFixture.h"
 #include "tests/device/midi/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,26 +12,19 @@
 
 namespace {
 
-using platform::VirtualMidiDriver;
-
 const unsigned char kDeviceId[2] = {0x7F, 0x09};
 
-class ComuControllerTest : public ::testing::Test
+class ComuControllerTest : public VirtualPortsFixture
 {
 protected:
     void SetUp() override
     {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        driver = &VirtualMidiDriver::install();
-        driver->reset();
+        VirtualPortsFixture::SetUp();
         for (int i = 1; i <= 5; ++i) {
             driver->addInput("Pad-" + std::to_string(i));
             driver->addOutput("Pad-" + std::to_string(i));
         }
     }
-    void TearDown() override { driver->reset(); }
-
     MPEVENT request(unsigned int port)
     {
         static const std::uint8_t bytes[] = {0x43, 0x20, 0x7F, 0x09, 0x0E, 0x00, 0x00, 0xF7};
@@ -44,9 +35,6 @@ protected:
         e.length = sizeof bytes;
         return e;
     }
-
-    QTemporaryDir settingsDir;
-    VirtualMidiDriver *driver = nullptr;
 };
 
 TEST_F(ComuControllerTest, AnInputPortServesItsFirstProcessorOnly)

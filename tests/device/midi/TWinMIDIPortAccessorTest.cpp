@@ -1,8 +1,7 @@
 #include "device/midi/TWinMIDIPortAccessor.h"
-#include "platform/midi/VirtualMidiDriver.h"
+#include "tests/device/midi/VirtualPortsFixture.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,20 +9,9 @@
 
 namespace {
 
-using platform::VirtualMidiDriver;
-
-class PortAccessorTest : public ::testing::Test
+class PortAccessorTest : public VirtualPortsFixture
 {
 protected:
-    void SetUp() override
-    {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        driver = &VirtualMidiDriver::install();
-        driver->reset();
-    }
-    void TearDown() override { driver->reset(); }
-
     void addInputs(const std::vector<std::string> &names)
     {
         for (const auto &name : names)
@@ -45,9 +33,6 @@ protected:
         accessor.portIds(TMIDIPortAccessor::kInputSide, ids);
         return ids;
     }
-
-    QTemporaryDir settingsDir;
-    VirtualMidiDriver *driver = nullptr;
 };
 
 TEST_F(PortAccessorTest, FirstRunStoresEveryPortAndLaterRunsFindThemByName)
