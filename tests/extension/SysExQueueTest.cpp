@@ -3,6 +3,7 @@
 #include "extension/ISender.h"
 #include "extension/SysExQueue.h"
 #include "extension/SysExQueueList.h"
+#include "tests/extension/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@ namespace {
 // fails the test instead of hanging it.
 constexpr std::chrono::seconds kDeliveryTimeout{20};
 
-// Polls until the condition holds; false after the delivery time-out.
-template <class Condition>
-bool eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kDeliveryTimeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 uint8_t* makeBuffer(uint8_t tag)
 {
