@@ -1,12 +1,12 @@
 #include "platform/midi/AlsaMidiDriver.h"
 #include "platform/midi/MidiApi.h"
 #include "platform/midi/VirtualMidiDriver.h"
+#include "tests/device/midi/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -62,17 +62,6 @@ void outCallback(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PT
 {
     if (message == MOM_DONE)
         ++*reinterpret_cast<std::atomic<int> *>(instance);
-}
-
-bool waitUntil(const std::function<bool()> &condition, std::chrono::seconds timeout = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 class MidiApiTest : public ::testing::Test
