@@ -89,6 +89,21 @@ public:
     std::atomic<int> perTag[256] = {};
 };
 
+// Starts a worker on the queue and leaves it inside receive with one buffer,
+// held there until the test opens the receiver; null when it got no further.
+ExtensionThread* startHeldWorker(SysExQueue& queue, RecordingReceiver& receiver)
+{
+    ExtensionThread* worker = ExtensionThread::startReceiver(&receiver, &queue);
+    EXPECT_NE(worker, nullptr);
+    if (!worker)
+        return nullptr;
+    receiver.close();
+    queue.push(makeBuffer(1));
+    const bool inside = receiver.waitUntilInside();
+    EXPECT_TRUE(inside);
+    return inside ? worker : nullptr;
+}
+
 } // namespace
 
 TEST(SysExQueue, BuffersQueuedBeforeTheWorkerArriveInOrderAndNullsAreSkipped)
@@ -115,11 +130,8 @@ TEST(SysExQueue, QuitRequestedDuringADrainIsNotLost)
 {
     SysExQueue queue("quit-test");
     RecordingReceiver receiver;
-    ExtensionThread* worker = ExtensionThread::startReceiver(&receiver, &queue);
+    ExtensionThread* worker = startHeldWorker(queue, receiver);
     ASSERT_NE(worker, nullptr);
-    receiver.close();
-    queue.push(makeBuffer(1));
-    ASSERT_TRUE(receiver.waitUntilInside());
     // The stop request's wake-up lands while the worker drains, before it
     // resets the event.
     queue.setQuit();
@@ -133,11 +145,8 @@ TEST(SysExQueue, WorkerThatDoesNotStopInTimeIsLetGoWithoutFreeingItsQueue)
 {
     SysExQueue queue("stuck-test");
     RecordingReceiver receiver;
-    ExtensionThread* worker = ExtensionThread::startReceiver(&receiver, &queue);
+    ExtensionThread* worker = startHeldWorker(queue, receiver);
     ASSERT_NE(worker, nullptr);
-    receiver.close();
-    queue.push(makeBuffer(1));
-    ASSERT_TRUE(receiver.waitUntilInside());
     EXPECT_FALSE(ExtensionThread::stop(worker, 20));
     EXPECT_TRUE(queue.inUse()) << "the queue must outlive the worker still inside receive";
     receiver.open();
@@ -149,11 +158,8 @@ TEST(SysExQueue, WorkerLetGoEndsAfterItsDrainEvenWhenTheQueueIsStartedAgain)
 {
     SysExQueue queue("restart-test");
     RecordingReceiver stuck;
-    ExtensionThread* stray = ExtensionThread::startReceiver(&stuck, &queue);
+    ExtensionThread* stray = startHeldWorker(queue, stuck);
     ASSERT_NE(stray, nullptr);
-    stuck.close();
-    queue.push(makeBuffer(1));
-    ASSERT_TRUE(stuck.waitUntilInside());
     EXPECT_FALSE(ExtensionThread::stop(stray, 20));
 
     // A new worker on the same queue clears the queue's quit flag while the
