@@ -6,6 +6,7 @@
 #include "extension/host/IHWRemote.h"
 #include "extension/host/IPluginFactory.h"
 #include "tests/extension/ModuleClassIds.h"
+#include "tests/extension/ReplyText.h"
 #include "tests/support/mockhost/MockApplicationState.h"
 #include "tests/support/mockhost/MockCommandService.h"
 #include "tests/support/mockhost/MockDeviceSetup.h"
@@ -31,21 +32,6 @@ Bytes message(std::initializer_list<uint8_t> head, const std::string& text = {},
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.insert(bytes.end(), tail);
     return bytes;
-}
-
-std::string field(const std::string& text, size_t width)
-{
-    std::string out = text.substr(0, width);
-    out.resize(width, '\0');
-    return out;
-}
-
-std::string repeat(const std::string& text, int times)
-{
-    std::string out;
-    while (times-- > 0)
-        out += text;
-    return out;
 }
 
 class EndToEndTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "extension/QZ_HKI.h"
 #include "extension/SysExQueue.h"
 #include "extension/SysExQueueList.h"
+#include "tests/extension/ReplyText.h"
 #include "tests/support/mockhost/MockApplicationState.h"
 #include "tests/support/mockhost/MockCommandService.h"
 #include "tests/support/mockhost/MockHostApplication.h"
@@ -29,25 +30,10 @@ inline Bytes keyboardMessage(uint8_t command, const std::string& payload = {})
     return bytes;
 }
 
-inline std::string repeat(const std::string& text, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 // The mock object at path below parent.
 inline MockHostObject* childOf(MockHostObject* parent, const char* path)
 {
     return static_cast<MockHostObject*>(HostLookup::findObject(nullptr, parent, path));
-}
-
-inline std::string field(const std::string& text, size_t width)
-{
-    std::string out = text.substr(0, width);
-    out.resize(width, '\0');
-    return out;
 }
 
 // The service of the module on a mock host session, with one outgoing queue
