@@ -232,13 +232,18 @@ void CommonBase_HKI::onProjectActivated(FUnknown*)
     m_attachPending = true;
 }
 
-void CommonBase_HKI::onProjectDeactivated(FUnknown* project)
+bool CommonBase_HKI::isActiveProject(FUnknown* project) const
 {
     auto projects = FUnknownPtr<IProjectService>::fromService(host());
     if (!projects)
-        return;
+        return false;
     FUnknown* active = projects->getActiveProject();
-    if (active && active == project) {
+    return active && active == project;
+}
+
+void CommonBase_HKI::onProjectDeactivated(FUnknown* project)
+{
+    if (isActiveProject(project)) {
         clearBindings(0, false);
         resetSelection();
     }
@@ -246,11 +251,7 @@ void CommonBase_HKI::onProjectDeactivated(FUnknown* project)
 
 void CommonBase_HKI::onProjectRemoved(FUnknown* project)
 {
-    auto projects = FUnknownPtr<IProjectService>::fromService(host());
-    if (!projects)
-        return;
-    FUnknown* active = projects->getActiveProject();
-    if (active && active == project) {
+    if (isActiveProject(project)) {
         forgetSelection();
         clearBindings(0, false);
         resetSelection();

@@ -146,6 +146,8 @@ protected:
     bool m_noSelectionSent = false;
 
 private:
+    // Whether project is the one the host holds active.
+    bool isActiveProject(FUnknown* project) const;
     IHostObject* lookupInstrument() const;
     std::string trackDisplayName() const;
     void watch(FUnknown* object, bool add);
