@@ -139,22 +139,28 @@ bool ComuController::isPortActive(int io, unsigned int dwPortId)
     return m_midiOutTransporters.contains(dwPortId);
 }
 
+namespace {
+// The accessor brought up to the system's current ports; null when it is of
+// a kind that cannot list them.
+TWinMIDIPortAccessor *refreshedAccessor(TMIDIPortAccessor *portAccessor)
+{
+    auto *accessor = dynamic_cast<TWinMIDIPortAccessor *>(portAccessor);
+    if (accessor)
+        accessor->refresh();
+    return accessor;
+}
+} // namespace
+
 QStringList ComuController::getInputPortList()
 {
-    auto *accessor = dynamic_cast<TWinMIDIPortAccessor *>(m_portAccessor);
-    if (!accessor)
-        return QStringList();
-    accessor->refresh();
-    return accessor->inputPortNames();
+    TWinMIDIPortAccessor *accessor = refreshedAccessor(m_portAccessor);
+    return accessor ? accessor->inputPortNames() : QStringList();
 }
 
 QStringList ComuController::getOutputPortList()
 {
-    auto *accessor = dynamic_cast<TWinMIDIPortAccessor *>(m_portAccessor);
-    if (!accessor)
-        return QStringList();
-    accessor->refresh();
-    return accessor->outputPortNames();
+    TWinMIDIPortAccessor *accessor = refreshedAccessor(m_portAccessor);
+    return accessor ? accessor->outputPortNames() : QStringList();
 }
 
 void ComuController::CloseAllOpendPortAndDeleteAllTransporters()
