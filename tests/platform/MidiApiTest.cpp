@@ -95,6 +95,15 @@ protected:
         return in;
     }
 
+    // Opens output 0; `done` counts the buffers that come back done.
+    HMIDIOUT openOutput(std::atomic<int> &done)
+    {
+        HMIDIOUT out = nullptr;
+        EXPECT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
+                  MMSYSERR_NOERROR);
+        return out;
+    }
+
     void closeInput(HMIDIIN in)
     {
         midiInReset(in);
@@ -177,9 +186,8 @@ TEST_F(MidiApiTest, InputRulesForBuffersAndClosing)
 TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
 {
     std::atomic<int> done{0};
-    HMIDIOUT out = nullptr;
-    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    HMIDIOUT out = openOutput(done);
+    ASSERT_NE(out, nullptr);
     char first[] = {char(0xF0), 0x43, char(0xF7)};
     char second[] = {char(0xF0), 0x44, char(0xF7)};
     MIDIHDR a, b;
@@ -210,9 +218,8 @@ TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
 TEST_F(MidiApiTest, StalledAndRemovedDevices)
 {
     std::atomic<int> done{0};
-    HMIDIOUT out = nullptr;
-    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    HMIDIOUT out = openOutput(done);
+    ASSERT_NE(out, nullptr);
     char bytes[] = {char(0xF0), 0x43, char(0xF7)};
     MIDIHDR h;
     h.lpData = bytes;
@@ -237,9 +244,8 @@ TEST_F(MidiApiTest, StalledAndRemovedDevices)
 TEST_F(MidiApiTest, ResetGivesBackASendJustReachingAStalledDevice)
 {
     std::atomic<int> done{0};
-    HMIDIOUT out = nullptr;
-    ASSERT_EQ(midiOutOpen(&out, 0, outCallback, reinterpret_cast<DWORD_PTR>(&done), CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
+    HMIDIOUT out = openOutput(done);
+    ASSERT_NE(out, nullptr);
     char bytes[] = {char(0xF0), 0x43, char(0xF7)};
     MIDIHDR h;
     h.lpData = bytes;
