@@ -78,6 +78,31 @@ MMRESULT fillCaps(MidiDriver::Side side, UINT deviceId, Caps *caps, UINT capsSiz
     return MMSYSERR_NOERROR;
 }
 
+// Opening works alike for inputs and outputs; open connects the new handle
+// to the driver's device, and its thread starts only once it has a connection.
+template <typename Handle, typename Callback, typename Open>
+MMRESULT openHandle(Handle **handle, MidiDriver::Side side, UINT deviceId, Callback callback, DWORD_PTR instance,
+                    DWORD flags, Open open)
+{
+    if (!handle || !callback || flags != CALLBACK_FUNCTION)
+        return MMSYSERR_INVALPARAM;
+    *handle = nullptr;
+    if (deviceId >= MidiDriver::current().deviceNames(side).size())
+        return MMSYSERR_BADDEVICEID;
+    auto *opened = new Handle;
+    opened->callback = callback;
+    opened->instance = instance;
+    opened->connection = open(opened);
+    if (!opened->connection) {
+        delete opened;
+        return MMSYSERR_ALLOCATED;
+    }
+    opened->thread = std::thread([opened] { opened->run(); });
+    track(opened, true);
+    *handle = opened;
+    return MMSYSERR_NOERROR;
+}
+
 // Preparing and unpreparing a header work alike for inputs and outputs.
 template <typename Handle>
 MMRESULT prepareHeader(Handle *handle, MIDIHDR *header, UINT headerSize)
@@ -307,23 +332,8 @@ MMRESULT midiInGetDevCapsW(UINT deviceId, MIDIINCAPSW *caps, UINT capsSize)
 
 MMRESULT midiInOpen(HMIDIIN *handle, UINT deviceId, MIDIINCALLBACK callback, DWORD_PTR instance, DWORD flags)
 {
-    if (!handle || !callback || flags != CALLBACK_FUNCTION)
-        return MMSYSERR_INVALPARAM;
-    *handle = nullptr;
-    if (deviceId >= midiInGetNumDevs())
-        return MMSYSERR_BADDEVICEID;
-    auto *in = new MidiInHandle;
-    in->callback = callback;
-    in->instance = instance;
-    in->connection = MidiDriver::current().openInput(deviceId, in);
-    if (!in->connection) {
-        delete in;
-        return MMSYSERR_ALLOCATED;
-    }
-    in->thread = std::thread([in] { in->run(); });
-    track(in, true);
-    *handle = in;
-    return MMSYSERR_NOERROR;
+    return openHandle(handle, MidiDriver::Side::Input, deviceId, callback, instance, flags,
+                      [deviceId](MidiInHandle *in) { return MidiDriver::current().openInput(deviceId, in); });
 }
 
 MMRESULT midiInPrepareHeader(HMIDIIN handle, MIDIHDR *header, UINT headerSize)
@@ -477,23 +487,8 @@ MMRESULT midiOutGetDevCapsW(UINT deviceId, MIDIOUTCAPSW *caps, UINT capsSize)
 
 MMRESULT midiOutOpen(HMIDIOUT *handle, UINT deviceId, MIDIOUTCALLBACK callback, DWORD_PTR instance, DWORD flags)
 {
-    if (!handle || !callback || flags != CALLBACK_FUNCTION)
-        return MMSYSERR_INVALPARAM;
-    *handle = nullptr;
-    if (deviceId >= midiOutGetNumDevs())
-        return MMSYSERR_BADDEVICEID;
-    auto *out = new MidiOutHandle;
-    out->callback = callback;
-    out->instance = instance;
-    out->connection = MidiDriver::current().openOutput(deviceId);
-    if (!out->connection) {
-        delete out;
-        return MMSYSERR_ALLOCATED;
-    }
-    out->thread = std::thread([out] { out->run(); });
-    track(out, true);
-    *handle = out;
-    return MMSYSERR_NOERROR;
+    return openHandle(handle, MidiDriver::Side::Output, deviceId, callback, instance, flags,
+                      [deviceId](MidiOutHandle *) { return MidiDriver::current().openOutput(deviceId); });
 }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT handle, MIDIHDR *header, UINT headerSize)
