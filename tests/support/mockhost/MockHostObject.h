@@ -13,7 +13,7 @@
 // and title) and children. The object owns both; parameters handed out by
 // name or identifier carry a reference. An object given an EQ object also
 // answers the channel's EQ interface.
-class MockHostObject : public RefCountedMock<IHostObject, IChannelEQ> {
+class MockHostObject final : public RefCountedMock<IHostObject, IChannelEQ> {
 public:
     explicit MockHostObject(std::string identifier, std::u16string displayName = u"");
 

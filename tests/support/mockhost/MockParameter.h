@@ -15,7 +15,7 @@ class MockUpdateHandler;
 // default, a kind, list indices and a value text. Every change is reported to
 // the update handler (delivered later, between idle calls), and the calls that
 // matter to a knob binding are written to log() in order.
-class MockParameter : public RefCountedMock<IHostParameter, IParameterIdentity> {
+class MockParameter final : public RefCountedMock<IHostParameter, IParameterIdentity> {
 public:
     using TextFormat = std::function<std::u16string(double value)>;
 

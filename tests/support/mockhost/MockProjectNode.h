@@ -57,7 +57,7 @@ public:
 
 // A node of a project: the project itself, folders, tracks and a track's
 // items. Only tracks answer IHostTrack and only items answer IHostItem.
-class MockProjectNode : public RefCountedMock<IHostNode, IHostTrack, IHostItem> {
+class MockProjectNode final : public RefCountedMock<IHostNode, IHostTrack, IHostItem> {
 public:
     enum Role { Project, Folder, Track, Item };
 
