@@ -1,7 +1,7 @@
 #include "editor/BankLoader.h"
 
 #include "device/model/MemAddress.h"
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "RecordingObserver.h"
 
-#include "device/model/Controller.h"
-#include "device/model/memAPI.h"
+#include "device/binding/Controller.h"
+#include "device/api/memAPI.h"
 
 #include <gtest/gtest.h>
 
