@@ -117,8 +117,11 @@ bool MessageDecoder::applyFooter(int block)
     // A dump with a block missing or damaged is not reported: bank 2 then
     // holds a mix of old and new templates that must not replace bank 0.
     if (dumpComplete()) {
-        emit m_memAPI->completeBulkReceive();
+        // Reception ends before the completion is announced: a receiver that
+        // asks for the next dump straight away must not have its request
+        // switched off by this one's end.
         m_memAPI->endBulkReceive();
+        emit m_memAPI->completeBulkReceive();
     }
     return true;
 }
