@@ -3,7 +3,7 @@
 // times one run of xmllint (libxml2's well-formedness check, a plain C
 // parser that builds nothing) over the same files, and reports how many
 // times longer the load takes as "vs_xmllint".
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <benchmark/benchmark.h>
 

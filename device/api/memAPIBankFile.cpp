@@ -2,9 +2,9 @@
 // the clipboard documents. Every value passes through setValue and
 // setStringValue, so a loaded value meets the same range checks, observers
 // and sending rules as an edit.
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
-#include "device/model/BankDocument.h"
+#include "device/api/BankDocument.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>

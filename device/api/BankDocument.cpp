@@ -1,4 +1,4 @@
-#include "device/model/BankDocument.h"
+#include "device/api/BankDocument.h"
 
 namespace {
 
