@@ -1,5 +1,6 @@
-// Test entry point for widget and painting tests: a QApplication runs on the
-// main thread (the offscreen platform unless the environment names another).
+// Test entry point for widget tests: a QApplication on whatever platform the
+// environment names (the offscreen one under CTest, a real X server when a
+// screenshot test runs under Xvfb).
 #include <QApplication>
 
 #include <gtest/gtest.h>
