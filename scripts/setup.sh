@@ -10,6 +10,7 @@ PACKAGES=(
   libasound2-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  libxml2-utils
 )
 
 missing=()
