@@ -42,6 +42,9 @@ ParameterGroupXml::Instrument ParameterGroupXml::readInstrument(InstrumentXmlRea
 {
     Instrument instrument;
     read(reader, instrument.parameters, instrument.paths, ParameterPath());
+    // Held for the editor's whole run: no room to grow.
+    instrument.parameters.squeeze();
+    instrument.paths.squeeze();
     return instrument;
 }
 

@@ -52,9 +52,9 @@ void copyElement(InstrumentXmlReader &reader, XmlTextWriter &xml)
     do {
         switch (token) {
         case QXmlStreamReader::StartElement:
-            xml.startElement(stream.qualifiedName().toString());
+            xml.startElement(stream.qualifiedName());
             for (const QXmlStreamAttribute &attribute : stream.attributes())
-                xml.attribute(attribute.qualifiedName().toString(), attribute.value().toString());
+                xml.attribute(attribute.qualifiedName(), attribute.value());
             break;
         case QXmlStreamReader::EndElement:
             xml.endElement();
@@ -63,14 +63,13 @@ void copyElement(InstrumentXmlReader &reader, XmlTextWriter &xml)
             break;
         case QXmlStreamReader::Characters:
             if (!stream.isWhitespace())
-                xml.text(stream.text().toString());
+                xml.text(stream.text());
             break;
         case QXmlStreamReader::Comment:
-            xml.comment(stream.text().toString());
+            xml.comment(stream.text());
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            xml.processingInstruction(stream.processingInstructionTarget().toString(),
-                                      stream.processingInstructionData().toString());
+            xml.processingInstruction(stream.processingInstructionTarget(), stream.processingInstructionData());
             break;
         case QXmlStreamReader::Invalid:
             return;
@@ -93,7 +92,7 @@ bool writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, cons
     xml.writeDocumentType(DocumentType);
     xml.startElement(ListTag);
     for (const QXmlStreamAttribute &attribute : stream.attributes())
-        xml.attribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        xml.attribute(attribute.qualifiedName(), attribute.value());
 
     // Only the first element of the edition is replaced, in its place.
     bool replaced = false;
@@ -113,9 +112,9 @@ bool writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, cons
                 copyElement(reader, xml);
             }
         } else if (token == QXmlStreamReader::Comment) {
-            xml.comment(stream.text().toString());
+            xml.comment(stream.text());
         } else if (token == QXmlStreamReader::Characters && !stream.isWhitespace()) {
-            xml.text(stream.text().toString());
+            xml.text(stream.text());
         }
     }
     if (!replaced)

@@ -4,34 +4,54 @@
 
 #include <algorithm>
 
-void XmlTextWriter::writeDocumentType(const QString &name)
+void XmlTextWriter::writeDocumentType(QStringView name)
 {
     m_out.write(QByteArrayLiteral("<!DOCTYPE "));
-    m_out.write(name.toUtf8());
+    writeUtf8(name);
     m_out.write(QByteArrayLiteral(">\n"));
 }
 
-void XmlTextWriter::startElement(const QByteArray &utf8)
+void XmlTextWriter::startElement(QStringView name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    startElementUtf8(utf8.constData(), utf8.size());
+}
+
+void XmlTextWriter::startElement(QLatin1StringView name)
+{
+    startElementUtf8(name.data(), name.size());
+}
+
+void XmlTextWriter::startElementUtf8(const char *name, qsizetype size)
 {
     closeStartTag();
     if (!m_afterText)
         indent();
     m_afterText = false;
     m_out.write('<');
-    m_out.write(utf8);
-    m_names.append(utf8);
+    m_out.write(name, size);
+    m_names.append(name, size);
     m_names.append('\0');
     ++m_depth;
     m_startTagOpen = true;
 }
 
-void XmlTextWriter::attribute(const QByteArray &utf8Name, const QString &value)
+void XmlTextWriter::attribute(QStringView name, QStringView value)
 {
     if (!m_startTagOpen)
         return;
     m_out.write(' ');
-    m_out.write(utf8Name);
+    writeUtf8(name);
     m_out.write(QByteArrayLiteral("=\""));
+    writeEscaped(value, true);
+    m_out.write('"');
+}
+
+void XmlTextWriter::attribute(QLatin1StringView name, QStringView value)
+{
+    if (!m_startTagOpen)
+        return;
+    beginAttribute(name.data(), name.size());
     writeEscaped(value, true);
     m_out.write('"');
 }
@@ -40,14 +60,19 @@ void XmlTextWriter::attribute(QLatin1StringView name, qint64 value)
 {
     if (!m_startTagOpen)
         return;
-    m_out.write(' ');
-    m_out.write(name.data(), name.size());
-    m_out.write(QByteArrayLiteral("=\""));
+    beginAttribute(name.data(), name.size());
     m_out.write(QByteArray::number(value));
     m_out.write('"');
 }
 
-void XmlTextWriter::text(const QString &text)
+void XmlTextWriter::beginAttribute(const char *name, qsizetype size)
+{
+    m_out.write(' ');
+    m_out.write(name, size);
+    m_out.write(QByteArrayLiteral("=\""));
+}
+
+void XmlTextWriter::text(QStringView text)
 {
     if (m_startTagOpen) {
         m_out.write('>');
@@ -57,28 +82,28 @@ void XmlTextWriter::text(const QString &text)
     m_afterText = true;
 }
 
-void XmlTextWriter::comment(const QString &text)
+void XmlTextWriter::comment(QStringView text)
 {
     closeStartTag();
     if (!m_afterText)
         indent();
     m_afterText = false;
     m_out.write(QByteArrayLiteral("<!--"));
-    m_out.write(text.toUtf8());
+    writeUtf8(text);
     m_out.write(QByteArrayLiteral("-->\n"));
 }
 
-void XmlTextWriter::processingInstruction(const QString &target, const QString &data)
+void XmlTextWriter::processingInstruction(QStringView target, QStringView data)
 {
     closeStartTag();
     if (!m_afterText)
         indent();
     m_afterText = false;
     m_out.write(QByteArrayLiteral("<?"));
-    m_out.write(target.toUtf8());
+    writeUtf8(target);
     if (!data.isEmpty()) {
         m_out.write(' ');
-        m_out.write(data.toUtf8());
+        writeUtf8(data);
     }
     m_out.write(QByteArrayLiteral("?>\n"));
 }
@@ -123,34 +148,37 @@ void XmlTextWriter::indent()
     }
 }
 
-void XmlTextWriter::writeEscaped(const QString &text, bool inAttribute)
+void XmlTextWriter::writeUtf8(QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const auto special = [inAttribute](char c) {
-        return c == '&' || c == '<' || c == '>' || c == '\r' || (inAttribute && (c == '"' || c == '\n' || c == '\t'));
+    // Encoded into one reused buffer: no allocation per name or value.
+    m_scratch.resize(m_encoder.requiredSpace(text.size()));
+    char *end = m_encoder.appendToBuffer(m_scratch.data(), text);
+    m_out.write(m_scratch.constData(), end - m_scratch.constData());
+}
+
+void XmlTextWriter::writeEscaped(QStringView text, bool inAttribute)
+{
+    const auto special = [inAttribute](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '&' || u == '<' || u == '>' || u == '\r' || (inAttribute && (u == '"' || u == '\n' || u == '\t'));
     };
-    if (std::none_of(utf8.cbegin(), utf8.cend(), special)) {
-        m_out.write(utf8);
-        return;
-    }
-    m_scratch.clear();
-    for (const char c : utf8) {
-        switch (c) {
-        case '&': m_scratch.append("&amp;"); break;
-        case '<': m_scratch.append("&lt;"); break;
-        case '>': m_scratch.append("&gt;"); break;
-        case '"':
-            if (inAttribute)
-                m_scratch.append("&quot;");
-            else
-                m_scratch.append(c);
-            break;
-        // A reader normalises raw white space in an attribute to blanks.
-        case '\n': m_scratch.append(inAttribute ? "&#xa;" : "\n"); break;
-        case '\r': m_scratch.append("&#xd;"); break;
-        case '\t': m_scratch.append(inAttribute ? "&#x9;" : "\t"); break;
-        default: m_scratch.append(c);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!special(c))
+            continue;
+        writeUtf8(text.mid(start, i - start));
+        start = i + 1;
+        switch (c.unicode()) {
+        case '&': m_out.write(QByteArrayLiteral("&amp;")); break;
+        case '<': m_out.write(QByteArrayLiteral("&lt;")); break;
+        case '>': m_out.write(QByteArrayLiteral("&gt;")); break;
+        case '"': m_out.write(QByteArrayLiteral("&quot;")); break;
+        // A reader turns raw white space in an attribute into blanks.
+        case '\n': m_out.write(QByteArrayLiteral("&#xa;")); break;
+        case '\r': m_out.write(QByteArrayLiteral("&#xd;")); break;
+        case '\t': m_out.write(QByteArrayLiteral("&#x9;")); break;
         }
     }
-    m_out.write(m_scratch);
+    writeUtf8(text.mid(start));
 }

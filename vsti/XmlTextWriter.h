@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 class DurableFileWriter;
 
@@ -13,37 +14,35 @@ class XmlTextWriter
 public:
     explicit XmlTextWriter(DurableFileWriter &out) : m_out(out) {}
 
-    void writeDocumentType(const QString &name);
+    void writeDocumentType(QStringView name);
 
     // Attributes follow with attribute(), until the next element starts,
     // text is written or the element ends.
-    void startElement(const QString &name) { startElement(name.toUtf8()); }
-    void startElement(QLatin1StringView name) { startElement(QByteArray::fromRawData(name.data(), name.size())); }
-    void attribute(const QString &name, const QString &value) { attribute(name.toUtf8(), value); }
-    void attribute(QLatin1StringView name, const QString &value)
-    {
-        attribute(QByteArray::fromRawData(name.data(), name.size()), value);
-    }
+    void startElement(QStringView name);
+    void startElement(QLatin1StringView name);
+    void attribute(QStringView name, QStringView value);
+    void attribute(QLatin1StringView name, QStringView value);
     void attribute(QLatin1StringView name, qint64 value);
-    void text(const QString &text);
-    void comment(const QString &text);
-    void processingInstruction(const QString &target, const QString &data);
+    void text(QStringView text);
+    void comment(QStringView text);
+    void processingInstruction(QStringView target, QStringView data);
     void endElement();
 
     int depth() const { return m_depth; }
 
 private:
-    void startElement(const QByteArray &utf8Name);
-    void attribute(const QByteArray &utf8Name, const QString &value);
+    void startElementUtf8(const char *name, qsizetype size);
+    void beginAttribute(const char *name, qsizetype size);
     void closeStartTag();
     void indent();
-    void writeEscaped(const QString &text, bool inAttribute);
+    void writeUtf8(QStringView text);
+    void writeEscaped(QStringView text, bool inAttribute);
 
     DurableFileWriter &m_out;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_names;   // the open elements' names, each ended by a zero byte
-    QByteArray m_scratch; // reused for escaping
+    QByteArray m_scratch; // reused for encoding
     int m_depth = 0;
     bool m_startTagOpen = false;
-    bool m_hasChildren = false;
     bool m_afterText = false;
 };
