@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/model/PairAdrObs.h"
+#include "device/api/PairAdrObs.h"
 
 #include <QtGlobal>
 

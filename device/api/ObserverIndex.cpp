@@ -1,4 +1,4 @@
-#include "device/model/ObserverIndex.h"
+#include "device/api/ObserverIndex.h"
 
 #include "device/model/MemAddress.h"
 
