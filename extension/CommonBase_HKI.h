@@ -43,7 +43,7 @@ public:
     struct KnobRecord {
         ParameterController2 controller;
         // A quick-control knob's destination parameter, with one reference.
-        IHostParameter* quickControlDestination = nullptr;
+        FUnknownPtr<IHostParameter> quickControlDestination;
         std::string name;
         // The knob whose controller and name this knob shows.
         uint8_t owner = 0;
@@ -145,16 +145,17 @@ private:
     IHostObject* lookupInstrument() const;
     std::string trackDisplayName() const;
     void watch(FUnknown* object, bool add);
-    void releaseWatched(IHostParameter*& parameter);
+    void releaseWatched(FUnknownPtr<IHostParameter>& parameter);
     void onKnobObjectChanged(FUnknown* changed);
     void refreshProgramNames();
 
     MixerMonitor m_mixerMonitor;
     // Watched host objects; the parameters carry one reference each.
     IHostObject* m_slotObject = nullptr;
-    IHostParameter* m_programParameter = nullptr;
-    IHostParameter* m_midiOutputParameter = nullptr;
-    IHostParameter* m_writeEnableParameter = nullptr;
+    // Watched parameters, each with one reference.
+    FUnknownPtr<IHostParameter> m_programParameter;
+    FUnknownPtr<IHostParameter> m_midiOutputParameter;
+    FUnknownPtr<IHostParameter> m_writeEnableParameter;
     IHostObject* m_previousChannel = nullptr;
     IHostTrack* m_selectedTrack = nullptr;
 

@@ -141,10 +141,8 @@ void CommonBase_HKI::bindQuickControl(int knob, int mode, int pickupState)
         return;
     if (IHostParameter* quickControl = requests[0].take())
         record.controller.bind(quickControl, mode, pickupState);
-    if (record.quickControlDestination)
-        record.quickControlDestination->release();
-    record.quickControlDestination = requests[1].take();
-    record.name = quickControlName(number - 1, record.quickControlDestination);
+    record.quickControlDestination = FUnknownPtr<IHostParameter>::adopt(requests[1].take());
+    record.name = quickControlName(number - 1, record.quickControlDestination.get());
 }
 
 std::string CommonBase_HKI::quickControlName(int index, IHostParameter* destination)
@@ -171,13 +169,12 @@ void CommonBase_HKI::watch(FUnknown* object, bool add)
         updates->removeDependent(object, static_cast<IDependent*>(this));
 }
 
-void CommonBase_HKI::releaseWatched(IHostParameter*& parameter)
+void CommonBase_HKI::releaseWatched(FUnknownPtr<IHostParameter>& parameter)
 {
     if (!parameter)
         return;
-    watch(parameter, false);
-    parameter->release();
-    parameter = nullptr;
+    watch(parameter.get(), false);
+    parameter.reset();
 }
 
 void CommonBase_HKI::connectKnob(int knob)
@@ -188,7 +185,7 @@ void CommonBase_HKI::connectKnob(int knob)
     if (record.controller.isBound())
         record.controller.addParameterDependent(host(), static_cast<IDependent*>(this));
     if (record.quickControlDestination)
-        watch(record.quickControlDestination, true);
+        watch(record.quickControlDestination.get(), true);
 }
 
 void CommonBase_HKI::clearKnob(int knob, bool endEdit)
@@ -263,8 +260,8 @@ void CommonBase_HKI::onKnobObjectChanged(FUnknown* changed)
                 if (m_knobs[j].owner == k)
                     sendKnobValue(j);
             record.controller.onParameterChanged(1);
-        } else if (sameParameter(changed, record.quickControlDestination)) {
-            std::u16string text = HostText::valueText(record.quickControlDestination);
+        } else if (sameParameter(changed, record.quickControlDestination.get())) {
+            std::u16string text = HostText::valueText(record.quickControlDestination.get());
             DisplayText::normalizeName(host(), text);
             const std::string destination = HostText::toNarrow(text);
             for (int j = k; j < kKnobCount; ++j) {
