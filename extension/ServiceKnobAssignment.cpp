@@ -9,6 +9,7 @@
 #include "extension/host/IHostContext.h"
 #include "extension/HostLookup.h"
 #include "extension/HostText.h"
+#include "extension/MixerNumbers.h"
 #include "extension/base/TextCompare.h"
 #include "extension/ModuleState.h"
 #include "extension/host/IHostObject.h"
@@ -24,8 +25,6 @@ constexpr const char* kNoAssign = "*No Assign";
 constexpr const char* kNotFound = "*Not Found";
 constexpr const char* kVolumeName = "Volume";
 constexpr const char* kPanName = "Pan Left-Right";
-constexpr int32_t kVolumeNumber = 1025;
-constexpr int32_t kPanNumber = 4201;
 constexpr int32_t kFirstEQNumber = 4127;
 constexpr int32_t kLastEQNumber = 4138;
 constexpr int kGroupLength = 9;
@@ -125,9 +124,9 @@ void CommonBase_HKI::bindQuickControl(int knob, int mode, int pickupState)
         return;
     KnobRecord& record = m_knobs[knob];
     const int32_t number = m_knobNumber[knob];
-    if (number == kVolumeNumber || number == kPanNumber) {
-        record.name = number == kVolumeNumber ? kVolumeName : kPanName;
-        const int32_t selector = number == kVolumeNumber ? HostLookup::kVolume : HostLookup::kPan;
+    if (number == MixerNumbers::kVolume || number == MixerNumbers::kPan) {
+        record.name = number == MixerNumbers::kVolume ? kVolumeName : kPanName;
+        const int32_t selector = number == MixerNumbers::kVolume ? HostLookup::kVolume : HostLookup::kPan;
         if (IHostParameter* parameter = HostLookup::findMixerParameter(m_channel, selector, nullptr))
             record.controller.bind(parameter, mode, pickupState);
         return;
