@@ -235,6 +235,12 @@ int memAPI::newBank()
     return m_store->appendBank();
 }
 
+void memAPI::resetBank(int bank)
+{
+    m_store->resetBank(bank);
+    notifyBank(bank);
+}
+
 void memAPI::copyBankFromCurrent(int destination)
 {
     copyBank(0, destination);

@@ -106,6 +106,8 @@ public:
 
     // Bank operations.
     int newBank();
+    // The bank as newBank() makes one (defaults, available), then notified.
+    void resetBank(int bank);
     void copyBankFromCurrent(int destination);
     void copyBank(int source, int destination);
     void swapBanks(int a, int b);
