@@ -13,6 +13,8 @@ set(rules
   "device/api=device/model,device/protocol,device/midi,device/api,platform"
   "device/binding=device/model,device/api,device/binding"
   "controls=controls,device/binding"
+  "vsti=vsti,platform"
+  "editor=editor,controls,vsti,device,platform"
   "platform=platform"
   "extension/base=extension/base"
   "extension/host=extension/host,extension/base"
