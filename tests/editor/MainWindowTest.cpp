@@ -2,14 +2,19 @@
 // position and the overlays, with the real memory image and MIDI layer.
 #include "MainWindowFixture.h"
 
+#include "editor/CApplication.h"
 #include "editor/EditorOverlap.h"
 #include "editor/PortNotFound.h"
 #include "editor/PortOpenError.h"
+#include "platform/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
+#include <QWindow>
 #include <QTest>
 
 namespace {
@@ -136,6 +141,45 @@ TEST_F(MainWindowFixture, PortChoiceOpensClosesAndRemembers)
     ASSERT_NE(w.portOpenError(), nullptr);
     EXPECT_EQ(w.portOpenError()->txtMessage->text(), "Tolvex QZ");
     EXPECT_EQ(settings().value("PortName").toString(), "Tolvex QZ");
+}
+
+TEST_F(MainWindowFixture, StartingWithNotAssignedClosesThePortsAndFails)
+{
+    addKeyboard();
+    EditorMainWindow &w = open();
+    AutoSync *sync = w.autoSync();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_TRUE(sync->btnStart->isVisibleTo(sync));
+    sync->choosePort(0);
+    EXPECT_EQ(sync->txtMidiPort->text(), "Not Assigned");
+    EXPECT_FALSE(sync->btnStart->isVisibleTo(sync));
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(sync, Qt::Key_Return);  // still clicks the hidden Start
+    ASSERT_TRUE(waitFor([&] { return sync->hasFailed(); }, 2000));
+    EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(3)));
+    EXPECT_EQ(w.currentPortIndex(), 0);
+    EXPECT_EQ(settings().value("PortName").toString(), "Not Assigned");
+
+    // Choosing the keyboard again offers Retry, not Start.
+    sync->choosePort(1);
+    EXPECT_TRUE(sync->btnRetry->isVisibleTo(sync));
+    EXPECT_FALSE(sync->btnStart->isVisibleTo(sync));
+}
+
+TEST_F(MainWindowFixture, StayOnTopChangesOnlyTheHint)
+{
+    EditorMainWindow &w = open();
+    w.btnWindowStaysOnTop->click();
+    EXPECT_TRUE(w.isStayingOnTop());
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w.isVisible()) << "the window is not hidden by the change";
+    w.btnWindowStaysOnTop->click();
+    EXPECT_FALSE(w.isStayingOnTop());
+    EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
 }
 
 TEST_F(MainWindowFixture, ASilentKeyboardEndsInTheErrorPictureAndReturnRetries)
@@ -306,4 +350,53 @@ TEST_F(MainWindowFixture, TabNeverMovesTheFocusAndOverlaysGoWithTheWindow)
     ASSERT_TRUE(sync->isBusy());
     window.reset();
     SUCCEED();
+}
+
+TEST_F(MainWindowFixture, ASecondStartBringsTheRunningEditorForwardAndEnds)
+{
+    // Both processes find the lock and the socket in a runtime folder of this test's own.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    platform::SingleInstance running(QStringLiteral("Tolvex QZ Editor Mutex"),
+                                     QStringLiteral("Tolvex QZ Editor Message 64bit"));
+    ASSERT_EQ(running.acquire(), platform::SingleInstance::Start::First);
+    ASSERT_TRUE(running.listen());
+    QObject::connect(&running, &platform::SingleInstance::activationRequested, &CApplication::activateMainWindow);
+    EditorMainWindow &w = open();
+    CApplication::setMainWindow(&w);
+
+    auto secondStart = [&] {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(QZ_EDITOR_PATH), QStringList{"an-argument"});
+        // The running editor answers from this event loop while the second one waits.
+        const bool ended = waitFor([&] { return second.state() == QProcess::NotRunning; }, 15000);
+        if (!ended)
+            second.kill();
+        second.waitForFinished(1000);
+        return ended && second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    };
+
+    w.showMinimized();
+    ASSERT_TRUE(w.isMinimized());
+    EXPECT_EQ(secondStart(), 0);
+    EXPECT_TRUE(waitFor([&] { return !w.isMinimized(); }, 2000));
+    EXPECT_TRUE(w.isVisible());
+
+    // With a popup open the request is taken and nothing else happens.
+    w.showMinimized();
+    QMenu popup;
+    popup.addAction(QStringLiteral("entry"));
+    popup.popup(QPoint(0, 0));
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    EXPECT_EQ(secondStart(), 0);
+    EXPECT_TRUE(w.isMinimized());
+    popup.close();
+
+    CApplication::setMainWindow(nullptr);
+    running.release();
+    qunsetenv("XDG_RUNTIME_DIR");
 }
