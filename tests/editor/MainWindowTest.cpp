@@ -293,6 +293,23 @@ TEST_F(MainWindowFixture, StoredPositionIsPulledBackOntoThePrimaryScreen)
     EXPECT_NE(unset, QPoint(40, 30)) << "a position that does not convert is ignored";
 }
 
+TEST_F(MainWindowFixture, ADragThatLeavesTheTitleStripOffScreenIsPulledBack)
+{
+    EditorMainWindow &w = open();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    w.move(area.topLeft() + QPoint(100, 100));
+    QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QTest::mouseMove(&w, QPoint(80, 30));
+    EXPECT_EQ(w.pos(), area.topLeft() + QPoint(130, 120)) << "the window follows the cursor";
+    QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    EXPECT_EQ(w.pos(), area.topLeft() + QPoint(130, 120)) << "still reachable: it stays";
+
+    QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    QTest::mouseMove(&w, QPoint(50 - 3000, 10));
+    QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    EXPECT_EQ(w.pos(), QPoint(area.left() - w.width() + 11, area.top() + 120));
+}
+
 TEST_F(MainWindowFixture, RequestsWaitForTheOpenOverlayAndRunInTheirOrder)
 {
     addKeyboard();
