@@ -4,9 +4,9 @@
 // factory, combined images whose rows are told apart by colour, and a
 // stand-in pointer (the offscreen platform has none).
 #include "controls/PointerDevice.h"
-#include "device/model/ControllerFactory.h"
-#include "device/model/MemProxy.h"
-#include "device/model/memAPI.h"
+#include "device/binding/ControllerFactory.h"
+#include "device/binding/MemProxy.h"
+#include "device/api/memAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +105,7 @@ protected:
     template <class Control>
     Control *bind(Control *control, const QString &name, int bank = 0, int templ = 0, int knob = 0)
     {
-        control->setNamedAddress(name);
-        control->setControllerFactory(&factory);
-        control->setIndex(bank, 0);
-        control->setIndex(templ, 1);
-        control->setIndex(knob, 2);
-        control->connectMemory();
+        control->bind(&factory, name, bank, templ, knob);
         return control;
     }
 

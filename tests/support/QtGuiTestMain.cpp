@@ -1,5 +1,6 @@
-// Test entry point for widget tests: a QApplication (on the offscreen
-// platform under CTest, on a real X display under xvfb-run) for the whole run.
+// Test entry point for widget tests: a QApplication on whatever platform the
+// environment names (the offscreen one under CTest, a real X server when a
+// screenshot test runs under Xvfb).
 #include <QApplication>
 
 #include <gtest/gtest.h>
