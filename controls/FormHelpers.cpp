@@ -1,6 +1,7 @@
 #include "controls/FormHelpers.h"
 
 #include "controls/BoundControl.h"
+#include "controls/SkinFonts.h"
 
 #include <QFont>
 #include <QWidget>
@@ -8,9 +9,6 @@
 #include <functional>
 
 namespace {
-
-const QString SmallSkinFamily = QStringLiteral("Tolvex EBM 8");
-const QString LargeSkinFamily = QStringLiteral("Tolvex EBM 10");
 
 void forEachMemProxy(QObject *object, const std::function<void(MemProxy *)> &apply)
 {
@@ -37,10 +35,10 @@ void applySkinFont(QWidget *widget)
     if (widget->testAttribute(Qt::WA_SetFont)) {
         QFont font = widget->font();
         font.setStyleHint(QFont::AnyStyle, QFont::NoAntialias);
-        if (font.family() == SmallSkinFamily) {
+        if (font.family() == SkinFonts::smallFamily) {
             font.setPointSize(8);
             widget->setFont(font);
-        } else if (font.family() == LargeSkinFamily) {
+        } else if (font.family() == SkinFonts::largeFamily) {
             font.setPointSize(10);
             widget->setFont(font);
         }
