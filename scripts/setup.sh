@@ -10,7 +10,7 @@ PACKAGES=(
   libasound2-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth
-  fonts-dejavu-core
+  fonts-dejavu-core python3-fonttools  # the skin tools draw with and derive the skin fonts from DejaVu Sans
 )
 
 missing=()
