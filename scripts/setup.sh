@@ -10,7 +10,9 @@ PACKAGES=(
   libasound2-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth
-  fonts-dejavu-core python3-fonttools  # the skin tools draw with and derive the skin fonts from DejaVu Sans
+  fonts-dejavu-core
+  libxml2-utils
+  python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
 )
 
 missing=()
