@@ -10,7 +10,7 @@ set(rules
   "device/model=device/model"
   "device/protocol=device/model,device/protocol"
   "device/midi=device/midi,platform"
-  "device/api=device/model,device/protocol,device/midi,device/api"
+  "device/api=device/model,device/protocol,device/midi,device/api,platform"
   "device/binding=device/model,device/api,device/binding"
   "controls=controls,device/binding"
   "vsti=vsti,platform"
