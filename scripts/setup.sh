@@ -10,6 +10,8 @@ PACKAGES=(
   libasound2-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  fonts-dejavu-core
+  libxml2-utils
 )
 
 missing=()

@@ -124,7 +124,7 @@ void VSTiInfo::analyze()
     NotSynthList notSynthList(folderPath8Bit(QDir(m_userDataFolder).absolutePath()));
 
     QList<QByteArray> databaseFiles;
-    QList<QByteArray> vst3BaseNames;
+    QSet<QByteArray> vst3BaseNames;
     for (auto entry = m_tables.files.cbegin(); entry != m_tables.files.cend(); ++entry) {
         databaseFiles << QFile::encodeName(entry->file.fileName());
         if (entry->version == VST3)
