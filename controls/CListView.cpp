@@ -399,11 +399,9 @@ void CListView::paint(QPainter *painter)
 
 bool CListView::event(QEvent *event)
 {
-    if (handleEvent(event))
-        return true;
     // Straight to the generic handling: the slider's own event function
     // has nothing to add for a list.
-    return QWidget::event(event);
+    return handleEvent(event) || QWidget::event(event);
 }
 
 void CListView::mousePressEvent(QMouseEvent *event)

@@ -18,6 +18,7 @@
 class CListView : public QAbstractSlider, public DoubleBuffer
 {
     Q_OBJECT
+    Q_INTERFACES(DoubleBuffer)
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor)
     Q_PROPERTY(QColor foregroundFocusColor READ foregroundFocusColor WRITE setForegroundFocusColor)

@@ -27,12 +27,11 @@ void DoubleBuffer::render()
     m_cache.fill(Qt::transparent);
     if (!m_cache.isNull()) {
         QPainter painter(&m_cache);
-        // The owner's pen colour, background and font.
         painter.setPen(m_owner->palette().color(m_owner->foregroundRole()));
         painter.setBackground(m_owner->palette().brush(m_owner->backgroundRole()));
-        // Text is drawn without antialiasing, whatever the font says.
+        // Skin text is drawn aliased whatever the font asks for.
         QFont font = m_owner->font();
-        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+        font.setStyleStrategy(QFont::NoAntialias);
         painter.setFont(font);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         paint(&painter);
@@ -53,6 +52,8 @@ bool DoubleBuffer::handleEvent(QEvent *event)
         render();
         return false;
     case QEvent::Polish:
+        // The application style never polishes these widgets: their look is
+        // entirely their own images.
         m_polished = true;
         render();
         return true;
