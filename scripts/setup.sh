@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth
   fonts-dejavu-core
   libxml2-utils
+  python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
 )
 
 missing=()
