@@ -1,6 +1,7 @@
-# qz_add_gtest(<name> [QT] [QTMAIN] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# qz_add_gtest(<name> [QT] [QTMAIN|GUIMAIN] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # QT turns on moc for test files that declare Q_OBJECT classes; QTMAIN runs the
-# tests inside a QCoreApplication (tests/support/QtTestMain.cpp).
+# tests inside a QCoreApplication (tests/support/QtTestMain.cpp), GUIMAIN inside
+# a QApplication (tests/support/QtGuiTestMain.cpp).
 # Builds one GoogleTest program and registers each of its tests with CTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -15,13 +16,15 @@ set(QZ_TEST_ENVIRONMENT
   "XDG_CACHE_HOME=${QZ_TEST_HOME}/cache")
 
 function(qz_add_gtest name)
-  cmake_parse_arguments(ARG "QT;QTMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QTMAIN;GUIMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   target_include_directories(${name} PRIVATE ${QZ_SOURCE_ROOT})
-  if(ARG_QTMAIN)
+  if(ARG_GUIMAIN)
+    set(main_lib qz_qt_gui_gtest_main)
+  elseif(ARG_QTMAIN)
     set(main_lib qz_qt_gtest_main)
   else()
     set(main_lib GTest::gtest_main)

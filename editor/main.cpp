@@ -1,4 +1,4 @@
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

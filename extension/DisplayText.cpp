@@ -1,6 +1,7 @@
 #include "extension/DisplayText.h"
 
 #include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostContext.h"
 #include "extension/HostText.h"
 #include "extension/base/TextCompare.h"
 #include "extension/host/ILocalizer.h"

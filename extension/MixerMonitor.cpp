@@ -1,6 +1,7 @@
 #include "extension/MixerMonitor.h"
 
 #include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostContext.h"
 #include "extension/host/IDependent.h"
 #include "extension/host/IHostObject.h"
 #include "extension/host/IHostObjectTree.h"

@@ -1,6 +1,7 @@
 #include "extension/ParameterController.h"
 
 #include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostContext.h"
 #include "extension/HostText.h"
 #include "extension/host/IDependent.h"
 #include "extension/host/IHostParameter.h"

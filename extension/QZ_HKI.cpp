@@ -4,6 +4,7 @@
 #include "extension/DAWInfo.h"
 #include "extension/DisplayText.h"
 #include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostContext.h"
 #include "extension/HostLookup.h"
 #include "extension/HostText.h"
 #include "extension/ModuleState.h"

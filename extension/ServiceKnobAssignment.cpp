@@ -6,6 +6,7 @@
 #include "extension/CommandSet.h"
 #include "extension/DisplayText.h"
 #include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostContext.h"
 #include "extension/HostLookup.h"
 #include "extension/HostText.h"
 #include "extension/base/TextCompare.h"

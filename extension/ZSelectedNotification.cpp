@@ -1,6 +1,7 @@
 #include "extension/ZSelectedNotification.h"
 
 #include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostContext.h"
 #include "extension/MixerMonitor.h"
 #include "extension/host/IHostItem.h"
 #include "extension/host/IHostList.h"

@@ -1,6 +1,6 @@
 // Load and save of bank files: one bank, and the 125 user banks the editor
 // reads from its data folder at start-up.
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // A full dump from the simulated keyboard's first byte to completeBulkReceive:
 // virtual driver, input thread, stream parser, decoder and the memory image.
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 

@@ -1,7 +1,7 @@
 // Encoding cost of what the editor sends to the keyboard.
 #include "device/midi/MidiOutDispatcher.h"
-#include "device/model/memAPI.h"
-#include "device/protocol/MessageEncoder.h"
+#include "device/api/memAPI.h"
+#include "device/api/MessageEncoder.h"
 #include "device/protocol/ProtocolTables.h"
 
 #include <benchmark/benchmark.h>

@@ -122,6 +122,14 @@ void MemStore::copyBank(int source, int destination)
     to->setBankAvailable(1);
 }
 
+void MemStore::resetBank(int index)
+{
+    QMutexLocker locker(&m_lock);
+    BankRecord *bank = bankLocked(index);
+    if (bank)
+        bank->assign(*newBank(1));
+}
+
 void MemStore::copyBankInto(const BankRecord &source, int destination)
 {
     QMutexLocker locker(&m_lock);

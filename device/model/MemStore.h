@@ -47,6 +47,8 @@ public:
     void setAutoSend(bool on) { m_autoSend.store(on); }
     bool autoSend() const { return m_autoSend.load(); }
 
+    // Gives an existing bank the contents of a newly appended one, in place.
+    void resetBank(int index);
     void copyBank(int source, int destination);
     void copyBankInto(const BankRecord &source, int destination);
     void swapBanks(int a, int b);

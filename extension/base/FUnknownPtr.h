@@ -1,7 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
-#include "extension/host/IHostContext.h"
+#include "extension/base/FUnknown.h"
 
 // Holds one reference to an interface of a host object and releases it when
 // it goes away. A missing interface leaves the holder empty, and callers skip
@@ -19,8 +18,11 @@ public:
             m_pointer = static_cast<I*>(answer);
     }
 
-    // Asks the host application for its service I.
-    static FUnknownPtr fromService(IHostContext* host)
+    // Asks the host application for its service I. The context is any host
+    // object with queryService (the host's application context), so this
+    // base library needs none of the host's declarations.
+    template <class Context>
+    static FUnknownPtr fromService(Context* host)
     {
         FUnknownPtr holder;
         void* answer = nullptr;

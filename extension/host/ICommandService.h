@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The host's command table: commands named by category and name (8-bit).
 struct ICommandService : FUnknown {

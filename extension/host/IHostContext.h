@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The host application as the module sees it: the door to the host's services.
 struct IHostContext : FUnknown {

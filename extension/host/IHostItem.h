@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // An item of a track's item collection; the selection search takes a selected
 // item as the track's selection only when this test is also true.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // A list the host hands out with a reference (a node's children, a track's
 // items); the caller releases it when done. Items come without a reference.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // One parameter of a host object (a mixer value, an instrument parameter, a
 // quick control). Values are plain (between minimum and maximum) or normalised

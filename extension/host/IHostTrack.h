@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 struct IHostList;
 struct IHostObject;

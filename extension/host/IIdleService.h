@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The host's idle calls and its clock.
 struct IIdleService : FUnknown {

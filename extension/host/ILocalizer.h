@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The host's user-interface language and its translations of English texts.
 struct ILocalizer : FUnknown {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // Answered by every host parameter: a changed object that answers it is a
 // parameter, and two pointers name the same parameter when their answers are equal.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The basic interface of every class the module offers to the host.
 struct IPluginBase : FUnknown {

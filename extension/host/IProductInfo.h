@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The host's product name, version and build, as UTF-16 texts the host owns.
 struct IProductInfo : FUnknown {

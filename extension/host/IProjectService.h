@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extension/host/FUnknown.h"
+#include "extension/base/FUnknown.h"
 
 // The host's projects: the active one (without a reference; it answers
 // IHostNode) and the listeners of project changes.

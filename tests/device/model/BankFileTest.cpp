@@ -1,5 +1,5 @@
 #include "device/model/MemStore.h"
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <gtest/gtest.h>
 

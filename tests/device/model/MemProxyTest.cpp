@@ -1,7 +1,9 @@
-#include "device/model/Controller.h"
-#include "device/model/ControllerFactory.h"
-#include "device/model/MemProxy.h"
-#include "device/model/memAPI.h"
+#include "device/binding/Controller.h"
+#include "device/binding/ControllerFactory.h"
+#include "device/binding/ControllerHelper.h"
+#include "device/binding/MemProxy.h"
+#include "device/api/memAPI.h"
+#include "device/model/RangedInt.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <type_traits>
 #include <memory>
 
 namespace {
@@ -41,12 +44,7 @@ protected:
     std::unique_ptr<CountingControl> control(const QString &name, int bank = 0, int templ = 0, int knob = 0)
     {
         auto c = std::make_unique<CountingControl>();
-        c->setNamedAddress(name);
-        c->setControllerFactory(&factory);
-        c->setIndex(bank, 0);
-        c->setIndex(templ, 1);
-        c->setIndex(knob, 2);
-        c->connectMemory();
+        c->bind(&factory, name, bank, templ, knob);
         return c;
     }
 
@@ -190,11 +188,35 @@ TEST_F(MemProxyTest, EmptyNameUnbindsAndANewNameBindsAfresh)
 
 TEST_F(MemProxyTest, FactoryReplacesAControllerAndDropsItsRegistrations)
 {
-    auto c = control(QStringLiteral("cutoff/ccNumber"));
-    factory.createController(c.get()); // the new one is neither placed nor registered
-    c->updates = 0;
+    struct Helper : ControllerHelper, MemChangeObserver
+    {
+        int changes = 0;
+        void registerObserver() override { controller()->registerObserver(this); }
+        void memChanged() override { ++changes; }
+    } helper;
+    factory.createController(&helper);
+    helper.setMemApi(&api);
+    helper.setKnobField(0, 0, QStringLiteral("cutoff/ccNumber"));
+    helper.registerObserver();
+    api.setValue(MemAddress(0, 0, 0, 1), 2);
+    ASSERT_EQ(helper.changes, 1);
+
+    factory.createController(&helper); // the new one is neither placed nor registered
     api.setValue(MemAddress(0, 0, 0, 1), 3);
-    EXPECT_EQ(c->updates, 0);
+    EXPECT_EQ(helper.changes, 1);
+    helper.setMemApi(nullptr);
+}
+
+TEST_F(MemProxyTest, AControlIsReachedOnlyThroughItsBindingChecks)
+{
+    // Through the Controller side a write would skip the active check.
+    static_assert(!std::is_convertible_v<CountingControl *, ControllerHelper *>);
+    CountingControl c;
+    c.bind(&factory, QStringLiteral("cutoff/ccNumber"), 0, 2);
+    ASSERT_TRUE(c.isActive());
+    EXPECT_TRUE(c.setValue(17));
+    EXPECT_EQ(api.valueCell(MemAddress(0, 2, 0, 1))->value(), 17);
+    EXPECT_EQ(c.value(), 17);
 }
 
 TEST(ControllerHelper, WithoutAControllerReadsNothingAndWritesNothing)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "device/model/MemAddress.h"
-#include "device/model/MemChangeObserver.h"
-#include "device/model/memAPI.h"
+#include "device/api/MemChangeObserver.h"
+#include "device/api/memAPI.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,6 +1,6 @@
 #include "RecordingObserver.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 #include "platform/midi/VirtualMidiDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "RecordingObserver.h"
 
-#include "device/model/Controller.h"
-#include "device/model/memAPI.h"
+#include "device/binding/Controller.h"
+#include "device/api/memAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +234,28 @@ TEST_F(MemApiTest, BankAvailabilityAndOnlineState)
     EXPECT_TRUE(api.isOnline());
     EXPECT_TRUE(api.setOnline(0));
     EXPECT_EQ(log, (QStringList{"online", "online"}));
+}
+
+TEST_F(MemApiTest, ResetBankBringsBackANewBanksContentsInPlaceAndNotifies)
+{
+    const int bank = api.newBank();
+    const MemAddress cc(bank, 4, 2, 1), name(bank, 30, -1, -1), templName(bank, 4, 8, -1);
+    const MemAddress available(bank, 33, -1, -1);
+    const int ccDefault = api.valueCell(cc)->value();
+    const RangedInt *cell = api.valueCell(cc);
+    api.setValue(cc, ccDefault == 64 ? 65 : 64);
+    api.setStringValue(name, QStringLiteral("Leftover"));
+    api.setStringValue(templName, QStringLiteral("Leftover"));
+    api.setBankAvailable(0, bank);
+
+    auto knob = watch(cc, "knob");
+    api.resetBank(bank);
+    EXPECT_EQ(log, QStringList{"knob"});
+    EXPECT_EQ(api.valueCell(cc), cell) << "cells handed out stay valid";
+    EXPECT_EQ(cell->value(), ccDefault);
+    EXPECT_EQ(api.stringValue(name), QStringLiteral("no title"));
+    EXPECT_EQ(api.stringValue(templName), QString());
+    EXPECT_EQ(api.valueCell(available)->value(), 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/model/MemAddress.h"
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <QString>
 #include <QStringList>

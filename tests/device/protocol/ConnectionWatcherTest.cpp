@@ -1,6 +1,6 @@
-#include "device/protocol/ConnectionWatcher.h"
+#include "device/api/ConnectionWatcher.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include "tests/device/protocol/ScratchSettings.h"
 

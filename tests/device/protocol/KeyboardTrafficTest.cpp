@@ -1,9 +1,9 @@
 // The editor's memory image talking to a simulated keyboard on the virtual
 // MIDI driver: real ports, real input threads, the keyboard's own encoding.
-#include "device/model/MemChangeObserver.h"
-#include "device/model/memAPI.h"
+#include "device/api/MemChangeObserver.h"
+#include "device/api/memAPI.h"
 #include "device/midi/TAppMIDIIn.h"
-#include "device/protocol/ConnectionWatcher.h"
+#include "device/api/ConnectionWatcher.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/device/protocol/BankContents.h"
 #include "tests/device/protocol/ScratchSettings.h"

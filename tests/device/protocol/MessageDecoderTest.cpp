@@ -1,7 +1,7 @@
-#include "device/protocol/MessageDecoder.h"
+#include "device/api/MessageDecoder.h"
 
-#include "device/model/memAPI.h"
-#include "device/protocol/MessageEncoder.h"
+#include "device/api/memAPI.h"
+#include "device/api/MessageEncoder.h"
 #include "device/protocol/ProtocolTables.h"
 #include "tests/device/protocol/BankContents.h"
 #include "tests/device/protocol/RecordingDispatcher.h"

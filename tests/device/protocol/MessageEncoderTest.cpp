@@ -1,6 +1,6 @@
-#include "device/protocol/MessageEncoder.h"
+#include "device/api/MessageEncoder.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/ProtocolTables.h"
 #include "tests/device/protocol/RecordingDispatcher.h"

@@ -5,8 +5,8 @@
 // whenever a chunk is full, as the input driver returns its buffers.
 #include "device/midi/TMIDIReaderRefConInterface.h"
 #include "device/midi/TMIDITransport.h"
-#include "device/model/memAPI.h"
-#include "device/protocol/MessageDecoder.h"
+#include "device/api/memAPI.h"
+#include "device/api/MessageDecoder.h"
 #include "device/protocol/ProtocolTables.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+class KeyboardSink;
+
 // Sits on a second input port of the keyboard, which carries every kind of
 // message, and keeps memAPI's online state: a whole timer period without any
 // message there marks the keyboard offline, and traffic while it is offline
@@ -26,6 +28,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    KeyboardSink *const m_sink;
     int m_timerId = 0;
     std::atomic<bool> m_activitySeen{false};
 };

@@ -1,10 +1,10 @@
-#include "device/model/ControllerFactory.h"
+#include "device/binding/ControllerFactory.h"
 
 #include "device/model/AddressTransTable.h"
-#include "device/model/Controller.h"
-#include "device/model/ControllerHelper.h"
-#include "device/model/MemChangeObserver.h"
-#include "device/model/memAPI.h"
+#include "device/binding/Controller.h"
+#include "device/binding/ControllerHelper.h"
+#include "device/api/MemChangeObserver.h"
+#include "device/api/memAPI.h"
 
 ControllerFactory::ControllerFactory(memAPI *api)
     : m_memAPI(api), m_table(std::make_unique<AddressTransTable>())

@@ -9,6 +9,8 @@
 
 #include <bitset>
 
+class KeyboardSink;
+
 // Sits on the keyboard's data port and writes what the keyboard sends into
 // the memory image: template blocks of a bulk dump into bank 2, single
 // parameter changes into bank 0. Anything that is not exactly one of the
@@ -47,6 +49,7 @@ private:
     bool dumpComplete() const;
     QString *nameBuffer(const MemAddress &address);
 
+    KeyboardSink *const m_sink;
     const ItemTable &m_parameterAddressTable;
     const ItemTable &m_bulkLayoutTable;
     QString m_nameBuffers[NameKindCount];

@@ -1,6 +1,6 @@
-#include "device/protocol/MessageDecoder.h"
+#include "device/api/MessageDecoder.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/KeyboardSink.h"
 #include "device/protocol/ProtocolTables.h"
 
 #include <QDebug>
@@ -18,13 +18,13 @@ constexpr int RemoteNumberChangeLength = ParameterValueIndex + RemoteNumberLengt
 class KeyboardWrite
 {
 public:
-    explicit KeyboardWrite(memAPI *api) : m_api(api) { m_api->setAutoSend(false); }
-    ~KeyboardWrite() { m_api->setAutoSend(true); }
+    explicit KeyboardWrite(KeyboardSink *sink) : m_sink(sink) { m_sink->setAutoSend(false); }
+    ~KeyboardWrite() { m_sink->setAutoSend(true); }
     KeyboardWrite(const KeyboardWrite &) = delete;
     KeyboardWrite &operator=(const KeyboardWrite &) = delete;
 
 private:
-    memAPI *m_api;
+    KeyboardSink *m_sink;
 };
 
 // Only writes of bank 0 can reach the keyboard; bulk data lands in bank 2,
@@ -44,14 +44,15 @@ int expectedBlockSize(int block)
 
 MessageDecoder::MessageDecoder(const ItemTable &parameterAddressTable, const ItemTable &bulkLayoutTable,
                                DeviceId deviceId, unsigned int portId, memAPI *api, FType fType)
-    : MessageProcessor(portId, api, fType), m_parameterAddressTable(parameterAddressTable),
+    : MessageProcessor(portId, api, fType), m_sink(keyboardSinkOf(api)),
+      m_parameterAddressTable(parameterAddressTable),
       m_bulkLayoutTable(bulkLayoutTable), m_deviceId(deviceId)
 {
 }
 
 bool MessageDecoder::process(MPEVENT *event)
 {
-    if (!event || !m_memAPI || event->type != MPEVENT_SYSEX || !event->data || event->length < HeadLength)
+    if (!event || !m_sink || event->type != MPEVENT_SYSEX || !event->data || event->length < HeadLength)
         return false;
     const std::uint8_t *data = event->data;
     if (data[ManufacturerIndex] != ManufacturerId || data[ModelIdIndex] != m_deviceId.first
@@ -81,7 +82,7 @@ bool MessageDecoder::handleBulk(const MPEVENT &event)
     const bool framed = length >= BulkOverhead && data[length - 1] == EndOfExclusive
                         && (data[BulkCountIndex] << 7 | data[BulkCountIndex + 1]) == length - BulkOverhead;
 
-    if (framed && m_memAPI->isBulkReceiveEnabled() && checksumOk(event)) {
+    if (framed && m_sink->isBulkReceiveEnabled() && checksumOk(event)) {
         const int count = length - BulkOverhead;
         const quint8 a = data[BulkAddressIndex];
         const quint8 b = data[BulkAddressIndex + 1];
@@ -103,7 +104,7 @@ bool MessageDecoder::handleBulk(const MPEVENT &event)
         }
     }
 
-    m_memAPI->setBankAvailable(!m_dumpOpen && dumpComplete() ? 1 : 0, DumpBank);
+    m_sink->setBankAvailable(!m_dumpOpen && dumpComplete() ? 1 : 0, DumpBank);
     return handled;
 }
 
@@ -116,10 +117,8 @@ bool MessageDecoder::applyFooter(int block)
     m_footerSeen[0] = m_footerSeen[1] = false;
     // A dump with a block missing or damaged is not reported: bank 2 then
     // holds a mix of old and new templates that must not replace bank 0.
-    if (dumpComplete()) {
-        emit m_memAPI->completeBulkReceive();
-        m_memAPI->endBulkReceive();
-    }
+    if (dumpComplete())
+        m_sink->bulkReceiveCompleted();
     return true;
 }
 
@@ -164,26 +163,26 @@ bool MessageDecoder::applyBulkItem(const MemAddress &address, const MPEVENT &eve
 bool MessageDecoder::applyInt(const MemAddress &address, int value)
 {
     if (!mayBeSent(address)) {
-        m_memAPI->setValue(address, value);
+        m_sink->setValue(address, value);
         return true;
     }
-    KeyboardWrite fromKeyboard(m_memAPI);
+    KeyboardWrite fromKeyboard(m_sink);
     // The keyboard echoes a template number the editor sent; that echo is
     // not news and must not be written back.
-    if (address.isCurrentTemplateNumber() && m_memAPI->takeTemplateNumberEcho(value))
+    if (address.isCurrentTemplateNumber() && m_sink->takeTemplateNumberEcho(value))
         return true;
-    m_memAPI->setValue(address, value);
+    m_sink->setValue(address, value);
     return true;
 }
 
 bool MessageDecoder::applyName(const MemAddress &address, const QString &text)
 {
     if (!mayBeSent(address)) {
-        m_memAPI->setStringValue(address, text);
+        m_sink->setStringValue(address, text);
         return true;
     }
-    KeyboardWrite fromKeyboard(m_memAPI);
-    m_memAPI->setStringValue(address, text);
+    KeyboardWrite fromKeyboard(m_sink);
+    m_sink->setStringValue(address, text);
     return true;
 }
 
@@ -203,7 +202,7 @@ void MessageDecoder::loadNameBuffer(const MemAddress &address)
     QString *buffer = nameBuffer(address);
     if (!buffer)
         return;
-    *buffer = m_memAPI->stringValue(address);
+    *buffer = m_sink->stringValue(address);
     const int length = nameFieldLength(address);
     if (buffer->size() < length)
         *buffer += QString(length - buffer->size(), QLatin1Char(' '));
@@ -251,6 +250,6 @@ bool MessageDecoder::handleParameterChange(const MPEVENT &event)
     }
     applyInt(*item, value[0]);
     if (item->isCurrentTemplateNumber())
-        emit m_memAPI->notifiedCurrentTemplateNumber();
+        m_sink->currentTemplateNumberNotified();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/model/ControllerHelper.h"
-#include "device/model/MemChangeObserver.h"
+#include "device/binding/ControllerHelper.h"
+#include "device/api/MemChangeObserver.h"
 
 #include <QString>
 
@@ -15,11 +15,23 @@ class MemProxyEventObject;
 // names its item with namedAddress ("ccNumber", "cutoff/remoteNumber", ...);
 // the owning window gives it a factory, connects it and moves it with
 // setIndex. Changes made on any thread refresh the control on the GUI thread.
-class MemProxy : public ControllerHelper, public MemChangeObserver
+//
+// The Controller side is a private base: every read and write of a control
+// goes through the checks below, never straight to the Controller.
+class MemProxy : private ControllerHelper, public MemChangeObserver
 {
 public:
     MemProxy();
     ~MemProxy() override;
+
+    // One-call binding. Gives the control the factory and connects it with
+    // the control's own connectMemory(), as a form's walk does for every
+    // control whose name the form already set.
+    void bind(ControllerFactory *factory);
+    // The same for a control made in code: names the item and points the
+    // control at the bank, template and knob first.
+    void bind(ControllerFactory *factory, const QString &namedAddress, int bank = 0, int templ = 0,
+              int knob = 0);
 
     void setControllerFactory(ControllerFactory *factory) { m_factory = factory; }
     ControllerFactory *controllerFactory() const { return m_factory; }
@@ -47,6 +59,9 @@ public:
     void setNamedAddress(const QString &text);
     QString namedAddress() const { return m_namedAddress; }
     bool isActive() const { return m_active.load(); }
+
+    // The Controller this control holds while bound, for inspection.
+    using ControllerHelper::controller;
 
     void memChanged() override;
 

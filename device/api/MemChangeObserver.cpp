@@ -1,6 +1,6 @@
-#include "device/model/MemChangeObserver.h"
+#include "device/api/MemChangeObserver.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 MemChangeObserver::~MemChangeObserver()
 {

@@ -1,11 +1,11 @@
 // memAPI's traffic with the keyboard: ports, requests and sends.
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include "device/midi/ComuController.h"
 #include "device/model/MemStore.h"
-#include "device/protocol/ConnectionWatcher.h"
-#include "device/protocol/MessageDecoder.h"
-#include "device/protocol/MessageEncoder.h"
+#include "device/api/ConnectionWatcher.h"
+#include "device/api/MessageDecoder.h"
+#include "device/api/MessageEncoder.h"
 
 #include <QMutexLocker>
 

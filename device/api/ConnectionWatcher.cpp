@@ -1,11 +1,11 @@
-#include "device/protocol/ConnectionWatcher.h"
+#include "device/api/ConnectionWatcher.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/KeyboardSink.h"
 
 #include <QTimerEvent>
 
 ConnectionWatcher::ConnectionWatcher(unsigned int portId, memAPI *api, FType fType, int periodMs)
-    : MessageProcessor(portId, api, fType)
+    : MessageProcessor(portId, api, fType), m_sink(keyboardSinkOf(api))
 {
     m_timerId = startTimer(periodMs);
 }
@@ -19,8 +19,8 @@ ConnectionWatcher::~ConnectionWatcher()
 bool ConnectionWatcher::process(MPEVENT *)
 {
     m_activitySeen.store(true);
-    if (m_memAPI && !m_memAPI->isOnline() && m_memAPI->notifyPortActivation())
-        emit m_memAPI->portActivated();
+    if (m_sink)
+        m_sink->portActivity();
     return true;
 }
 
@@ -34,6 +34,6 @@ void ConnectionWatcher::timerEvent(QTimerEvent *event)
     // whole silent period marks it offline, 5 to 10 s after its last message.
     if (m_activitySeen.exchange(false))
         return;
-    if (m_memAPI && m_memAPI->isOnline())
-        m_memAPI->setOnline(0);
+    if (m_sink && m_sink->isOnline())
+        m_sink->setOnline(0);
 }

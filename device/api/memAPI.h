@@ -1,7 +1,8 @@
 #pragma once
 
+#include "device/api/KeyboardSink.h"
 #include "device/model/MemAddress.h"
-#include "device/model/PairAdrObs.h"
+#include "device/api/PairAdrObs.h"
 #include "device/model/RangedInt.h"
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/KeyboardProtocol.h"
@@ -105,6 +106,8 @@ public:
 
     // Bank operations.
     int newBank();
+    // The bank as newBank() makes one (defaults, available), then notified.
+    void resetBank(int bank);
     void copyBankFromCurrent(int destination);
     void copyBank(int source, int destination);
     void swapBanks(int a, int b);
@@ -153,6 +156,29 @@ signals:
     void portActivated();
 
 private:
+    // The decoder's and the watcher's view of this object.
+    class KeyboardSide final : public KeyboardSink
+    {
+    public:
+        explicit KeyboardSide(memAPI &api) : m_api(api) {}
+        QString stringValue(const MemAddress &address) const override;
+        bool setValue(const MemAddress &address, int value) override;
+        bool setStringValue(const MemAddress &address, const QString &text) override;
+        bool setBankAvailable(int value, int bank) override;
+        void setAutoSend(bool on) override;
+        bool isBulkReceiveEnabled() const override;
+        void bulkReceiveCompleted() override;
+        bool takeTemplateNumberEcho(int value) override;
+        void currentTemplateNumberNotified() override;
+        bool isOnline() const override;
+        bool setOnline(int value) override;
+        void portActivity() override;
+
+    private:
+        memAPI &m_api;
+    };
+    friend KeyboardSink *keyboardSinkOf(memAPI *api);
+
     template <typename Matches>
     void notifyMatching(Matches matches);
     bool mayHandToEncoder(const MemAddress &address) const;
@@ -193,4 +219,5 @@ private:
     std::atomic<bool> m_notifyPortActivation{true};
     // The keyboard's model identifier, placed after the maker's in every message.
     const unsigned char m_deviceId[2] = {0x7F, 0x09};
+    KeyboardSide m_keyboardSide{*this};
 };

@@ -1,6 +1,6 @@
-#include "device/model/ControllerHelper.h"
+#include "device/binding/ControllerHelper.h"
 
-#include "device/model/Controller.h"
+#include "device/binding/Controller.h"
 #include "device/model/RangedInt.h"
 
 ControllerHelper::ControllerHelper() = default;

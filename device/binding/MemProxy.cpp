@@ -1,9 +1,9 @@
-#include "device/model/MemProxy.h"
+#include "device/binding/MemProxy.h"
 
-#include "device/model/Controller.h"
-#include "device/model/ControllerFactory.h"
-#include "device/model/MemProxyEventObject.h"
-#include "device/model/memAPI.h"
+#include "device/binding/Controller.h"
+#include "device/binding/ControllerFactory.h"
+#include "device/binding/MemProxyEventObject.h"
+#include "device/api/memAPI.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -22,6 +22,21 @@ MemProxy::~MemProxy()
     if (memApi())
         memApi()->removeObserver(this);
     m_eventObject.reset();
+}
+
+void MemProxy::bind(ControllerFactory *factory)
+{
+    setControllerFactory(factory);
+    connectMemory();
+}
+
+void MemProxy::bind(ControllerFactory *factory, const QString &namedAddress, int bank, int templ, int knob)
+{
+    setNamedAddress(namedAddress);
+    setIndex(bank, 0);
+    setIndex(templ, 1);
+    setIndex(knob, 2);
+    bind(factory);
 }
 
 void MemProxy::setIndex(int index, int level)

@@ -2,7 +2,7 @@
 // the clipboard documents. Every value passes through setValue and
 // setStringValue, so a loaded value meets the same range checks, observers
 // and sending rules as an edit.
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,11 +1,11 @@
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 #include "device/midi/ComuController.h"
-#include "device/model/MemChangeObserver.h"
+#include "device/api/MemChangeObserver.h"
 #include "device/model/MemStore.h"
-#include "device/protocol/ConnectionWatcher.h"
-#include "device/protocol/MessageDecoder.h"
-#include "device/protocol/MessageEncoder.h"
+#include "device/api/ConnectionWatcher.h"
+#include "device/api/MessageDecoder.h"
+#include "device/api/MessageEncoder.h"
 #include "device/protocol/ProtocolTables.h"
 
 #include <QDebug>
@@ -233,6 +233,12 @@ void memAPI::endSuppressSend(int skip, int templateNumber)
 int memAPI::newBank()
 {
     return m_store->appendBank();
+}
+
+void memAPI::resetBank(int bank)
+{
+    m_store->resetBank(bank);
+    notifyBank(bank);
 }
 
 void memAPI::copyBankFromCurrent(int destination)

@@ -1,6 +1,6 @@
-#include "device/model/MemProxyEventObject.h"
+#include "device/binding/MemProxyEventObject.h"
 
-#include "device/model/MemProxy.h"
+#include "device/binding/MemProxy.h"
 
 MemProxyEventObject::MemProxyEventObject(MemProxy *proxy)
     : m_proxy(proxy)

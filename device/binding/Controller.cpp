@@ -1,6 +1,6 @@
-#include "device/model/Controller.h"
+#include "device/binding/Controller.h"
 
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 
 Controller::Controller(memAPI *api, const AddressTransTable *table, MemAddress *address)
     : m_memAPI(api), m_address(address), m_table(table)

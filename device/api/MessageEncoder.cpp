@@ -1,7 +1,7 @@
-#include "device/protocol/MessageEncoder.h"
+#include "device/api/MessageEncoder.h"
 
 #include "device/midi/MidiOutDispatcher.h"
-#include "device/model/memAPI.h"
+#include "device/api/memAPI.h"
 #include "device/protocol/ProtocolTables.h"
 
 using namespace KeyboardProtocol;

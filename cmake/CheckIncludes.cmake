@@ -1,0 +1,82 @@
+# Checks that every project header a source includes lies in a folder its own
+# folder may depend on, so that the layers stay one-way. Run with
+#   cmake -DQZ_SOURCE_ROOT=<top folder> -P CheckIncludes.cmake
+# Fails listing each include that goes the wrong way.
+#
+# Each rule: a folder = the folders its files may include from. The most
+# specific folder of a file decides. Includes without a folder (a generated
+# ui_*.h, a header beside the file) and system headers are not checked.
+set(rules
+  "device/model=device/model"
+  "device/protocol=device/model,device/protocol"
+  "device/midi=device/midi,platform"
+  "device/api=device/model,device/protocol,device/midi,device/api"
+  "device/binding=device/model,device/api,device/binding"
+  "controls=controls,device/binding"
+  "platform=platform"
+  "extension/base=extension/base"
+  "extension/host=extension/host,extension/base"
+  "extension=extension"
+)
+
+if(NOT QZ_SOURCE_ROOT)
+  message(FATAL_ERROR "QZ_SOURCE_ROOT is not set")
+endif()
+
+set(folders)
+foreach(rule IN LISTS rules)
+  string(REGEX REPLACE "=.*$" "" folder "${rule}")
+  string(REGEX REPLACE "^[^=]*=" "" allowed "${rule}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  list(APPEND folders ${folder})
+  set(allowed_${folder} ${allowed})
+endforeach()
+
+set(violations 0)
+set(checked 0)
+set(patterns)
+foreach(folder IN LISTS folders)
+  list(APPEND patterns ${QZ_SOURCE_ROOT}/${folder}/*.h ${QZ_SOURCE_ROOT}/${folder}/*.cpp)
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${QZ_SOURCE_ROOT} ${patterns})
+list(REMOVE_DUPLICATES sources)
+foreach(source IN LISTS sources)
+  # The most specific folder that has a rule.
+  set(owner "")
+  foreach(folder IN LISTS folders)
+    string(FIND "${source}" "${folder}/" at)
+    if(at EQUAL 0)
+      string(LENGTH "${folder}" length)
+      string(LENGTH "${owner}" ownerLength)
+      if(length GREATER ownerLength)
+        set(owner ${folder})
+      endif()
+    endif()
+  endforeach()
+  if(owner STREQUAL "")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS ${QZ_SOURCE_ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    set(ok FALSE)
+    foreach(allowed IN LISTS allowed_${owner})
+      string(FIND "${header}" "${allowed}/" at)
+      if(at EQUAL 0)
+        set(ok TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT ok)
+      string(REPLACE ";" ", " may "${allowed_${owner}}")
+      message("${source} includes \"${header}\"; ${owner}/ may include only ${may}")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations GREATER 0)
+  message(FATAL_ERROR "${violations} include(s) go the wrong way")
+endif()
+message("include rules hold for ${checked} files")

@@ -1,0 +1,69 @@
+// memAPI as the processors on the keyboard's input ports see it.
+#include "device/api/memAPI.h"
+
+KeyboardSink *keyboardSinkOf(memAPI *api)
+{
+    return api ? &api->m_keyboardSide : nullptr;
+}
+
+QString memAPI::KeyboardSide::stringValue(const MemAddress &address) const
+{
+    return m_api.stringValue(address);
+}
+
+bool memAPI::KeyboardSide::setValue(const MemAddress &address, int value)
+{
+    return m_api.setValue(address, value);
+}
+
+bool memAPI::KeyboardSide::setStringValue(const MemAddress &address, const QString &text)
+{
+    return m_api.setStringValue(address, text);
+}
+
+bool memAPI::KeyboardSide::setBankAvailable(int value, int bank)
+{
+    return m_api.setBankAvailable(value, bank);
+}
+
+void memAPI::KeyboardSide::setAutoSend(bool on)
+{
+    m_api.setAutoSend(on);
+}
+
+bool memAPI::KeyboardSide::isBulkReceiveEnabled() const
+{
+    return m_api.isBulkReceiveEnabled();
+}
+
+void memAPI::KeyboardSide::bulkReceiveCompleted()
+{
+    emit m_api.completeBulkReceive();
+    m_api.endBulkReceive();
+}
+
+bool memAPI::KeyboardSide::takeTemplateNumberEcho(int value)
+{
+    return m_api.takeTemplateNumberEcho(value);
+}
+
+void memAPI::KeyboardSide::currentTemplateNumberNotified()
+{
+    emit m_api.notifiedCurrentTemplateNumber();
+}
+
+bool memAPI::KeyboardSide::isOnline() const
+{
+    return m_api.isOnline();
+}
+
+bool memAPI::KeyboardSide::setOnline(int value)
+{
+    return m_api.setOnline(value);
+}
+
+void memAPI::KeyboardSide::portActivity()
+{
+    if (!m_api.isOnline() && m_api.notifyPortActivation())
+        emit m_api.portActivated();
+}

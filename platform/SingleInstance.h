@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace platform {
+
+// Keeps the editor to one running copy per user. A lock file in the user's
+// runtime folder stands for the named mutex: whoever holds it is the running
+// editor. A local socket beside it stands for the registered window message:
+// a later start connects to it to ask the running editor to come forward.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Start {
+        First,   // the lock is ours: this process is the running editor
+        Second,  // another live process holds the lock
+        Failed   // the lock could not be made at all
+    };
+
+    // lockName and messageName become file names in the runtime folder.
+    SingleInstance(const QString &lockName, const QString &messageName, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The per-user folder that holds the lock and the socket.
+    static QString runtimeFolder();
+
+    // Takes the lock without waiting. Needs no application object.
+    Start acquire();
+
+    // First instance, once the application object exists: answers later
+    // starts. False when the socket cannot be served; the editor runs on
+    // without being reachable.
+    bool listen();
+
+    // Second instance: asks the running editor to come forward and waits at
+    // most timeoutMs for it to take the request. True when it was taken.
+    bool activateRunningInstance(int timeoutMs = 3000);
+
+    // Gives the lock and the socket up, so that a new start may begin while
+    // this process is still shutting down.
+    void release();
+
+signals:
+    // A later start asked to bring the running editor forward.
+    void activationRequested();
+
+private:
+    void acceptConnections();
+
+    QString m_lockPath;
+    QString m_socketPath;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace platform

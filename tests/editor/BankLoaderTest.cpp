@@ -1,0 +1,178 @@
+// Start-up loading of the preset bank and the user's bank files, with real
+// files in a folder of their own.
+#include "editor/BankLoader.h"
+
+#include "device/model/MemAddress.h"
+#include "device/api/memAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const KnobTags[] = {"cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"};
+
+// A bank file with every item; the first knob of the first template carries cc.
+QByteArray bankXml(const QString &name, int cc = 1, int templates = 30)
+{
+    QString xml = QStringLiteral("<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\">\n<name>%1</name>\n").arg(name);
+    for (int t = 0; t < templates; ++t) {
+        xml += QStringLiteral("<template%1><name>T%1</name><vstiname></vstiname><controltype>0</controltype>\n").arg(t + 1);
+        for (int k = 0; k < 8; ++k) {
+            xml += QStringLiteral("<%1><displayname>K%2</displayname><ccnumber>%3</ccnumber>"
+                                  "<displayformat>0</displayformat><remotenumber>0</remotenumber></%1>\n")
+                       .arg(QLatin1String(KnobTags[k]))
+                       .arg(k)
+                       .arg(t == 0 && k == 0 ? cc : 10 + k);
+        }
+        xml += QStringLiteral("</template%1>\n").arg(t + 1);
+    }
+    return (xml + QStringLiteral("</bank>\n")).toUtf8();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString bankName(const memAPI &api, int bank)
+{
+    return api.stringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1));
+}
+
+int available(const memAPI &api, int bank)
+{
+    return api.valueCell(MemAddress(bank, MemAddress::BankAvailableFlagItem, -1, -1))->value();
+}
+
+class BankLoaderTest : public ::testing::Test
+{
+protected:
+    // Creates the files (empty) and returns their names in the order the
+    // folder lists them, which is the order the loader will meet them in.
+    QStringList createInListingOrder(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            writeFile(data.filePath(QStringLiteral("UserBank%1.xml").arg(i)), QByteArray());
+        return QDir(data.path()).entryList({"UserBank*.xml"}, QDir::Files, QDir::Unsorted);
+    }
+    QStringList quarantined() const
+    {
+        return QDir(data.path()).entryList({"ErrorUserBank*"}, QDir::Files);
+    }
+    void load()
+    {
+        BankLoader loader(api, [this](const QString &text) { reports << text; });
+        loader.loadAll(program.path(), data.path());
+    }
+
+    QTemporaryDir program;
+    QTemporaryDir data;
+    memAPI api;
+    QStringList reports;
+};
+
+} // namespace
+
+TEST_F(BankLoaderTest, PresetBankIsNamedPresetWhetherOrNotItsFileLoads)
+{
+    load();
+    EXPECT_EQ(api.bankCount(), 4);
+    EXPECT_EQ(reports, QStringList{"Bank Preset : File is not found."});
+    EXPECT_EQ(bankName(api, 3), "Preset");
+
+    reports.clear();
+    writeFile(program.filePath("BankPreset1.xml"), bankXml("Factory", 74));
+    load();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(bankName(api, 3), "Preset");
+    EXPECT_EQ(api.valueCell(MemAddress(3, 0, 0, MemAddress::CcNumberItem))->value(), 74);
+}
+
+TEST_F(BankLoaderTest, UnusableUserBankFilesAreMovedAsideAndReported)
+{
+    const QStringList files = createInListingOrder(5);
+    const QByteArray broken = "<bank";
+    writeFile(data.filePath(files[0]), bankXml("Keys"));
+    writeFile(data.filePath(files[1]), bankXml("Pads"));
+    writeFile(data.filePath(files[2]), bankXml("Keys"));    // same name as an earlier file
+    writeFile(data.filePath(files[3]), bankXml(""));        // no name
+    writeFile(data.filePath(files[4]), broken);
+    writeFile(data.filePath("Notes.xml"), bankXml("Other"));  // not a user bank file
+
+    load();
+    ASSERT_EQ(reports.size(), 4);
+    EXPECT_EQ(reports[1], "Bank User : Bank name overlaps.");
+    EXPECT_EQ(reports[2], "Bank User : Bank name is empty.");
+    EXPECT_TRUE(reports[3].startsWith("Bank User : Parse error at line ")) << reports[3].toStdString();
+
+    // Two banks loaded with their files' paths; the spare bank is left unavailable.
+    ASSERT_EQ(api.bankCount(), 7);
+    EXPECT_EQ(bankName(api, 4), "Keys");
+    EXPECT_EQ(api.stringValue(MemAddress(4, MemAddress::FileNameItem, -1, -1)), QDir(data.path()).absoluteFilePath(files[0]));
+    EXPECT_EQ(bankName(api, 5), "Pads");
+    EXPECT_EQ(available(api, 4), 1);
+    EXPECT_EQ(available(api, 6), 0);
+
+    const QRegularExpression quarantineName(
+        QStringLiteral("^ErrorUserBank\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}\\.xml$"));
+    const QStringList moved = quarantined();
+    ASSERT_EQ(moved.size(), 3);
+    for (const QString &name : moved)
+        EXPECT_TRUE(quarantineName.match(name).hasMatch()) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(data.filePath(files[2])));
+    EXPECT_TRUE(QFile::exists(data.filePath(files[0])));
+    EXPECT_TRUE(QFile::exists(data.filePath("Notes.xml")));
+
+    // The next start finds only the good files.
+    memAPI again;
+    BankLoader(again, [&](const QString &text) { reports << text; }).loadUserBanks(data.path());
+    EXPECT_EQ(again.bankCount(), 5);
+    EXPECT_EQ(reports.size(), 4);
+}
+
+TEST_F(BankLoaderTest, ARefusedFileLeavesNothingBehindForTheNextFile)
+{
+    // The refused file's values would survive where the next file holds a
+    // value the bank refuses (a CC number out of range).
+    const QStringList files = createInListingOrder(3);
+    writeFile(data.filePath(files[0]), bankXml("Keys", 5));
+    writeFile(data.filePath(files[1]), bankXml("Keys", 77));
+    writeFile(data.filePath(files[2]), bankXml("Pads", 999));
+
+    load();
+    ASSERT_EQ(reports.size(), 2);
+    ASSERT_EQ(bankName(api, 5), "Pads");
+    EXPECT_EQ(api.valueCell(MemAddress(5, 0, 0, MemAddress::CcNumberItem))->value(), 0);
+    EXPECT_EQ(api.valueCell(MemAddress(5, 0, 1, MemAddress::CcNumberItem))->value(), 11);
+}
+
+TEST_F(BankLoaderTest, AMissingDataFolderIsCreatedAndNothingIsReported)
+{
+    const QString folder = data.filePath("a/b/QZ Editor 64bit");
+    memAPI fresh;
+    QStringList texts;
+    BankLoader loader(fresh, [&](const QString &text) { texts << text; });
+    loader.ensureFixedBanks();
+    EXPECT_EQ(loader.loadUserBanks(folder), 0);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_EQ(fresh.bankCount(), 4);
+}
+
+TEST_F(BankLoaderTest, AtMost128BanksInAll)
+{
+    for (int i = 0; i < 126; ++i)
+        writeFile(data.filePath(QStringLiteral("UserBank%1.xml").arg(i)), bankXml(QStringLiteral("Bank %1").arg(i)));
+    load();
+    EXPECT_EQ(api.bankCount(), 128);
+    EXPECT_EQ(available(api, 127), 1);
+    EXPECT_TRUE(quarantined().isEmpty()) << "files beyond the limit stay as they are";
+    EXPECT_EQ(QDir(data.path()).entryList({"UserBank*.xml"}).size(), 126);
+}

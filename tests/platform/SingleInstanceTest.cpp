@@ -1,0 +1,119 @@
+// The single-instance lock and the request to come forward, between objects
+// of one process (the lock file counts per object) and across threads.
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
+
+using platform::SingleInstance;
+
+namespace {
+
+// Names of their own, so that parallel test programs never meet.
+struct InstanceNames
+{
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString lock = QStringLiteral("qz-test-lock-") + id;
+    QString message = QStringLiteral("qz-test-message-") + id;
+};
+
+bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Asks from another thread, as a second process would, while this thread
+// keeps the running instance's event loop turning.
+bool activateFromAnotherThread(const InstanceNames &names, int timeoutMs)
+{
+    std::atomic<int> result{-1};
+    std::thread asker([&] {
+        SingleInstance second(names.lock, names.message);
+        result = second.activateRunningInstance(timeoutMs) ? 1 : 0;
+    });
+    processEventsUntil([&] { return result.load() >= 0; }, timeoutMs * 3 + 1000);
+    asker.join();
+    return result.load() == 1;
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterRelease)
+{
+    const InstanceNames names;
+    SingleInstance first(names.lock, names.message);
+    SingleInstance second(names.lock, names.message);
+    ASSERT_EQ(first.acquire(), SingleInstance::Start::First);
+    EXPECT_EQ(second.acquire(), SingleInstance::Start::Second);
+    EXPECT_EQ(second.acquire(), SingleInstance::Start::Second);
+
+    first.release();
+    EXPECT_EQ(second.acquire(), SingleInstance::Start::First);
+}
+
+TEST(SingleInstanceTest, ALaterStartBringsTheRunningOneForward)
+{
+    const InstanceNames names;
+    SingleInstance first(names.lock, names.message);
+    ASSERT_EQ(first.acquire(), SingleInstance::Start::First);
+    ASSERT_TRUE(first.listen());
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
+
+    EXPECT_TRUE(activateFromAnotherThread(names, 3000));
+    EXPECT_TRUE(processEventsUntil([&] { return requests == 1; }));
+    EXPECT_TRUE(activateFromAnotherThread(names, 3000));
+    EXPECT_TRUE(processEventsUntil([&] { return requests == 2; }));
+}
+
+TEST(SingleInstanceTest, NobodyAnsweringEndsTheRequestWithoutActivation)
+{
+    const InstanceNames names;
+    SingleInstance first(names.lock, names.message);
+    ASSERT_EQ(first.acquire(), SingleInstance::Start::First);
+    // Holding the lock but not yet serving: a start at that moment finds nobody.
+    SingleInstance second(names.lock, names.message);
+    EXPECT_FALSE(second.activateRunningInstance(200));
+
+    // Without the lock, serving is refused.
+    SingleInstance third(names.lock + QStringLiteral("-other"), names.message);
+    EXPECT_FALSE(third.listen());
+}
+
+TEST(SingleInstanceTest, LeftoversOfAnEditorThatDiedDoNotBlockTheNextStart)
+{
+    const InstanceNames names;
+    const QDir folder(SingleInstance::runtimeFolder());
+    QFile lock(folder.absoluteFilePath(names.lock + QStringLiteral(".lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    // A process number far above any the system hands out.
+    lock.write(QByteArray("2147483646\nQZEditor\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    QFile socket(folder.absoluteFilePath(names.message));
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+
+    SingleInstance next(names.lock, names.message);
+    ASSERT_EQ(next.acquire(), SingleInstance::Start::First);
+    ASSERT_TRUE(next.listen());
+    EXPECT_TRUE(activateFromAnotherThread(names, 3000));
+    next.release();
+    EXPECT_FALSE(QFile::exists(lock.fileName()));
+}
