@@ -87,8 +87,8 @@ check_module() {
 # them through its own tables and expects the callee to clean the stack.
 check_stdcall() {
   local library=$1 methods pattern undecorated decorated
-  methods=$(grep -ho 'QZ_HOSTCALL [A-Za-z_0-9]*(' extension/host/*.h | sed 's/QZ_HOSTCALL //; s/(//' | sort -u)
-  [ -n "$methods" ] || fail "no host-interface methods found in extension/host"
+  methods=$(grep -ho "QZ_HOSTCALL [A-Za-z_0-9]*(" extension/base/*.h extension/host/*.h | sed 's/QZ_HOSTCALL //; s/(//' | sort -u)
+  [ -n "$methods" ] || fail "no host-interface methods declared in extension/"
   # Each name as it appears in a mangled member name: its length, then itself.
   pattern=$(awk '{printf "%s%d%s", (NR > 1 ? "|" : ""), length($0), $0}' <<<"$methods")
   local symbols
