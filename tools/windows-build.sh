@@ -101,6 +101,16 @@ check_stdcall() {
   say "$library: $decorated host-interface methods, all stdcall"
 }
 
+# The entry points the host looks up by name are plain C functions (cdecl):
+# their symbols carry no stdcall decoration.
+check_entry_points() {
+  local object=$1 entries
+  entries=$(i686-w64-mingw32-nm --defined-only "$object" | awk '$2 == "T" {print $3}' |
+    grep -E '^_(ExitDll|GetPluginFactory|InitDll)' | sort | tr '\n' ' ')
+  [ "$entries" = "_ExitDll _GetPluginFactory _InitDll " ] || fail "entry points in $object: $entries"
+  say "$object: entry points cdecl"
+}
+
 start=$SECONDS
 
 say "32-bit module"
@@ -108,6 +118,7 @@ configure build-win32 mingw-i686.cmake -DQZ_BUILD_TESTS=OFF
 cmake --build build-win32 -j "$jobs" -- --quiet
 check_module build-win32/extension/tolvex_qz_u.dll i686-w64-mingw32-objdump pei-i386
 check_stdcall build-win32/extension/libqzextension.a
+check_entry_points build-win32/extension/CMakeFiles/tolvex_qz_u.dir/ModuleEntry.cpp.obj
 
 say "64-bit module and tests"
 build_googletest build-win64 mingw-x86_64.cmake
@@ -134,8 +145,8 @@ trap 'wineserver -k >>"$wine_log" 2>&1 || true' EXIT
 # Started cold, Wine's background services make the first test wait until its
 # time-out, and without a persistent server every test pays for a new one.
 say "starting Wine"
-wineboot -i </dev/null >>"$wine_log" 2>&1
-wineserver -w
+timeout 600 wineboot -i </dev/null >>"$wine_log" 2>&1 || fail "wineboot failed, see $wine_log"
+timeout 600 wineserver -w || fail "Wine's start-up services did not end"
 wineserver -p </dev/null >>"$wine_log" 2>&1
 wine cmd /c exit </dev/null >>"$wine_log" 2>&1
 # The desktop process: when it is not running, the first thread of a test
