@@ -30,8 +30,13 @@ function(qz_add_gtest name)
     set(main_lib GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock ${main_lib} Threads::Threads)
+  # Each test (and the listing of its cases) starts through "cmake -E env"
+  # with these variables: a list handed to the ENVIRONMENT property of the
+  # discovered tests keeps only its first entry.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${QZ_TEST_ENVIRONMENT}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${QZ_TEST_ENVIRONMENT}" LABELS "${ARG_LABELS}")
+    PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

@@ -1,7 +1,6 @@
 #include "extension/CPluginFactory.h"
 
 #include "extension/ModuleClasses.h"
-#include "extension/base/AtomicAdd.h"
 #include "extension/host/IProductInfo.h"
 
 #include <cstdlib>
@@ -132,33 +131,12 @@ IPluginFactory* CPluginFactory::getFactory()
     return factory;
 }
 
-tresult QZ_HOSTCALL CPluginFactory::queryInterface(const TUID iid, void** object)
+void* CPluginFactory::interfaceFor(const TUID iid)
 {
-    if (!object)
-        return kInvalidArgument;
     if (FUnknown::iid.equals(iid) || IPluginFactory::iid.equals(iid) || IPluginFactory2::iid.equals(iid)
-        || IPluginFactory3::iid.equals(iid)) {
-        addRef();
-        *object = static_cast<IPluginFactory3*>(this);
-        return kResultOk;
-    }
-    *object = nullptr;
-    return kNoInterface;
-}
-
-uint32_t QZ_HOSTCALL CPluginFactory::addRef()
-{
-    return static_cast<uint32_t>(atomicAdd(m_referenceCount, 1));
-}
-
-uint32_t QZ_HOSTCALL CPluginFactory::release()
-{
-    const int32_t count = atomicAdd(m_referenceCount, -1);
-    if (count == 0) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(count);
+        || IPluginFactory3::iid.equals(iid))
+        return static_cast<IPluginFactory3*>(this);
+    return nullptr;
 }
 
 tresult QZ_HOSTCALL CPluginFactory::getFactoryInfo(PFactoryInfo* info)

@@ -1,22 +1,19 @@
 #pragma once
 
+#include "extension/base/RefCountedObject.h"
 #include "extension/host/IPluginFactory.h"
 
-#include <atomic>
 #include <cstdint>
 
 // The module's class factory: describes the module's classes to the host and
 // creates their instances. One factory exists per process at a time.
-class CPluginFactory : public IPluginFactory3 {
+class CPluginFactory : public RefCountedObject<CPluginFactory, IPluginFactory3> {
 public:
     // Makes a new object with one reference, or null.
     using CreateFunction = FUnknown* (*)(void* context);
 
     explicit CPluginFactory(const PFactoryInfo& info);
 
-    tresult QZ_HOSTCALL queryInterface(const TUID iid, void** object) override;
-    uint32_t QZ_HOSTCALL addRef() override;
-    uint32_t QZ_HOSTCALL release() override;
     tresult QZ_HOSTCALL getFactoryInfo(PFactoryInfo* info) override;
     int32_t QZ_HOSTCALL countClasses() override;
     tresult QZ_HOSTCALL getClassInfo(int32_t index, PClassInfo* info) override;
@@ -41,6 +38,10 @@ public:
     enum HostListState { kNoHostContext = 0, kClassesListed = 1, kClassesHidden = 2 };
 
 private:
+    friend class RefCountedObject<CPluginFactory, IPluginFactory3>;
+    // The factory's interfaces, all answered by IPluginFactory3.
+    void* interfaceFor(const TUID iid);
+
     struct ClassEntry {
         PClassInfo2 info;
         PClassInfoW unicodeInfo;
@@ -53,7 +54,6 @@ private:
 
     bool validIndex(int32_t index) const { return index >= 0 && index < m_count; }
 
-    std::atomic<int32_t> m_referenceCount{1};
     PFactoryInfo m_info;
     ClassEntry* m_classes = nullptr;
     int32_t m_count = 0;

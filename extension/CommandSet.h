@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extension/base/TextCompare.h"
+
 #include <cstdint>
 
 // The extension's own system-exclusive commands between the keyboard and the
@@ -37,6 +39,8 @@ inline constexpr uint8_t kParameterNumber = 8;
 inline constexpr int kParameterNumberLength = 16;
 inline constexpr uint8_t kAllKnobValues = 11;
 inline constexpr int kAllKnobValuesLength = 71;
+// A reply the remote device passes on although the service never builds it.
+inline constexpr uint8_t kPassedReply = 7;
 
 // Widths of the text fields the keyboard displays.
 inline constexpr int kTrackNameWidth = 12;
@@ -47,12 +51,7 @@ inline constexpr int kParameterDigits = 9;
 // True when the message starts with the extension's header.
 inline bool startsWithHeader(const uint8_t* message)
 {
-    if (!message)
-        return false;
-    for (int i = 0; i < kHeaderLength; ++i)
-        if (message[i] != kHeader[i])
-            return false;
-    return true;
+    return hasHeader(kHeader, message, kHeaderLength);
 }
 
 } // namespace CommandSet

@@ -6,7 +6,6 @@
 #include "extension/HostLookup.h"
 #include "extension/ModuleState.h"
 #include "extension/SysExQueue.h"
-#include "extension/base/AtomicAdd.h"
 #include "extension/base/LockGuard.h"
 #include "extension/host/IApplicationState.h"
 #include "extension/host/ICommandService.h"
@@ -44,41 +43,26 @@ CommonBase_HKI::~CommonBase_HKI()
     clearBindings(0, false);
 }
 
-tresult CommonBase_HKI::queryInterface(const TUID iid, void** object)
+void* CommonBase_HKI::interfaceFor(const TUID iid)
 {
-    if (!object)
-        return kInvalidArgument;
-    *object = nullptr;
     if (FUnknown::iid.equals(iid) || IPluginBase::iid.equals(iid))
-        *object = static_cast<IPluginBase*>(this);
-    else if (IIdleHandler::iid.equals(iid))
-        *object = static_cast<IIdleHandler*>(this);
-    else if (IProjectNotification::iid.equals(iid))
-        *object = static_cast<IProjectNotification*>(this);
-    else if (IActionHandler::iid.equals(iid))
-        *object = static_cast<IActionHandler*>(this);
-    else if (IDependent::iid.equals(iid))
-        *object = static_cast<IDependent*>(this);
-    if (!*object)
-        return kNoInterface;
-    addRef();
-    return kResultOk;
+        return static_cast<IPluginBase*>(this);
+    if (IIdleHandler::iid.equals(iid))
+        return static_cast<IIdleHandler*>(this);
+    if (IProjectNotification::iid.equals(iid))
+        return static_cast<IProjectNotification*>(this);
+    if (IActionHandler::iid.equals(iid))
+        return static_cast<IActionHandler*>(this);
+    if (IDependent::iid.equals(iid))
+        return static_cast<IDependent*>(this);
+    return nullptr;
 }
 
-uint32_t CommonBase_HKI::addRef()
+void CommonBase_HKI::lastRelease()
 {
-    return static_cast<uint32_t>(atomicAdd(m_referenceCount, 1));
-}
-
-uint32_t CommonBase_HKI::release()
-{
-    const int32_t count = atomicAdd(m_referenceCount, -1);
-    if (count == 0) {
-        stopReceiver();
-        if (!m_receiverLetGo)
-            delete this;
-    }
-    return static_cast<uint32_t>(count);
+    stopReceiver();
+    if (!m_receiverLetGo)
+        delete this;
 }
 
 IHostContext* CommonBase_HKI::host() const

@@ -6,6 +6,7 @@
 #include "extension/ParameterController.h"
 #include "extension/ZSelectedNotification.h"
 #include "extension/base/FLock.h"
+#include "extension/base/RefCountedObject.h"
 #include "extension/host/IPluginBase.h"
 #include "extension/host/IDependent.h"
 #include "extension/host/ServiceHandlers.h"
@@ -29,11 +30,8 @@ struct IHostTrack;
 // Two threads enter: the host's thread (everything) and the receiving
 // queue's worker (receive only). Locks are always taken in this order:
 // receiving queue, then m_lock, then an outgoing queue.
-class CommonBase_HKI : public IPluginBase,
-                       public IIdleHandler,
-                       public IProjectNotification,
-                       public IActionHandler,
-                       public IDependent,
+class CommonBase_HKI : public RefCountedObject<CommonBase_HKI, IPluginBase, IIdleHandler, IProjectNotification,
+                                               IActionHandler, IDependent>,
                        public IReceiver,
                        public ZSelectedNotification {
 public:
@@ -45,7 +43,7 @@ public:
     struct KnobRecord {
         ParameterController2 controller;
         // A quick-control knob's destination parameter, with one reference.
-        IHostParameter* quickControlDestination = nullptr;
+        FUnknownPtr<IHostParameter> quickControlDestination;
         std::string name;
         // The knob whose controller and name this knob shows.
         uint8_t owner = 0;
@@ -55,10 +53,6 @@ public:
     CommonBase_HKI(const CommonBase_HKI&) = delete;
     CommonBase_HKI& operator=(const CommonBase_HKI&) = delete;
 
-    // FUnknown
-    tresult QZ_HOSTCALL queryInterface(const TUID iid, void** object) override;
-    uint32_t QZ_HOSTCALL addRef() override;
-    uint32_t QZ_HOSTCALL release() override;
 
     // IPluginBase
     tresult QZ_HOSTCALL initialize(FUnknown* context) override;
@@ -151,21 +145,29 @@ private:
     IHostObject* lookupInstrument() const;
     std::string trackDisplayName() const;
     void watch(FUnknown* object, bool add);
-    void releaseWatched(IHostParameter*& parameter);
+    void releaseWatched(FUnknownPtr<IHostParameter>& parameter);
     void onKnobObjectChanged(FUnknown* changed);
     void refreshProgramNames();
 
     MixerMonitor m_mixerMonitor;
     // Watched host objects; the parameters carry one reference each.
     IHostObject* m_slotObject = nullptr;
-    IHostParameter* m_programParameter = nullptr;
-    IHostParameter* m_midiOutputParameter = nullptr;
-    IHostParameter* m_writeEnableParameter = nullptr;
+    // Watched parameters, each with one reference.
+    FUnknownPtr<IHostParameter> m_programParameter;
+    FUnknownPtr<IHostParameter> m_midiOutputParameter;
+    FUnknownPtr<IHostParameter> m_writeEnableParameter;
     IHostObject* m_previousChannel = nullptr;
     IHostTrack* m_selectedTrack = nullptr;
 
 private:
-    std::atomic<int32_t> m_referenceCount{1};
+    friend class RefCountedObject<CommonBase_HKI, IPluginBase, IIdleHandler, IProjectNotification, IActionHandler,
+                                  IDependent>;
+    // The five host interfaces above.
+    void* interfaceFor(const TUID iid);
+    // The last release stops the receiver and frees the service, unless a
+    // receiver that would not stop was let go still holding it.
+    void lastRelease();
+
     ExtensionThread* m_receiverThread = nullptr;
     int32_t m_stopTimeoutMs = ExtensionThread::kStopTimeoutMs;
     // Set when the receiver did not end in time and was let go: it may still

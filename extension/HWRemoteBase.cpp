@@ -1,33 +1,11 @@
 #include "extension/HWRemoteBase.h"
 
-#include "extension/base/AtomicAdd.h"
 
-tresult QZ_HOSTCALL HWRemoteBase::queryInterface(const TUID iid, void** object)
+void* HWRemoteBase::interfaceFor(const TUID iid)
 {
-    if (!object)
-        return kInvalidArgument;
-    if (FUnknown::iid.equals(iid) || IPluginBase::iid.equals(iid) || IHWRemote::iid.equals(iid)) {
-        addRef();
-        *object = static_cast<IHWRemote*>(this);
-        return kResultOk;
-    }
-    *object = nullptr;
-    return kNoInterface;
-}
-
-uint32_t QZ_HOSTCALL HWRemoteBase::addRef()
-{
-    return static_cast<uint32_t>(atomicAdd(m_referenceCount, 1));
-}
-
-uint32_t QZ_HOSTCALL HWRemoteBase::release()
-{
-    const int32_t count = atomicAdd(m_referenceCount, -1);
-    if (count == 0) {
-        destroy();
-        return 0;
-    }
-    return static_cast<uint32_t>(count);
+    if (FUnknown::iid.equals(iid) || IPluginBase::iid.equals(iid) || IHWRemote::iid.equals(iid))
+        return static_cast<IHWRemote*>(this);
+    return nullptr;
 }
 
 void HWRemoteBase::destroy()

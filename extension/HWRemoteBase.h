@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extension/base/RefCountedObject.h"
 #include "extension/host/IHWRemote.h"
 
 #include <atomic>
@@ -8,11 +9,8 @@
 // A remote device that passes everything to the host: it keeps the reference
 // count and the attached host side, and offers one forwarding operation per
 // host operation. Calls to the host are skipped while none is attached.
-class HWRemoteBase : public IHWRemote {
+class HWRemoteBase : public RefCountedObject<HWRemoteBase, IHWRemote> {
 public:
-    tresult QZ_HOSTCALL queryInterface(const TUID iid, void** object) override;
-    uint32_t QZ_HOSTCALL addRef() override;
-    uint32_t QZ_HOSTCALL release() override;
     tresult QZ_HOSTCALL initialize(FUnknown* context) override;
     tresult QZ_HOSTCALL terminate() override;
     bool QZ_HOSTCALL attachHost(IRemoteDeviceHost* host) override;
@@ -51,7 +49,11 @@ protected:
     virtual tresult hostAddControl(const ControlRecord* control);
 
 private:
-    std::atomic<int32_t> m_referenceCount{1};
+    friend class RefCountedObject<HWRemoteBase, IHWRemote>;
+    void* interfaceFor(const TUID iid);
+    // The last release destroys the device.
+    void lastRelease() { destroy(); }
+
     // Held without a reference: the host keeps it while the device is attached.
     std::atomic<IRemoteDeviceHost*> m_host{nullptr};
 };

@@ -13,37 +13,7 @@
 
 ParameterRequest::ParameterRequest(int32_t selector) : selector(selector) {}
 
-ParameterRequest::~ParameterRequest()
-{
-    if (parameter)
-        parameter->release();
-}
 
-ParameterRequest::ParameterRequest(ParameterRequest&& other) noexcept
-    : selector(other.selector), parameter(other.parameter), title(std::move(other.title))
-{
-    other.parameter = nullptr;
-}
-
-ParameterRequest& ParameterRequest::operator=(ParameterRequest&& other) noexcept
-{
-    if (this != &other) {
-        if (parameter)
-            parameter->release();
-        selector = other.selector;
-        parameter = other.parameter;
-        title = std::move(other.title);
-        other.parameter = nullptr;
-    }
-    return *this;
-}
-
-IHostParameter* ParameterRequest::take()
-{
-    IHostParameter* taken = parameter;
-    parameter = nullptr;
-    return taken;
-}
 
 namespace HostLookup {
 
@@ -295,9 +265,7 @@ bool lookupMixerParameters(IHostObject* channel, std::vector<ParameterRequest>* 
     for (ParameterRequest& request : *requests) {
         std::u16string title;
         IHostParameter* found = findMixerParameter(channel, request.selector, &title);
-        if (request.parameter)
-            request.parameter->release();
-        request.parameter = found;
+        request.parameter = FUnknownPtr<IHostParameter>::adopt(found);
         request.title = found ? title : std::u16string();
     }
     return true;

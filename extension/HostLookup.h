@@ -1,5 +1,8 @@
 #pragma once
 
+#include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostParameter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,17 +15,13 @@ struct IHostParameter;
 // reference the host returned; the request releases it unless taken.
 struct ParameterRequest {
     explicit ParameterRequest(int32_t selector);
-    ~ParameterRequest();
-    ParameterRequest(ParameterRequest&& other) noexcept;
-    ParameterRequest& operator=(ParameterRequest&& other) noexcept;
-    ParameterRequest(const ParameterRequest&) = delete;
-    ParameterRequest& operator=(const ParameterRequest&) = delete;
 
     // Hands the parameter and its reference to the caller.
-    IHostParameter* take();
+    IHostParameter* take() { return parameter.take(); }
 
     int32_t selector;
-    IHostParameter* parameter = nullptr;
+    // The parameter found, with one reference.
+    FUnknownPtr<IHostParameter> parameter;
     std::u16string title;
 };
 

@@ -25,8 +25,8 @@ bool MixerMonitor::attach(IDependent* newDependent, IHostContext* newHost)
     host = newHost;
     mixer = findMixer(host);
     if (mixer)
-        selectedParameter = mixer->findParameter(kSelectedParameter);
-    return selectedParameter != nullptr;
+        selectedParameter = FUnknownPtr<IHostParameter>::adopt(mixer->findParameter(kSelectedParameter));
+    return selectedParameter.get() != nullptr;
 }
 
 void MixerMonitor::watch(FUnknown* object, bool add)
@@ -49,7 +49,7 @@ void MixerMonitor::watchMixer()
 
 void MixerMonitor::watchSelected()
 {
-    watch(selectedParameter, true);
+    watch(selectedParameter.get(), true);
 }
 
 void MixerMonitor::unwatchMixer()
@@ -59,15 +59,14 @@ void MixerMonitor::unwatchMixer()
 
 void MixerMonitor::unwatchSelected()
 {
-    watch(selectedParameter, false);
+    watch(selectedParameter.get(), false);
 }
 
 void MixerMonitor::detach()
 {
     if (selectedParameter) {
         unwatchSelected();
-        selectedParameter->release();
-        selectedParameter = nullptr;
+        selectedParameter.reset();
     }
     if (mixer) {
         unwatchMixer();

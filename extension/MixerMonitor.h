@@ -1,5 +1,8 @@
 #pragma once
 
+#include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostParameter.h"
+
 struct FUnknown;
 struct IDependent;
 struct IHostContext;
@@ -35,5 +38,6 @@ private:
     IHostContext* host = nullptr;
     IDependent* dependent = nullptr;
     IHostObject* mixer = nullptr;
-    IHostParameter* selectedParameter = nullptr;
+    // Watched while attached, with one reference.
+    FUnknownPtr<IHostParameter> selectedParameter;
 };

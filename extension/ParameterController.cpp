@@ -70,17 +70,11 @@ bool leadingNumber(const std::string& text, double& value)
 
 } // namespace
 
-ParameterController::~ParameterController()
-{
-    if (parameter)
-        parameter->release();
-}
+ParameterController::~ParameterController() = default;
 
 void ParameterController::unbind()
 {
-    if (parameter)
-        parameter->release();
-    parameter = nullptr;
+    parameter.reset();
     mode = Unbound;
     touchTime = 0;
     pickupState = Undetermined;
@@ -93,17 +87,15 @@ void ParameterController::unbind()
 
 IHostParameter* ParameterController::boundParameter() const
 {
-    return parameter;
+    return parameter.get();
 }
 
 void ParameterController::bind(FUnknown* object, int newMode, int newPickupState)
 {
     FUnknownPtr<IHostParameter> asked(object);
     if (asked) {
-        if (parameter)
-            parameter->release();
         // Keep the caller's reference; the holder gives back the one its query added.
-        parameter = asked.get();
+        parameter = FUnknownPtr<IHostParameter>::adopt(asked.get());
     }
     if (newMode != Unbound) {
         mode = uint8_t(newMode);
@@ -117,7 +109,7 @@ void ParameterController::bind(FUnknown* object, int newMode, int newPickupState
 
 bool ParameterController::isBound() const
 {
-    return parameter != nullptr;
+    return parameter.get() != nullptr;
 }
 
 int ParameterController::getMode() const
@@ -140,7 +132,7 @@ bool ParameterController::addParameterDependent(IHostContext* host, IDependent* 
     if (!parameter)
         return false;
     FUnknownPtr<IUpdateHandler> updates = FUnknownPtr<IUpdateHandler>::fromService(host);
-    return updates && updates->addDependent(parameter, dependent) == kResultOk;
+    return updates && updates->addDependent(parameter.get(), dependent) == kResultOk;
 }
 
 bool ParameterController::removeParameterDependent(IHostContext* host, IDependent* dependent)
@@ -148,7 +140,7 @@ bool ParameterController::removeParameterDependent(IHostContext* host, IDependen
     if (!parameter)
         return false;
     FUnknownPtr<IUpdateHandler> updates = FUnknownPtr<IUpdateHandler>::fromService(host);
-    return updates && updates->removeDependent(parameter, dependent) == kResultOk;
+    return updates && updates->removeDependent(parameter.get(), dependent) == kResultOk;
 }
 
 void ParameterController::addStep(int amount)
@@ -311,7 +303,7 @@ double ParameterController::plainValue() const
 
 bool ParameterController::applyFrequencyFineStep(int sum)
 {
-    std::string text = HostText::toNarrow(HostText::valueText(parameter));
+    std::string text = HostText::toNarrow(HostText::valueText(parameter.get()));
     HostText::trimBlanks(text, true);
     double hertz = 0;
     if (!leadingNumber(text, hertz) || !(hertz < kFineFrequencyLimit) || text != formatFrequency(hertz))
@@ -509,7 +501,7 @@ void ParameterController2::applyRelativeSteps(int curve)
         resetMultiplier();
         return;
     }
-    lastText = HostText::valueText(parameter);
+    lastText = HostText::valueText(parameter.get());
     valueBefore = float(parameter->getValue());
     applyStep(sum, curve);
     if (isAtDefault())
@@ -527,7 +519,7 @@ void ParameterController2::onParameterChanged(int curve)
         resetMultiplier();
         return;
     }
-    const std::u16string text = HostText::valueText(parameter);
+    const std::u16string text = HostText::valueText(parameter.get());
     if (text.empty() || text != lastText) {
         resetMultiplier(); // the display moved
         return;

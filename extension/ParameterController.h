@@ -1,5 +1,8 @@
 #pragma once
 
+#include "extension/base/FUnknownPtr.h"
+#include "extension/host/IHostParameter.h"
+
 #include <cfloat>
 #include <cstdint>
 #include <deque>
@@ -67,7 +70,8 @@ protected:
     bool hasDefault(double& value) const;
     double plainValue() const;
 
-    IHostParameter* parameter = nullptr;
+    // The bound parameter, with one reference.
+    FUnknownPtr<IHostParameter> parameter;
     uint8_t mode = Unbound;
     int32_t touchTime = 0;
     std::deque<int32_t> steps;

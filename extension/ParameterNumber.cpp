@@ -1,12 +1,14 @@
 #include "extension/ParameterNumber.h"
 
+#include "extension/MixerNumbers.h"
+
 #include <cstdio>
 
 namespace {
 
-constexpr int64_t kVolumeIdentifier = 1025;
+constexpr int64_t kVolumeIdentifier = MixerNumbers::kVolume;
 constexpr int64_t kPanIdentifier = 1026;
-constexpr int64_t kPanLeftRightNumber = 4201;
+constexpr int64_t kPanLeftRightNumber = MixerNumbers::kPan;
 constexpr int64_t kOwnerlessOffset = 4201;
 constexpr int64_t kMixerOffset = 100000000;
 constexpr int64_t kLargestNumber = 99999999;

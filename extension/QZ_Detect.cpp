@@ -3,39 +3,14 @@
 #include "extension/DeviceSetupManager.h"
 #include "extension/ModuleClasses.h"
 #include "extension/ModuleState.h"
-#include "extension/base/AtomicAdd.h"
 
-tresult QZ_HOSTCALL QZ_Detect::queryInterface(const TUID iid, void** object)
+void* QZ_Detect::interfaceFor(const TUID iid)
 {
-    if (!object)
-        return kInvalidArgument;
-    if (FUnknown::iid.equals(iid) || IPluginBase::iid.equals(iid)) {
-        addRef();
-        *object = static_cast<IPluginBase*>(this);
-        return kResultOk;
-    }
-    if (IDetector::iid.equals(iid)) {
-        addRef();
-        *object = static_cast<IDetector*>(this);
-        return kResultOk;
-    }
-    *object = nullptr;
-    return kNoInterface;
-}
-
-uint32_t QZ_HOSTCALL QZ_Detect::addRef()
-{
-    return static_cast<uint32_t>(atomicAdd(m_referenceCount, 1));
-}
-
-uint32_t QZ_HOSTCALL QZ_Detect::release()
-{
-    const int32_t count = atomicAdd(m_referenceCount, -1);
-    if (count == 0) {
-        delete this;
-        return 0;
-    }
-    return static_cast<uint32_t>(count);
+    if (FUnknown::iid.equals(iid) || IPluginBase::iid.equals(iid))
+        return static_cast<IPluginBase*>(this);
+    if (IDetector::iid.equals(iid))
+        return static_cast<IDetector*>(this);
+    return nullptr;
 }
 
 tresult QZ_HOSTCALL QZ_Detect::initialize(FUnknown*)

@@ -1,21 +1,18 @@
 #pragma once
 
+#include "extension/base/RefCountedObject.h"
 #include "extension/host/IDetector.h"
 #include "extension/host/IPluginBase.h"
 
-#include <atomic>
 #include <cstdint>
 
 // Lets the host set the keyboard up by itself: finds the keyboard's MIDI
 // ports by name in the host's device setup and creates its remote device,
 // unless one exists already. Done for good after the first success.
-class QZ_Detect : public IPluginBase, public IDetector {
+class QZ_Detect : public RefCountedObject<QZ_Detect, IPluginBase, IDetector> {
 public:
     QZ_Detect() = default;
 
-    tresult QZ_HOSTCALL queryInterface(const TUID iid, void** object) override;
-    uint32_t QZ_HOSTCALL addRef() override;
-    uint32_t QZ_HOSTCALL release() override;
     tresult QZ_HOSTCALL initialize(FUnknown* context) override;
     tresult QZ_HOSTCALL terminate() override;
     virtual ~QZ_Detect() = default;
@@ -28,5 +25,6 @@ public:
     static constexpr uint8_t kPortNumber = 2;
 
 private:
-    std::atomic<int32_t> m_referenceCount{1};
+    friend class RefCountedObject<QZ_Detect, IPluginBase, IDetector>;
+    void* interfaceFor(const TUID iid);
 };

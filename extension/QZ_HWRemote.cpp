@@ -34,8 +34,10 @@ const Capability kCapabilities[] = {
 // Requests the keyboard may send to the service.
 bool isAcceptedCommand(uint8_t command)
 {
+    using namespace CommandSet;
     switch (command) {
-    case 1: case 4: case 6: case 9: case 10: case 12:
+    case kAssignments: case kRequestKnobName: case kRequestKnobValue: case kRequestParameterNumber:
+    case kRequestAllKnobNames: case kRequestAllKnobValues:
         return true;
     default:
         return false;
@@ -45,18 +47,16 @@ bool isAcceptedCommand(uint8_t command)
 // Replies the service may send to the keyboard.
 bool isReplyCommand(uint8_t command)
 {
+    using namespace CommandSet;
     switch (command) {
-    case 0: case 2: case 3: case 5: case 7: case 8: case 11:
+    case kTrackName: case kAllKnobNames: case kKnobName: case kKnobValue: case kPassedReply: case kParameterNumber:
+    case kAllKnobValues:
         return true;
     default:
         return false;
     }
 }
 
-bool hasExtensionHeader(const uint8_t* message)
-{
-    return hasHeader(CommandSet::kHeader, message, CommandSet::kHeaderLength);
-}
 
 } // namespace
 
@@ -215,7 +215,7 @@ void QZ_HOSTCALL QZ_HWRemote::onMidiMessage(HostMidiMessage* message)
             break;
         }
     }
-    if (complete && hasExtensionHeader(buffer) && isAcceptedCommand(buffer[CommandSet::kCommandPosition]))
+    if (complete && CommandSet::startsWithHeader(buffer) && isAcceptedCommand(buffer[CommandSet::kCommandPosition]))
         receivingQueue().push(buffer);
     else
         delete[] buffer;
@@ -237,7 +237,7 @@ void QZ_HOSTCALL QZ_HWRemote::onModeChanged(const char* mode)
 
 bool QZ_HWRemote::send(const uint8_t* buffer)
 {
-    if (!buffer || !hasExtensionHeader(buffer) || !isReplyCommand(buffer[CommandSet::kCommandPosition]))
+    if (!buffer || !CommandSet::startsWithHeader(buffer) || !isReplyCommand(buffer[CommandSet::kCommandPosition]))
         return false;
     return hostSendSysEx(buffer);
 }

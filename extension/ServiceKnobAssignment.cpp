@@ -9,6 +9,7 @@
 #include "extension/host/IHostContext.h"
 #include "extension/HostLookup.h"
 #include "extension/HostText.h"
+#include "extension/MixerNumbers.h"
 #include "extension/base/TextCompare.h"
 #include "extension/ModuleState.h"
 #include "extension/host/IHostObject.h"
@@ -24,8 +25,6 @@ constexpr const char* kNoAssign = "*No Assign";
 constexpr const char* kNotFound = "*Not Found";
 constexpr const char* kVolumeName = "Volume";
 constexpr const char* kPanName = "Pan Left-Right";
-constexpr int32_t kVolumeNumber = 1025;
-constexpr int32_t kPanNumber = 4201;
 constexpr int32_t kFirstEQNumber = 4127;
 constexpr int32_t kLastEQNumber = 4138;
 constexpr int kGroupLength = 9;
@@ -125,9 +124,9 @@ void CommonBase_HKI::bindQuickControl(int knob, int mode, int pickupState)
         return;
     KnobRecord& record = m_knobs[knob];
     const int32_t number = m_knobNumber[knob];
-    if (number == kVolumeNumber || number == kPanNumber) {
-        record.name = number == kVolumeNumber ? kVolumeName : kPanName;
-        const int32_t selector = number == kVolumeNumber ? HostLookup::kVolume : HostLookup::kPan;
+    if (number == MixerNumbers::kVolume || number == MixerNumbers::kPan) {
+        record.name = number == MixerNumbers::kVolume ? kVolumeName : kPanName;
+        const int32_t selector = number == MixerNumbers::kVolume ? HostLookup::kVolume : HostLookup::kPan;
         if (IHostParameter* parameter = HostLookup::findMixerParameter(m_channel, selector, nullptr))
             record.controller.bind(parameter, mode, pickupState);
         return;
@@ -141,10 +140,8 @@ void CommonBase_HKI::bindQuickControl(int knob, int mode, int pickupState)
         return;
     if (IHostParameter* quickControl = requests[0].take())
         record.controller.bind(quickControl, mode, pickupState);
-    if (record.quickControlDestination)
-        record.quickControlDestination->release();
-    record.quickControlDestination = requests[1].take();
-    record.name = quickControlName(number - 1, record.quickControlDestination);
+    record.quickControlDestination = FUnknownPtr<IHostParameter>::adopt(requests[1].take());
+    record.name = quickControlName(number - 1, record.quickControlDestination.get());
 }
 
 std::string CommonBase_HKI::quickControlName(int index, IHostParameter* destination)
@@ -171,13 +168,12 @@ void CommonBase_HKI::watch(FUnknown* object, bool add)
         updates->removeDependent(object, static_cast<IDependent*>(this));
 }
 
-void CommonBase_HKI::releaseWatched(IHostParameter*& parameter)
+void CommonBase_HKI::releaseWatched(FUnknownPtr<IHostParameter>& parameter)
 {
     if (!parameter)
         return;
-    watch(parameter, false);
-    parameter->release();
-    parameter = nullptr;
+    watch(parameter.get(), false);
+    parameter.reset();
 }
 
 void CommonBase_HKI::connectKnob(int knob)
@@ -188,7 +184,7 @@ void CommonBase_HKI::connectKnob(int knob)
     if (record.controller.isBound())
         record.controller.addParameterDependent(host(), static_cast<IDependent*>(this));
     if (record.quickControlDestination)
-        watch(record.quickControlDestination, true);
+        watch(record.quickControlDestination.get(), true);
 }
 
 void CommonBase_HKI::clearKnob(int knob, bool endEdit)
@@ -263,8 +259,8 @@ void CommonBase_HKI::onKnobObjectChanged(FUnknown* changed)
                 if (m_knobs[j].owner == k)
                     sendKnobValue(j);
             record.controller.onParameterChanged(1);
-        } else if (sameParameter(changed, record.quickControlDestination)) {
-            std::u16string text = HostText::valueText(record.quickControlDestination);
+        } else if (sameParameter(changed, record.quickControlDestination.get())) {
+            std::u16string text = HostText::valueText(record.quickControlDestination.get());
             DisplayText::normalizeName(host(), text);
             const std::string destination = HostText::toNarrow(text);
             for (int j = k; j < kKnobCount; ++j) {

@@ -65,7 +65,7 @@ void CommonBase_HKI::onChannelSelected(IHostObject*)
 IHostObject* CommonBase_HKI::lookupInstrument() const
 {
     if (HostLookup::isMidiChannel(m_channel))
-        return HostLookup::findInstrumentSlot(host(), m_midiOutputParameter);
+        return HostLookup::findInstrumentSlot(host(), m_midiOutputParameter.get());
     if (HostLookup::isSynthObject(m_channel))
         return HostLookup::findObject(host(), m_channel, "Slot\\%BLANK%");
     return nullptr;
@@ -113,13 +113,13 @@ void CommonBase_HKI::onSelectionChanged()
 
     if (HostLookup::isMidiChannel(m_channel)) {
         releaseWatched(m_midiOutputParameter);
-        m_midiOutputParameter = m_channel->findParameter("output");
-        watch(m_midiOutputParameter, true);
+        m_midiOutputParameter = FUnknownPtr<IHostParameter>::adopt(m_channel->findParameter("output"));
+        watch(m_midiOutputParameter.get(), true);
     }
     refreshSelection();
     if ((m_channel || m_selectedTrack) && m_instrumentObject && !m_writeEnableParameter) {
-        m_writeEnableParameter = m_instrumentObject->findParameter("writeEnable");
-        watch(m_writeEnableParameter, true);
+        m_writeEnableParameter = FUnknownPtr<IHostParameter>::adopt(m_instrumentObject->findParameter("writeEnable"));
+        watch(m_writeEnableParameter.get(), true);
     }
 }
 
@@ -154,12 +154,13 @@ void CommonBase_HKI::refreshSelection()
         }
         if (m_instrumentObject &&
             equalsWide(m_instrumentObject->getDisplayName(), u"CalyraOne", false)) {
-            m_programParameter = m_instrumentObject->findParameter("bayProg");
-            watch(m_programParameter, true);
+            releaseWatched(m_programParameter);
+            m_programParameter = FUnknownPtr<IHostParameter>::adopt(m_instrumentObject->findParameter("bayProg"));
+            watch(m_programParameter.get(), true);
         }
         if (m_instrumentObject && !m_writeEnableParameter) {
-            m_writeEnableParameter = m_instrumentObject->findParameter("writeEnable");
-            watch(m_writeEnableParameter, true);
+            m_writeEnableParameter = FUnknownPtr<IHostParameter>::adopt(m_instrumentObject->findParameter("writeEnable"));
+            watch(m_writeEnableParameter.get(), true);
         }
         name = trackDisplayName();
     }
@@ -172,7 +173,7 @@ void CommonBase_HKI::refreshSelection()
 void CommonBase_HKI::update(FUnknown* changedObject, int32_t message)
 {
     onObjectChanged(changedObject, message);
-    if (isSameObject(changedObject, m_slotObject) || isSameParameter(changedObject, m_midiOutputParameter)) {
+    if (isSameObject(changedObject, m_slotObject) || isSameParameter(changedObject, m_midiOutputParameter.get())) {
         if (message == kChanged) {
             m_channelUpdatePending = true;
         } else if (message == kDestroyed) {
@@ -183,12 +184,12 @@ void CommonBase_HKI::update(FUnknown* changedObject, int32_t message)
         }
         return;
     }
-    if (isSameParameter(changedObject, m_programParameter)) {
+    if (isSameParameter(changedObject, m_programParameter.get())) {
         if (message == kChanged)
             refreshProgramNames();
         return;
     }
-    if (isSameParameter(changedObject, m_writeEnableParameter)) {
+    if (isSameParameter(changedObject, m_writeEnableParameter.get())) {
         if (message == kDestroyed)
             releaseWatched(m_writeEnableParameter);
         return;

@@ -7,12 +7,14 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  fonts-dejavu-core
+  libxml2-utils
 )
 
 # The -posix compilers: the -win32 thread model lacks std::thread and std::mutex.

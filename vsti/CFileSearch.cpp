@@ -39,7 +39,7 @@ bool CFileSearch::addExtension(const QByteArray &extension)
     const QByteArray key = normalisedExtension(extension);
     if (findCollector(key) >= 0)
         return false;
-    m_collectors.append({key, true, {}});
+    m_collectors.append({key, true, {}, {}});
     return true;
 }
 
@@ -89,18 +89,9 @@ void CFileSearch::addFile(const QByteArray &path, bool unique)
     for (FileCollector &collector : m_collectors) {
         if (collector.key != key)
             continue;
-        if (unique) {
-            bool seen = false;
-            for (const QByteArray &known : std::as_const(collector.files)) {
-                QByteArray knownName;
-                if (splitPath(known, nullptr, &knownName) && knownName == name) {
-                    seen = true;
-                    break;
-                }
-            }
-            if (seen)
-                continue;
-        }
+        if (unique && collector.names.contains(name))
+            continue;
+        collector.names.insert(name);
         collector.files.append(path);
     }
 }

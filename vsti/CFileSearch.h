@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 namespace platform {
 struct DirectoryEntry;
@@ -13,6 +14,7 @@ struct FileCollector
     QByteArray key;          // the extension in lower case, without its dot
     bool isExtension = true; // every collector made here is one
     QList<QByteArray> files; // 8-bit native paths in the order found
+    QSet<QByteArray> names;  // the names (without folder and extension) of those files
 };
 
 // Walks a folder tree depth-first and collects every file whose extension

@@ -4,7 +4,28 @@
 #include "vsti/NotSynthList.h"
 #include "vsti/PathText.h"
 
+namespace {
+
+QSet<QByteArray> namesOf(const QList<QByteArray> &candidates)
+{
+    QSet<QByteArray> names;
+    for (const QByteArray &candidate : candidates) {
+        QByteArray name;
+        if (splitPath(candidate, nullptr, &name))
+            names.insert(name);
+    }
+    return names;
+}
+
+} // namespace
+
 void addCandidate(const QByteArray &path, QList<QByteArray> &candidates)
+{
+    QSet<QByteArray> names = namesOf(candidates);
+    addCandidate(path, candidates, names);
+}
+
+void addCandidate(const QByteArray &path, QList<QByteArray> &candidates, QSet<QByteArray> &candidateNames)
 {
     QByteArray name;
     if (path.isEmpty() || !splitPath(path, nullptr, &name) || name.isEmpty())
@@ -12,11 +33,9 @@ void addCandidate(const QByteArray &path, QList<QByteArray> &candidates)
     // The path ends up in the database file and the list file, which cannot hold these.
     if (hasControlCharacter(path))
         return;
-    for (const QByteArray &candidate : std::as_const(candidates)) {
-        QByteArray candidateName;
-        if (splitPath(candidate, nullptr, &candidateName) && candidateName == name)
-            return;
-    }
+    if (candidateNames.contains(name))
+        return;
+    candidateNames.insert(name);
     candidates.append(path);
 }
 
@@ -25,6 +44,7 @@ bool collectCandidatePlugins(NotSynthList &list, const QList<QByteArray> &folder
 {
     if (folders.isEmpty())
         return false;
+    QSet<QByteArray> candidateNames = namesOf(candidates);
     CFileSearch search;
     for (const QByteArray &folder : folders) {
         search.reset();
@@ -41,7 +61,7 @@ bool collectCandidatePlugins(NotSynthList &list, const QList<QByteArray> &folder
             search.addExtension("vst3");
         }
         if (search.search(folder, 0, true))
-            list.filterCandidates(search, candidates, vst2);
+            list.filterCandidates(search, candidates, candidateNames, vst2);
     }
     return true;
 }

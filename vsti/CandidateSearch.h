@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 class NotSynthList;
 
@@ -9,6 +10,9 @@ class NotSynthList;
 // ignored, letter case counting) is already there. Paths that cannot be
 // split, have no name or hold a control character are never candidates.
 void addCandidate(const QByteArray &path, QList<QByteArray> &candidates);
+// The same, with the names of the candidates already in the list at hand;
+// the name of an added path joins them.
+void addCandidate(const QByteArray &path, QList<QByteArray> &candidates, QSet<QByteArray> &candidateNames);
 
 // Walks each folder in order for plug-in files ("dll" for VST2, "vst3"
 // otherwise) and appends those that are neither in the database nor listed,

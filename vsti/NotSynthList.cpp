@@ -33,7 +33,7 @@ NotSynthList::NotSynthList(const QByteArray &folder)
 
 void NotSynthList::setDatabaseFiles(const QList<QByteArray> &fileNames)
 {
-    m_databaseFiles = fileNames;
+    m_databaseFiles = QSet<QByteArray>(fileNames.cbegin(), fileNames.cend());
 }
 
 bool NotSynthList::isInDatabase(const QByteArray &path) const
@@ -49,11 +49,17 @@ bool NotSynthList::contains(const QByteArray &path) const
     QByteArray key;
     if (!fileNameOf(path, key))
         return true;
-    if (m_listPath.isEmpty())
-        return false;
+    return listedNames().contains(key);
+}
+
+const QSet<QByteArray> &NotSynthList::listedNames() const
+{
+    if (m_listRead || m_listPath.isEmpty())
+        return m_listed;
+    m_listRead = true;
     QFile file(QFile::decodeName(m_listPath));
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return m_listed;
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
         if (line.endsWith('\n'))
@@ -61,10 +67,9 @@ bool NotSynthList::contains(const QByteArray &path) const
         // A list copied from a system that ends lines in CR LF reads the same.
         if (line.endsWith('\r'))
             line.chop(1);
-        if (line == key)
-            return true;
+        m_listed.insert(line);
     }
-    return false;
+    return m_listed;
 }
 
 bool NotSynthList::append(const QByteArray &path)
@@ -78,13 +83,19 @@ bool NotSynthList::append(const QByteArray &path)
     const QByteArray fileName = name + extension;
     if (hasControlCharacter(fileName))
         return false;
+    // Read the file first, so that the names in memory never miss what it held.
+    listedNames();
     QFile file(QFile::decodeName(m_listPath));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
-    return file.write(fileName + '\n') == fileName.size() + 1;
+    if (file.write(fileName + '\n') != fileName.size() + 1)
+        return false;
+    m_listed.insert(fileName);
+    return true;
 }
 
-void NotSynthList::filterCandidates(const CFileSearch &search, QList<QByteArray> &candidates, bool vst2) const
+void NotSynthList::filterCandidates(const CFileSearch &search, QList<QByteArray> &candidates,
+                                    QSet<QByteArray> &candidateNames, bool vst2) const
 {
     const int collector = search.findCollector(vst2 ? QByteArray("dll") : QByteArray("vst3"));
     if (collector < 0)
@@ -93,6 +104,6 @@ void NotSynthList::filterCandidates(const CFileSearch &search, QList<QByteArray>
     for (int i = 0; i < count; ++i) {
         QByteArray path;
         if (search.file(collector, i, path) && !isInDatabase(path) && !contains(path))
-            addCandidate(path, candidates);
+            addCandidate(path, candidates, candidateNames);
     }
 }

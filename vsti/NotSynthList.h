@@ -2,14 +2,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 class CFileSearch;
 
 // The not-an-instrument list: "NotSynthList.txt", one plug-in file name per
 // line, of files a scan found to hold no instrument, so later scans skip
-// them. The file only grows; it is opened and closed for every test and
-// append, so nothing stays open between calls. Paths given here are 8-bit
-// native paths.
+// them. The file only grows. It is read once, when the first name is looked
+// up, and kept in memory from then on; each append goes to the file at once
+// (opened and closed for it, so nothing stays open between calls) and to
+// the names in memory. Paths given here are 8-bit native paths.
 class NotSynthList
 {
 public:
@@ -35,9 +37,15 @@ public:
     // Moves the files collected by the search (the "dll" collector for VST2,
     // "vst3" otherwise) that are neither in the database nor listed into the
     // candidate list.
-    void filterCandidates(const CFileSearch &search, QList<QByteArray> &candidates, bool vst2) const;
+    // candidateNames holds the names of the candidates already in the list.
+    void filterCandidates(const CFileSearch &search, QList<QByteArray> &candidates,
+                          QSet<QByteArray> &candidateNames, bool vst2) const;
 
 private:
+    const QSet<QByteArray> &listedNames() const;
+
     QByteArray m_listPath;
-    QList<QByteArray> m_databaseFiles;
+    QSet<QByteArray> m_databaseFiles;
+    mutable QSet<QByteArray> m_listed;
+    mutable bool m_listRead = false;
 };

@@ -1,70 +1,120 @@
 #include "vsti/ParameterGroupXml.h"
 
+#include "vsti/InstrumentXmlReader.h"
 #include "vsti/XmlSafeText.h"
+#include "vsti/XmlTextWriter.h"
 
-#include <QDomDocument>
+#include <vector>
 
-void ParameterGroupXml::read(ParameterList &list, QHash<qint32, ParameterPath> &paths, const QDomElement &element,
+void ParameterGroupXml::read(InstrumentXmlReader &reader, ParameterList &list, QHash<qint32, ParameterPath> &paths,
                              const ParameterPath &prefix)
 {
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("parameter")) {
-            const QString idText = child.attribute(QStringLiteral("id"));
-            if (idText.isEmpty() || !child.hasAttribute(QStringLiteral("name")))
-                continue;
-            const qint32 id = parseId(idText);
-            if (paths.contains(id))
-                continue;
-            const ParameterPath path = prefix + QStringList{child.attribute(QStringLiteral("name"))};
-            list.append({id, path});
-            paths.insert(id, path);
-        } else if (child.tagName() == QLatin1String("group")) {
-            if (!child.hasAttribute(QStringLiteral("name")) || prefix.size() >= MaxGroupDepth)
-                continue;
-            read(list, paths, child, prefix + QStringList{child.attribute(QStringLiteral("name"))});
-        }
-    }
-}
-
-void ParameterGroupXml::readInstrument(VSTiTables &tables, const QString &name, const QDomElement &element)
-{
-    ParameterList parameters;
-    QHash<qint32, ParameterPath> paths;
-    read(parameters, paths, element, ParameterPath());
-    tables.parameters.insert(name, parameters);
-    if (!paths.isEmpty())
-        tables.parameterPaths.insert(name, paths);
-}
-
-void ParameterGroupXml::write(QDomDocument &document, QDomElement &element, const ParameterList &parameters)
-{
-    // Group elements already made below this element, by their path.
-    QHash<QStringList, QDomElement> groups;
-    for (const VSTiParameter &parameter : parameters) {
-        if (parameter.path.isEmpty())
-            continue;
-        QDomElement parent = element;
-        QStringList groupPath;
-        for (qsizetype i = 0; i + 1 < parameter.path.size(); ++i) {
-            const QString name = xmlSafeText(parameter.path.at(i));
-            groupPath.append(name);
-            auto found = groups.find(groupPath);
-            if (found == groups.end()) {
-                QDomElement group = document.createElement(QStringLiteral("group"));
-                group.setAttribute(QStringLiteral("name"), name);
-                parent.appendChild(group);
-                found = groups.insert(groupPath, group);
+    const QLatin1StringView nameKey("name");
+    while (reader.readNextChild()) {
+        if (reader.name() == QLatin1String("parameter")) {
+            const QString idText = reader.attribute(QLatin1StringView("id"));
+            if (!idText.isEmpty() && reader.hasAttribute(nameKey)) {
+                const qint32 id = parseId(idText);
+                if (!paths.contains(id)) {
+                    ParameterPath path;
+                    path.reserve(prefix.size() + 1);
+                    path.append(prefix);
+                    path.append(reader.attribute(nameKey));
+                    list.append({id, path});
+                    paths.insert(id, path);
+                }
             }
-            parent = found.value();
+            reader.skipElement();
+        } else if (reader.name() == QLatin1String("group") && reader.hasAttribute(nameKey)
+                   && prefix.size() < MaxGroupDepth) {
+            ParameterPath groupPath;
+            groupPath.reserve(prefix.size() + 1);
+            groupPath.append(prefix);
+            groupPath.append(reader.attribute(nameKey));
+            read(reader, list, paths, groupPath);
+        } else {
+            reader.skipElement();
         }
-        QDomElement item = document.createElement(QStringLiteral("parameter"));
-        item.setAttribute(QStringLiteral("id"), QString::number(parameter.id));
-        item.setAttribute(QStringLiteral("name"), xmlSafeText(parameter.path.last()));
-        parent.appendChild(item);
     }
 }
 
-qint32 ParameterGroupXml::parseId(const QString &text)
+ParameterGroupXml::Instrument ParameterGroupXml::readInstrument(InstrumentXmlReader &reader)
+{
+    Instrument instrument;
+    read(reader, instrument.parameters, instrument.paths, ParameterPath());
+    // Held for the editor's whole run: no room to grow.
+    instrument.parameters.squeeze();
+    instrument.paths.squeeze();
+    return instrument;
+}
+
+void ParameterGroupXml::insert(VSTiTables &tables, const QString &name, Instrument &&instrument)
+{
+    tables.parameters.insert(name, std::move(instrument.parameters));
+    if (!instrument.paths.isEmpty())
+        tables.parameterPaths.insert(name, std::move(instrument.paths));
+}
+
+void ParameterGroupXml::write(XmlTextWriter &writer, const ParameterList &parameters)
+{
+    // The element's group tree, built first because a group collects every
+    // later parameter of its name, wherever that parameter comes in the list.
+    // A child is a group's index, or a parameter's index as ~index.
+    struct Group
+    {
+        QString name;
+        QHash<QString, int> groups;
+        std::vector<int> children;
+    };
+    std::vector<Group> groups(1);
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const ParameterPath &path = parameters.at(i).path;
+        if (path.isEmpty())
+            continue;
+        int current = 0;
+        for (qsizetype level = 0; level + 1 < path.size(); ++level) {
+            const QString name = xmlSafeText(path.at(level));
+            const auto found = groups[current].groups.constFind(name);
+            if (found != groups[current].groups.constEnd()) {
+                current = found.value();
+                continue;
+            }
+            const int added = int(groups.size());
+            groups[current].groups.insert(name, added);
+            groups[current].children.push_back(added);
+            groups.push_back(Group{name, {}, {}});
+            current = added;
+        }
+        groups[current].children.push_back(~int(i));
+    }
+
+    // Written depth first without recursion: each stack entry is a group and
+    // the position of its next child.
+    std::vector<std::pair<int, size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+        auto &[group, position] = stack.back();
+        if (position == groups[group].children.size()) {
+            if (group != 0)
+                writer.endElement();
+            stack.pop_back();
+            continue;
+        }
+        const int child = groups[group].children[position++];
+        if (child >= 0) {
+            writer.startElement(QLatin1StringView("group"));
+            writer.attribute(QLatin1StringView("name"), groups[child].name);
+            stack.push_back({child, 0});
+            continue;
+        }
+        const VSTiParameter &parameter = parameters.at(~child);
+        writer.startElement(QLatin1StringView("parameter"));
+        writer.attribute(QLatin1StringView("id"), qint64(parameter.id));
+        writer.attribute(QLatin1StringView("name"), xmlSafeText(parameter.path.last()));
+        writer.endElement();
+    }
+}
+
+qint32 ParameterGroupXml::parseId(QStringView text)
 {
     bool ok = false;
     const qint32 id = text.toInt(&ok);

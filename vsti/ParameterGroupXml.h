@@ -2,7 +2,8 @@
 
 #include "vsti/VSTiTables.h"
 
-#include <QDomElement>
+class InstrumentXmlReader;
+class XmlTextWriter;
 
 // The "group" and "parameter" elements that the database and the preset file
 // share: groups nest, a parameter's path is its enclosing group names, then
@@ -14,20 +15,30 @@ public:
     // hostile file cannot make paths (or recursion) grow without bound.
     static constexpr int MaxGroupDepth = 64;
 
-    // Appends the element's parameters to list in document order. paths holds
-    // the instrument's ids already known; a repeated id keeps its first path.
-    static void read(ParameterList &list, QHash<qint32, ParameterPath> &paths, const QDomElement &element,
+    // Reads the children of the reader's current element to its end and
+    // appends its parameters to list in document order. paths holds the
+    // instrument's ids already known; a repeated id keeps its first path.
+    static void read(InstrumentXmlReader &reader, ParameterList &list, QHash<qint32, ParameterPath> &paths,
                      const ParameterPath &prefix);
 
-    // Reads an instrument element's parameters into the tables under name;
+    // An instrument element's parameters, read to the element's end; an
+    // instrument without parameters has an empty path table.
+    struct Instrument
+    {
+        ParameterList parameters;
+        QHash<qint32, ParameterPath> paths;
+    };
+    static Instrument readInstrument(InstrumentXmlReader &reader);
+    // Puts an instrument read by readInstrument() into the tables under name;
     // one without parameters gets no path-table entry.
-    static void readInstrument(VSTiTables &tables, const QString &name, const QDomElement &element);
+    static void insert(VSTiTables &tables, const QString &name, Instrument &&instrument);
 
-    // Appends the parameters below element, one "group" per distinct name on
-    // each level.
-    static void write(QDomDocument &document, QDomElement &element, const ParameterList &parameters);
+    // Writes the parameters as children of the element being written, one
+    // "group" per distinct name on each level, groups and parameters in the
+    // order they first occur.
+    static void write(XmlTextWriter &writer, const ParameterList &parameters);
 
     // A decimal id as the files hold it; ids above the signed range are kept
     // by their 32-bit pattern, anything else is 0.
-    static qint32 parseId(const QString &text);
+    static qint32 parseId(QStringView text);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/AppPathsRegistry.h"
 #include "platform/KnownFolders.h"
+#include "platform/XmlInputGuard.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -48,8 +49,11 @@ QStringList PluginFolders::hostListFolders(const QString &listFile)
     QFile file(listFile);
     if (!file.open(QIODevice::ReadOnly))
         return folders;
+    // The host writes this list; a damaged or crafted one must not take the
+    // editor down with it.
+    const std::optional<QByteArray> content = XmlInputGuard::readAll(file);
     QDomDocument document;
-    if (!document.setContent(&file, true))
+    if (!content || XmlInputGuard::check(*content) || !document.setContent(*content, true))
         return folders;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("Vst2xPlugins"))

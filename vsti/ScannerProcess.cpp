@@ -1,6 +1,7 @@
 #include "vsti/ScannerProcess.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -15,6 +16,10 @@ ScannerProcess::Result ScannerProcess::run(const QString &program, const QString
                                            int timeoutMs)
 {
     Result result;
+    // Without the scanner beside the editor every candidate would cost a
+    // process start that cannot succeed.
+    if (!QFileInfo::exists(program))
+        return result; // NotStarted
     QProcess process;
     // The scanner talks through its exit code and files only; null streams keep
     // it from blocking on a full pipe or waiting for input.

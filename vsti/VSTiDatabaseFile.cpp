@@ -1,15 +1,13 @@
 #include "vsti/VSTiDatabaseFile.h"
 
+#include "vsti/DurableFileWriter.h"
+#include "vsti/InstrumentXmlReader.h"
 #include "vsti/ParameterGroupXml.h"
 #include "vsti/XmlSafeText.h"
+#include "vsti/XmlTextWriter.h"
 
 #include <QDir>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -17,46 +15,112 @@ namespace {
 
 const QString DocumentType = QStringLiteral("VSTiDatabase");
 const QString ListTag = QStringLiteral("dawlist");
-const QString DawTag = QStringLiteral("daw");
-const QString VstiTag = QStringLiteral("vsti");
+const QLatin1StringView DawTag("daw");
+const QLatin1StringView VstiTag("vsti");
+const QLatin1StringView NameKey("name");
 
-bool isDatabase(const QDomDocument &document)
+void writeDaw(XmlTextWriter &xml, const QString &dawName, const VSTiTables &tables)
 {
-    return document.doctype().name() == DocumentType && document.documentElement().tagName() == ListTag;
+    xml.startElement(DawTag);
+    xml.attribute(NameKey, xmlSafeText(dawName));
+    // Sorted so that a rescan that finds the same plug-ins rewrites the same text.
+    QStringList names = tables.files.keys();
+    std::sort(names.begin(), names.end());
+    for (const QString &name : std::as_const(names)) {
+        const VSTiFileEntry &entry = tables.files[name];
+        if (entry.version == PseudoTrack)
+            continue; // the pseudo tracks are added at every start, never stored
+        xml.startElement(VstiTag);
+        xml.attribute(NameKey, xmlSafeText(name));
+        xml.attribute(QLatin1StringView("path"), xmlSafeText(QDir::toNativeSeparators(entry.file.absoluteFilePath())));
+        xml.attribute(QLatin1StringView("time"), VSTiDatabaseFile::timeText(entry.file.lastModified()));
+        xml.attribute(QLatin1StringView("size"), entry.file.size());
+        xml.attribute(QLatin1StringView("version"), qint64(entry.version));
+        ParameterGroupXml::write(xml, tables.parameters.value(name));
+        xml.endElement();
+    }
+    xml.endElement();
 }
 
-// The writer nests a few levels beyond the group limit. A file far deeper is
-// damaged, and handing it back to the DOM writer would exhaust the stack.
-constexpr int MaxDocumentDepth = 4 * ParameterGroupXml::MaxGroupDepth;
-
-bool isShallow(const QByteArray &content)
+// Copies the reader's current element with everything below it. White space
+// between elements is left to the writer's own layout.
+void copyElement(InstrumentXmlReader &reader, XmlTextWriter &xml)
 {
-    QXmlStreamReader reader(content);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > MaxDocumentDepth)
+    QXmlStreamReader &stream = reader.stream();
+    const int level = reader.depth();
+    QXmlStreamReader::TokenType token = QXmlStreamReader::StartElement;
+    do {
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            xml.startElement(stream.qualifiedName());
+            for (const QXmlStreamAttribute &attribute : stream.attributes())
+                xml.attribute(attribute.qualifiedName(), attribute.value());
+            break;
+        case QXmlStreamReader::EndElement:
+            xml.endElement();
+            if (reader.depth() < level)
+                return;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!stream.isWhitespace())
+                xml.text(stream.text());
+            break;
+        case QXmlStreamReader::Comment:
+            xml.comment(stream.text());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            xml.processingInstruction(stream.processingInstructionTarget(), stream.processingInstructionData());
+            break;
+        case QXmlStreamReader::Invalid:
+            return;
+        default:
+            break;
+        }
+        token = reader.next();
+    } while (!stream.atEnd());
+}
+
+// Writes the database with the old file's other editions carried over as the
+// old file is read; false when the old file turns out not to be a database,
+// and then what was written is to be discarded.
+bool writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, const VSTiTables &tables)
+{
+    InstrumentXmlReader reader(&existing);
+    if (!reader.readDocumentElement(DocumentType, ListTag))
+        return false;
+    QXmlStreamReader &stream = reader.stream();
+    xml.writeDocumentType(DocumentType);
+    xml.startElement(ListTag);
+    for (const QXmlStreamAttribute &attribute : stream.attributes())
+        xml.attribute(attribute.qualifiedName(), attribute.value());
+
+    // Only the first element of the edition is replaced, in its place.
+    bool replaced = false;
+    const int level = reader.depth();
+    while (!stream.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.next();
+        if (token == QXmlStreamReader::Invalid)
             return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
+        if (token == QXmlStreamReader::EndElement && reader.depth() < level)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            if (!replaced && stream.name() == DawTag && stream.attributes().value(NameKey) == dawName) {
+                reader.skipElement();
+                writeDaw(xml, dawName, tables);
+                replaced = true;
+            } else {
+                copyElement(reader, xml);
+            }
+        } else if (token == QXmlStreamReader::Comment) {
+            xml.comment(stream.text());
+        } else if (token == QXmlStreamReader::Characters && !stream.isWhitespace()) {
+            xml.text(stream.text());
+        }
     }
-    return true;
-}
-
-// A database document read from the file; false for anything else.
-bool readDocument(QFile &file, QDomDocument &document)
-{
-    const QByteArray content = file.readAll();
-    return isShallow(content) && document.setContent(content) && isDatabase(document);
-}
-
-QDomElement dawElement(const QDomElement &list, const QString &dawName)
-{
-    for (QDomElement daw = list.firstChildElement(DawTag); !daw.isNull(); daw = daw.nextSiblingElement(DawTag)) {
-        if (daw.attribute(QStringLiteral("name")) == dawName)
-            return daw;
-    }
-    return QDomElement();
+    if (!replaced)
+        writeDaw(xml, dawName, tables);
+    xml.endElement();
+    return reader.finish();
 }
 
 } // namespace
@@ -66,56 +130,29 @@ QString VSTiDatabaseFile::timeText(const QDateTime &time)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const VSTiTables &tables)
+bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const VSTiTables &tables,
+                             FileOperations &operations)
 {
-    QDomDocument document(DocumentType);
-    QDomElement list;
-    QDomElement old;
+    DurableFileWriter out(file, operations);
+    if (!out.open())
+        return false;
+    bool written = false;
     {
         QFile existing(file);
-        QDomDocument parsed;
-        if (existing.open(QIODevice::ReadOnly) && readDocument(existing, parsed)) {
-            document = parsed;
-            list = document.documentElement();
-            old = dawElement(list, dawName);
+        if (existing.open(QIODevice::ReadOnly)) {
+            XmlTextWriter xml(out);
+            written = writeOver(existing, xml, dawName, tables);
+            // A file that is not a database after all is replaced by a new one.
+            if (!written && !out.restart())
+                return false;
         }
     }
-    if (list.isNull()) {
-        list = document.createElement(ListTag);
-        document.appendChild(list);
-    }
-
-    QDomElement daw = document.createElement(DawTag);
-    daw.setAttribute(QStringLiteral("name"), xmlSafeText(dawName));
-
-    // Sorted so that a rescan that finds the same plug-ins rewrites the same text.
-    QStringList names = tables.files.keys();
-    std::sort(names.begin(), names.end());
-    for (const QString &name : names) {
-        const VSTiFileEntry &entry = tables.files[name];
-        if (entry.version == PseudoTrack)
-            continue; // the pseudo tracks are added at every start, never stored
-        QDomElement vsti = document.createElement(VstiTag);
-        vsti.setAttribute(QStringLiteral("name"), xmlSafeText(name));
-        vsti.setAttribute(QStringLiteral("path"), xmlSafeText(QDir::toNativeSeparators(entry.file.absoluteFilePath())));
-        vsti.setAttribute(QStringLiteral("time"), timeText(entry.file.lastModified()));
-        vsti.setAttribute(QStringLiteral("size"), QString::number(entry.file.size()));
-        vsti.setAttribute(QStringLiteral("version"), QString::number(entry.version));
-        daw.appendChild(vsti);
-        ParameterGroupXml::write(document, vsti, tables.parameters.value(name));
-    }
-
-    if (!old.isNull())
-        list.replaceChild(daw, old);
-    else
-        list.appendChild(daw);
-
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QTextStream stream(&out);
-        document.save(stream, 4);
+    if (!written) {
+        XmlTextWriter xml(out);
+        xml.writeDocumentType(DocumentType);
+        xml.startElement(ListTag);
+        writeDaw(xml, dawName, tables);
+        xml.endElement();
     }
     return out.commit();
 }
@@ -125,32 +162,60 @@ void VSTiDatabaseFile::read(const QString &file, const QString &dawName, VSTiTab
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QDomDocument document;
-    if (!readDocument(in, document))
+    InstrumentXmlReader reader(&in);
+    if (!reader.readDocumentElement(DocumentType, ListTag))
         return;
 
-    const QDomElement daw = dawElement(document.documentElement(), dawName);
-    for (QDomElement vsti = daw.firstChildElement(VstiTag); !vsti.isNull();
-         vsti = vsti.nextSiblingElement(VstiTag)) {
-        const QString name = vsti.attribute(QStringLiteral("name"));
-        const QString path = vsti.attribute(QStringLiteral("path"));
-        const QString time = vsti.attribute(QStringLiteral("time"));
-        const QString size = vsti.attribute(QStringLiteral("size"));
-        const int version = vsti.attribute(QStringLiteral("version")).toInt();
-        if (name.isEmpty() || path.isEmpty() || time.isEmpty() || size.isEmpty())
+    // Entries are kept aside until the whole file has proved good.
+    struct Entry
+    {
+        QString name;
+        VSTiFileEntry file;
+        ParameterGroupXml::Instrument instrument;
+    };
+    QList<Entry> entries;
+    bool dawRead = false;
+    while (reader.readNextChild()) {
+        if (dawRead || reader.name() != DawTag || reader.attribute(NameKey) != dawName) {
+            reader.skipElement();
             continue;
-        // The first element of a name counts.
-        if (tables.parameterPaths.contains(name) || tables.files.contains(name))
-            continue;
-        const QFileInfo plugin(QDir::fromNativeSeparators(path));
-        bool sizeOk = false;
-        const qint64 expectedSize = size.toLongLong(&sizeOk);
-        if (!plugin.exists() || timeText(plugin.lastModified()) != time || !sizeOk || plugin.size() != expectedSize)
-            continue;
-        if (version != VST2 && version != VST3)
-            continue;
+        }
+        dawRead = true; // the first element of the edition counts
+        while (reader.readNextChild()) {
+            if (reader.name() != VstiTag) {
+                reader.skipElement();
+                continue;
+            }
+            const QString name = reader.attribute(NameKey);
+            const QString path = reader.attribute(QLatin1StringView("path"));
+            const QString time = reader.attribute(QLatin1StringView("time"));
+            const QString size = reader.attribute(QLatin1StringView("size"));
+            const int version = reader.attribute(QLatin1StringView("version")).toInt();
+            bool valid = !name.isEmpty() && !path.isEmpty() && !time.isEmpty() && !size.isEmpty()
+                && (version == VST2 || version == VST3);
+            QFileInfo plugin;
+            if (valid) {
+                plugin = QFileInfo(QDir::fromNativeSeparators(path));
+                bool sizeOk = false;
+                const qint64 expectedSize = size.toLongLong(&sizeOk);
+                valid = plugin.exists() && timeText(plugin.lastModified()) == time && sizeOk
+                    && plugin.size() == expectedSize;
+            }
+            if (!valid) {
+                reader.skipElement();
+                continue;
+            }
+            entries.append({name, {plugin, version}, ParameterGroupXml::readInstrument(reader)});
+        }
+    }
+    if (!reader.finish())
+        return;
 
-        ParameterGroupXml::readInstrument(tables, name, vsti);
-        tables.files.insert(name, {plugin, version});
+    for (Entry &entry : entries) {
+        // The first element of a name counts.
+        if (tables.parameterPaths.contains(entry.name) || tables.files.contains(entry.name))
+            continue;
+        ParameterGroupXml::insert(tables, entry.name, std::move(entry.instrument));
+        tables.files.insert(entry.name, entry.file);
     }
 }

@@ -3,6 +3,7 @@
 #include "vsti/VSTiInfo.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/XmlInputGuard.h"
 #include "vsti/CandidateSearch.h"
 #include "vsti/HostEditions.h"
 #include "vsti/KnownInstruments.h"
@@ -83,10 +84,20 @@ QString structureFileBeside(const QFileInfo &plugin, const QString &instrumentNa
     return plugin.absolutePath() + QLatin1Char('/') + instrumentName + QLatin1String(kStructureSuffix);
 }
 
+// A structure document from the scanner or a plug-in's folder, parsed only
+// when it passes the guard: these files come from outside.
+bool parseStructure(const QByteArray &content, QDomDocument &document)
+{
+    return !XmlInputGuard::check(content) && bool(document.setContent(content));
+}
+
 bool readXmlFile(const QString &path, QDomDocument &document)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && bool(document.setContent(&file));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<QByteArray> content = XmlInputGuard::readAll(file);
+    return content && parseStructure(*content, document);
 }
 
 // Deletes a scanner output; true when it is gone afterwards.
@@ -124,7 +135,7 @@ void VSTiInfo::analyze()
     NotSynthList notSynthList(folderPath8Bit(QDir(m_userDataFolder).absolutePath()));
 
     QList<QByteArray> databaseFiles;
-    QList<QByteArray> vst3BaseNames;
+    QSet<QByteArray> vst3BaseNames;
     for (auto entry = m_tables.files.cbegin(); entry != m_tables.files.cend(); ++entry) {
         databaseFiles << QFile::encodeName(entry->file.fileName());
         if (entry->version == VST3)
@@ -216,7 +227,7 @@ void VSTiInfo::finishAnalysis()
 
     for (auto text = m_structureTexts.cbegin(); text != m_structureTexts.cend(); ++text) {
         QDomDocument document;
-        if (document.setContent(text.value()))
+        if (parseStructure(text.value(), document))
             readScannerResult(document, text.key(), m_sideFileNames.contains(text.key()));
     }
     for (auto side = m_sideFiles.cbegin(); side != m_sideFiles.cend(); ++side) {
@@ -337,10 +348,11 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
         return;
     }
 
+    // A structure output larger than any instrument needs is taken as none.
     QByteArray structure;
     QFile structureFile(structureOutputPath);
     if (structureFile.open(QIODevice::ReadOnly))
-        structure = structureFile.readAll();
+        structure = XmlInputGuard::readAll(structureFile).value_or(QByteArray());
 
     const QFileInfo plugin(QFile::decodeName(pluginPath));
     for (const VSTiScanRecord &record : text.records) {

@@ -1,9 +1,8 @@
 #include "vsti/VSTiPresetFile.h"
 
+#include "vsti/InstrumentXmlReader.h"
 #include "vsti/ParameterGroupXml.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 
 void VSTiPresetFile::read(const QString &file, VSTiTables &tables)
@@ -11,19 +10,26 @@ void VSTiPresetFile::read(const QString &file, VSTiTables &tables)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QDomDocument document;
-    if (!document.setContent(&in))
-        return;
-    if (document.doctype().name() != QLatin1String("VSTiPreset")
-        || document.documentElement().tagName() != QLatin1String("vstilist"))
+    InstrumentXmlReader reader(&in);
+    if (!reader.readDocumentElement(QStringLiteral("VSTiPreset"), QStringLiteral("vstilist")))
         return;
 
-    const QString tag = QStringLiteral("vsti");
-    for (QDomElement vsti = document.documentElement().firstChildElement(tag); !vsti.isNull();
-         vsti = vsti.nextSiblingElement(tag)) {
-        const QString name = vsti.attribute(QStringLiteral("name"));
-        if (name.isEmpty() || tables.parameterPaths.contains(name))
+    // Instruments are kept aside until the whole file has proved good.
+    QList<std::pair<QString, ParameterGroupXml::Instrument>> instruments;
+    while (reader.readNextChild()) {
+        const QString name = reader.name() == QLatin1String("vsti") ? reader.attribute(QLatin1StringView("name"))
+                                                                    : QString();
+        if (name.isEmpty()) {
+            reader.skipElement();
             continue;
-        ParameterGroupXml::readInstrument(tables, name, vsti);
+        }
+        instruments.append({name, ParameterGroupXml::readInstrument(reader)});
+    }
+    if (!reader.finish())
+        return;
+
+    for (auto &[name, instrument] : instruments) {
+        if (!tables.parameterPaths.contains(name))
+            ParameterGroupXml::insert(tables, name, std::move(instrument));
     }
 }

@@ -1,5 +1,7 @@
 #include "vsti/XmlSafeText.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isXmlChar(char32_t c)
@@ -12,6 +14,12 @@ bool isXmlChar(char32_t c)
 
 QString xmlSafeText(const QString &text)
 {
+    // Nearly every name is fine as it is: hand it back without a copy.
+    const bool clean = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0xD800;
+    });
+    if (clean)
+        return text;
     QString safe;
     safe.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -1,12 +1,19 @@
 // Load and save of bank files: one bank, and the 125 user banks the editor
-// reads from its data folder at start-up.
+// reads from its data folder at start-up. The load of the user banks also
+// times one run of xmllint (libxml2's well-formedness check, a plain C
+// parser that builds nothing) over the same files, and reports how many
+// times longer the load takes as "vs_xmllint".
 #include "device/api/memAPI.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -105,6 +112,29 @@ void BM_LoadUserBanks(benchmark::State &state)
             benchmark::DoNotOptimize(api->loadBankFile(api->newBank(), folder.filePath(file)));
     }
     state.SetItemsProcessed(state.iterations() * UserBankCount);
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty() || state.iterations() == 0)
+        return;
+    const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    QStringList arguments{QStringLiteral("--noout")};
+    for (const QString &file : files)
+        arguments << folder.filePath(file);
+    // The best of a few runs, as the load's mean is over warm caches too.
+    double xmllintSeconds = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.start(xmllint, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return;
+        xmllintSeconds = std::min(xmllintSeconds, timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["xmllint_ms"] = xmllintSeconds * 1000;
+    // Time per iteration over xmllint's time.
+    state.counters["vs_xmllint"] = benchmark::Counter(xmllintSeconds * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadUserBanks)->Unit(benchmark::kMillisecond);
 

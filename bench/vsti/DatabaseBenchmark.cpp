@@ -1,29 +1,37 @@
+// Reading and writing the VSTi database at 50, 500 and 5,000 instruments of
+// 200 parameters each. Each run also times `xmllint --noout` on the same file
+// and reports the ratio, and the peak memory growth against the file's size.
+// The 5,000-instrument runs need a few hundred megabytes and a minute.
+#include "bench/vsti/BenchSupport.h"
 #include "vsti/VSTiDatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
-constexpr int Instruments = 500;
 constexpr int ParametersPerInstrument = 200;
 constexpr int InstrumentsPerPlugin = 10;
 
-// A database of the size a well-stocked plug-in folder gives, with plug-in
-// files that exist so that reading keeps every entry.
-struct LargeDatabase
+// A database of the given size, with plug-in files that exist so that
+// reading keeps every entry.
+struct Database
 {
     QTemporaryDir dir;
     QString file;
     VSTiTables tables;
+    double xmllintSeconds = -1;
 
-    LargeDatabase()
+    explicit Database(int instruments)
     {
         file = dir.filePath("VSTiDatabase.xml");
-        for (int i = 0; i < Instruments; ++i) {
+        for (int i = 0; i < instruments; ++i) {
             const QString plugin = dir.filePath(QString("Plugin%1.dll").arg(i / InstrumentsPerPlugin));
             if (!QFile::exists(plugin)) {
                 QFile out(plugin);
@@ -43,35 +51,119 @@ struct LargeDatabase
             tables.parameterPaths.insert(name, paths);
             tables.files.insert(name, {QFileInfo(plugin), VST2});
         }
+        VSTiDatabaseFile::write(file, "Veltra 9", tables);
+        xmllintSeconds = bench::medianRunSeconds("xmllint", {"--noout", file});
     }
+
+    qint64 fileSize() const { return QFileInfo(file).size(); }
 };
 
-LargeDatabase &database()
+Database &database(int instruments)
 {
-    static LargeDatabase instance;
-    return instance;
+    // One size at a time keeps the 5,000 run's memory low.
+    static std::unique_ptr<Database> db;
+    static int size = -1;
+    if (size != instruments) {
+        db.reset();
+        db = std::make_unique<Database>(instruments);
+        size = instruments;
+    }
+    return *db;
+}
+
+void report(benchmark::State &state, const Database &db, double seconds, double peakBytes)
+{
+    state.counters["file_MB"] = double(db.fileSize()) / 1e6;
+    state.counters["xmllint_ms"] = db.xmllintSeconds * 1e3;
+    state.counters["x_xmllint"] = db.xmllintSeconds > 0 ? seconds / db.xmllintSeconds : -1;
+    state.counters["peak_MB"] = peakBytes / 1e6;
+    state.counters["peak_x_file"] = peakBytes / double(db.fileSize());
 }
 
 void BM_WriteDatabase(benchmark::State &state)
 {
-    LargeDatabase &db = database();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables));
+    Database &db = database(int(state.range(0)));
+    double seconds = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        // A first write: nothing to carry over, so the write alone is timed.
+        state.PauseTiming();
+        QFile::remove(db.file);
+        const bench::PeakMemory memory;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const bool written = VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        peak = std::max(peak, memory.growthBytes());
+        if (!written)
+            state.SkipWithError("the write failed");
+        state.ResumeTiming();
+    }
+    report(state, db, seconds / double(state.iterations()), peak);
 }
-BENCHMARK(BM_WriteDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDatabase)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RewriteDatabase(benchmark::State &state)
+{
+    // The other edition's element of the same size is carried over each time.
+    Database &db = database(int(state.range(0)));
+    QFile::remove(db.file);
+    VSTiDatabaseFile::write(db.file, "Ostrik 8", db.tables);
+    VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
+    const double xmllintSeconds = bench::medianRunSeconds("xmllint", {"--noout", db.file});
+    double seconds = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bench::PeakMemory memory;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const bool written = VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        peak = std::max(peak, memory.growthBytes());
+        if (!written)
+            state.SkipWithError("the write failed");
+        state.ResumeTiming();
+    }
+    report(state, db, seconds / double(state.iterations()), peak);
+    state.counters["xmllint_ms"] = xmllintSeconds * 1e3;
+    state.counters["x_xmllint"] = seconds / double(state.iterations()) / xmllintSeconds;
+    // Leave the file as the other benchmarks expect it.
+    QFile::remove(db.file);
+    VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
+}
+BENCHMARK(BM_RewriteDatabase)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReadDatabase(benchmark::State &state)
 {
-    LargeDatabase &db = database();
-    VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
+    Database &db = database(int(state.range(0)));
+    double seconds = 0;
+    double peak = 0;
+    double kept = 0; // what the filled tables hold afterwards
     for (auto _ : state) {
-        VSTiTables tables;
-        VSTiDatabaseFile::read(db.file, "Veltra 9", tables);
-        if (tables.files.size() != Instruments)
+        state.PauseTiming();
+        auto tables = std::make_unique<VSTiTables>();
+        const bench::PeakMemory memory;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        VSTiDatabaseFile::read(db.file, "Veltra 9", *tables);
+        seconds += double(timer.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        peak = std::max(peak, memory.growthBytes());
+        kept = std::max(kept, memory.currentGrowthBytes());
+        if (tables->files.size() != db.tables.files.size())
             state.SkipWithError("entries were dropped");
-        benchmark::DoNotOptimize(tables);
+        tables.reset(); // outside the timing
+        state.ResumeTiming();
     }
+    report(state, db, seconds / double(state.iterations()), peak);
+    state.counters["tables_MB"] = kept / 1e6;
 }
-BENCHMARK(BM_ReadDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDatabase)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -1,6 +1,8 @@
-// Cost of a scan of 1,000 candidate plug-ins: with a scanner that answers at
-// once, and without any scanner process, which leaves the driver's own work
-// (candidate search, list checks, bookkeeping); and the cost of one process.
+// The scan driver against the fake scanner: a full scan of 1,000 plug-ins
+// that are all instruments, the same without any scanner (the driver's own
+// work: candidate search, list checks, bookkeeping, the database write), a
+// rescan where every plug-in is already on the not-an-instrument list, and
+// the cost of one scanner process.
 #include "tests/vsti/ScanFixture.h"
 #include "vsti/ScannerProcess.h"
 
@@ -12,11 +14,19 @@ namespace {
 
 constexpr int kPluginCount = 1000;
 
-void writePlugins(ScanFixture &machine)
+QString pluginName(int index)
 {
-    for (int i = 0; i < kPluginCount; ++i)
-        machine.write(QStringLiteral("host/vst3/Plugin%1.vst3").arg(i, 4, 10, QLatin1Char('0')),
-                      FakeScannerFolder::fixture(3));
+    return QStringLiteral("host/vst3/Plugin%1.vst3").arg(index, 4, 10, QLatin1Char('0'));
+}
+
+// One instrument of 20 parameters in four groups, named after the plug-in.
+QByteArray instrumentOutput(int index)
+{
+    QByteArray text = "1\nSynth " + QByteArray::number(index) + "\n20\n";
+    for (int p = 0; p < 20; ++p)
+        text += QByteArray::number(p) + "\nParameter " + QByteArray::number(p) + "\n1\nGroup "
+            + QByteArray::number(p % 4) + '\n';
+    return text;
 }
 
 void scan(VSTiInfo &info)
@@ -29,10 +39,13 @@ void scan(VSTiInfo &info)
 void BM_ScanWithImmediateScanner(benchmark::State &state)
 {
     ScanFixture machine;
-    writePlugins(machine);
+    for (int i = 0; i < kPluginCount; ++i)
+        machine.write(pluginName(i), FakeScannerFolder::fixture(0, instrumentOutput(i)));
     for (auto _ : state) {
         machine.info().resetForFullScan();
         scan(machine.info());
+        if (machine.info().vstiNames().size() != kPluginCount + 2)
+            state.SkipWithError("not every plug-in was recorded as an instrument");
     }
     state.SetItemsProcessed(state.iterations() * kPluginCount);
 }
@@ -40,14 +53,42 @@ BENCHMARK(BM_ScanWithImmediateScanner)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_ScanWithoutScannerProcess(benchmark::State &state)
 {
+    // No scanner program exists, so no process is started and no plug-in is
+    // decided: each scan inspects all of them again.
     ScanFixture machine;
-    writePlugins(machine);
+    for (int i = 0; i < kPluginCount; ++i)
+        machine.write(pluginName(i), FakeScannerFolder::fixture(0, instrumentOutput(i)));
     const std::unique_ptr<VSTiInfo> info = machine.makeInfo(machine.path("no-scanner"));
     for (auto _ : state)
         scan(*info);
     state.SetItemsProcessed(state.iterations() * kPluginCount);
 }
 BENCHMARK(BM_ScanWithoutScannerProcess)->Unit(benchmark::kMillisecond);
+
+void BM_RescanListedPlugins(benchmark::State &state)
+{
+    // A first scan puts every plug-in on the not-an-instrument list; the
+    // timed rescans inspect none of them.
+    const int count = int(state.range(0));
+    ScanFixture machine;
+    for (int i = 0; i < count; ++i)
+        machine.write(pluginName(i), FakeScannerFolder::fixture(3));
+    scan(machine.info());
+    if (machine.notSynthList().size() != count) {
+        state.SkipWithError("the first scan did not list every plug-in");
+        return;
+    }
+    machine.scanner().clearRuns();
+    for (auto _ : state)
+        scan(machine.info());
+    if (!machine.scanner().runs().isEmpty())
+        state.SkipWithError("a rescan inspected a listed plug-in");
+    state.SetItemsProcessed(state.iterations() * count);
+    // Seconds per plug-in (shown as u for microseconds): flat when the rescan is linear.
+    state.counters["per_plugin"] = benchmark::Counter(double(state.iterations()) * count,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RescanListedPlugins)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_OneScannerProcess(benchmark::State &state)
 {

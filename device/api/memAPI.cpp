@@ -128,33 +128,28 @@ void memAPI::setAutoSend(bool on)
 void memAPI::addObserver(const MemAddress &address, MemChangeObserver *observer)
 {
     QMutexLocker locker(&m_observerLock);
-    m_observers.push_back(std::make_unique<PairAdrObs>(address, observer));
+    m_observers.add(address, observer);
 }
 
 void memAPI::removeObserver(MemChangeObserver *observer)
 {
     QMutexLocker locker(&m_observerLock);
-    for (auto &registration : m_observers) {
-        if (registration && registration->observer() == observer)
-            registration.reset();
-    }
-    if (m_walkDepth == 0)
-        m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
+    m_observers.remove(observer);
 }
 
 template <typename Matches>
 void memAPI::notifyMatching(Matches matches)
 {
     QMutexLocker locker(&m_observerLock);
-    ++m_walkDepth;
-    // By index: an observer may append or remove registrations while called.
-    for (std::size_t i = 0; i < m_observers.size(); ++i) {
-        const PairAdrObs *registration = m_observers[i].get();
-        if (registration && matches(registration->address()))
-            registration->observer()->memChanged();
+    m_observers.beginWalk();
+    // By position: an observer may append or remove registrations while called.
+    const auto &all = m_observers.all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ObserverIndex::Registration *registration = all[i].get();
+        if (!registration->removed && matches(registration->pair.address()))
+            registration->pair.observer()->memChanged();
     }
-    if (--m_walkDepth == 0)
-        m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), nullptr), m_observers.end());
+    m_observers.endWalk();
 }
 
 void memAPI::notifyBank(int bank)
@@ -177,13 +172,26 @@ void memAPI::notifyKnob(int bank, int templ, int knob)
 void memAPI::notifyAddress(const MemAddress &address)
 {
     const MemAddress wanted = address; // the caller's object may be one that an observer moves
-    notifyMatching([&wanted](const MemAddress &a) { return a.equals(wanted); });
+    QMutexLocker locker(&m_observerLock);
+    const ObserverIndex::Bucket *bucket = m_observers.filedAt(wanted);
+    if (!bucket)
+        return;
+    m_observers.beginWalk();
+    // By position: an observer may append or remove registrations while
+    // called; the bucket stays in place until the walk ends.
+    for (std::size_t i = 0; i < bucket->size(); ++i) {
+        const ObserverIndex::Registration *registration = (*bucket)[i];
+        if (registration && !registration->removed && registration->pair.address().equals(wanted))
+            registration->pair.observer()->memChanged();
+    }
+    m_observers.endWalk();
 }
 
-void memAPI::changeObservedAddress(const std::function<void()> &change)
+void memAPI::changeObservedAddress(const MemAddress &object, const std::function<void()> &change)
 {
     QMutexLocker locker(&m_observerLock);
     change();
+    m_observers.refile(object);
 }
 
 bool memAPI::takeTemplateNumberEcho(int value)

@@ -2,7 +2,7 @@
 
 #include "device/api/KeyboardSink.h"
 #include "device/model/MemAddress.h"
-#include "device/api/PairAdrObs.h"
+#include "device/api/ObserverIndex.h"
 #include "device/model/RangedInt.h"
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/KeyboardProtocol.h"
@@ -72,8 +72,10 @@ public:
     void notifyKnob(int bank, int templ, int knob);
     void notifyAddress(const MemAddress &address);
     // Runs a change of an address object that registrations refer to while
-    // no walk reads it, so a walk on another thread never sees it half moved.
-    void changeObservedAddress(const std::function<void()> &change);
+    // no walk reads it, so a walk on another thread never sees it half moved,
+    // and files its registrations under the new address. A registered
+    // address object changes only through here.
+    void changeObservedAddress(const MemAddress &object, const std::function<void()> &change);
 
     // The decoder's side of the echo bookkeeping: true (and the entry gone)
     // when the keyboard reports the template number sent first and not yet
@@ -197,11 +199,11 @@ private:
 
     QList<int> m_pendingTemplateNumbers;
     mutable QMutex m_pendingLock;
-    // Entries removed during a walk are nulled and compacted when the
-    // outermost walk ends, so an observer that deletes a control while
-    // being called cannot break the walk.
-    std::vector<std::unique_ptr<PairAdrObs>> m_observers;
-    int m_walkDepth = 0;
+    // Filed by address, so a write reaches its own observers without walking
+    // the others. Entries removed during a walk stay, marked, until the
+    // outermost walk ends, so an observer that deletes a control while being
+    // called cannot break the walk.
+    ObserverIndex m_observers;
     QRecursiveMutex m_observerLock;
     // Where each item lies on the keyboard and in a bulk block; handed to the
     // port registry, the encoder and the decoder, which only borrow them.

@@ -4,6 +4,9 @@
 // and sending rules as an edit.
 #include "device/api/memAPI.h"
 
+#include "device/api/BankDocument.h"
+#include "platform/XmlInputGuard.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
@@ -55,6 +58,94 @@ void report(QString *error, const QString &message)
 {
     if (error)
         *error = message;
+}
+
+// A bank file has 30 templates of a few hundred bytes: anything near this
+// size is not one, and refusing it early keeps a stray large file in the
+// banks folder from stalling the start.
+constexpr qint64 MaxBankFileSize = XmlInputGuard::MaxDocumentSize;
+
+QString parseError(qint64 line, const QString &parserMessage)
+{
+    // The line goes in before the parser's text, which could hold a "%".
+    return QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + QStringLiteral(")");
+}
+
+// The element readers work on the DOM (clipboard documents, and bank files
+// the compact tree does not model) and on the compact tree of a bank file
+// alike; each gives the first child element of a name and the text below an
+// element.
+struct DomNode
+{
+    QDomElement element;
+    bool isNull() const { return element.isNull(); }
+    DomNode child(int name) const { return {element.firstChildElement(BankDocument::nameText(name))}; }
+    QString text() const { return element.text(); }
+};
+
+struct TreeNode
+{
+    const BankDocument *document;
+    int element;
+    bool isNull() const { return element < 0; }
+    TreeNode child(int name) const { return {document, document->child(element, name)}; }
+    QString text() const { return document->text(element); }
+};
+
+template <class Node>
+bool readString(memAPI &api, const Node &parent, int name, const MemAddress &address)
+{
+    const Node child = parent.child(name);
+    if (child.isNull())
+        return false;
+    api.setStringValue(address, child.text());
+    return true;
+}
+
+template <class Node>
+bool readInt(memAPI &api, const Node &parent, int name, const MemAddress &address)
+{
+    const Node child = parent.child(name);
+    if (child.isNull())
+        return false;
+    api.setValue(address, child.text().toInt());
+    return true;
+}
+
+// Every item is read even after one was missing; the result tells whether
+// all were there.
+template <class Node>
+bool readKnob(memAPI &api, const Node &element, int bank, int templ, int knob)
+{
+    bool complete = readString(api, element, BankDocument::DisplayNameTag, MemAddress(bank, templ, knob, 0));
+    complete &= readInt(api, element, BankDocument::CcNumberTag, MemAddress(bank, templ, knob, 1));
+    complete &= readInt(api, element, BankDocument::DisplayFormatTag, MemAddress(bank, templ, knob, 2));
+    complete &= readInt(api, element, BankDocument::RemoteNumberTag, MemAddress(bank, templ, knob, 3));
+    return complete;
+}
+
+template <class Node>
+bool readTemplate(memAPI &api, const Node &element, int bank, int templ)
+{
+    bool complete = readString(api, element, BankDocument::NameTag, MemAddress(bank, templ, 8, -1));
+    complete &= readString(api, element, BankDocument::VstiNameTag, MemAddress(bank, templ, 10, -1));
+    complete &= readInt(api, element, BankDocument::ControlTypeTag, MemAddress(bank, templ, 9, -1));
+    for (int knob = 0; knob < MemAddress::KnobCount; ++knob) {
+        const Node child = element.child(BankDocument::FirstKnobTag + knob);
+        complete &= !child.isNull() && readKnob(api, child, bank, templ, knob);
+    }
+    return complete;
+}
+
+template <class Node>
+bool readBank(memAPI &api, const Node &element, int bank)
+{
+    bool complete = readString(api, element, BankDocument::NameTag, MemAddress(bank, 30, -1, -1));
+    for (int templ = 0; templ < MemAddress::TemplateCount; ++templ) {
+        const Node child = element.child(BankDocument::FirstTemplateTag + templ);
+        complete &= !child.isNull() && readTemplate(api, child, bank, templ);
+    }
+    return complete;
 }
 
 } // namespace
@@ -129,36 +220,21 @@ bool memAPI::readKnobElement(const QDomElement &element, int bank, int templ, in
 {
     if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
         return false;
-    // Every item is read even after one was missing.
-    bool complete = readStringElement(element, QStringLiteral("displayname"), MemAddress(bank, templ, knob, 0));
-    complete &= readIntElement(element, QStringLiteral("ccnumber"), MemAddress(bank, templ, knob, 1));
-    complete &= readIntElement(element, QStringLiteral("displayformat"), MemAddress(bank, templ, knob, 2));
-    complete &= readIntElement(element, QStringLiteral("remotenumber"), MemAddress(bank, templ, knob, 3));
-    return complete;
+    return readKnob(*this, DomNode{element}, bank, templ, knob);
 }
 
 bool memAPI::readTemplateElement(const QDomElement &element, int bank, int templ, const QString &tag)
 {
     if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
         return false;
-    bool complete = readStringElement(element, QStringLiteral("name"), MemAddress(bank, templ, 8, -1));
-    complete &= readStringElement(element, QStringLiteral("vstiname"), MemAddress(bank, templ, 10, -1));
-    complete &= readIntElement(element, QStringLiteral("controltype"), MemAddress(bank, templ, 9, -1));
-    for (int knob = 0; knob < MemAddress::KnobCount; ++knob) {
-        const QDomElement child = element.firstChildElement(QString::fromLatin1(KnobTags[knob]));
-        complete &= readKnobElement(child, bank, templ, knob);
-    }
-    return complete;
+    return readTemplate(*this, DomNode{element}, bank, templ);
 }
 
 bool memAPI::readBankElement(const QDomElement &element, int bank, const QString &tag)
 {
     if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
         return false;
-    bool complete = readStringElement(element, QStringLiteral("name"), MemAddress(bank, 30, -1, -1));
-    for (int templ = 0; templ < MemAddress::TemplateCount; ++templ)
-        complete &= readTemplateElement(element.firstChildElement(templateTag(templ)), bank, templ);
-    return complete;
+    return readBank(*this, DomNode{element}, bank);
 }
 
 bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
@@ -168,27 +244,51 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
         report(error, QStringLiteral("File is not found."));
         return false;
     }
-
-    QString message;
-    QDomDocument document;
-    QString parserMessage;
-    int line = 0;
-    int column = 0;
-    // Without an XML declaration the parser reads UTF-8, which is what the
-    // writer below produces.
-    if (!document.setContent(&file, true, &parserMessage, &line, &column)) {
-        // The line goes in before the parser's text, which could hold a "%".
-        message = QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + QStringLiteral(")");
-    } else if (document.doctype().name() != DocumentTypeName) {
-        message = QStringLiteral("File is not an editor file.");
-    } else if (document.documentElement().tagName() != BankTag) {
-        message = QStringLiteral("Root tag ID name is different.");
-    } else if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > FileVersion.toDouble()) {
-        message = QStringLiteral("It doesn't correspond to this version.");
-    } else if (!readBankElement(document.documentElement(), bank)) {
-        message = QStringLiteral("Parameter is not found.");
-    }
+    const std::optional<QByteArray> content = XmlInputGuard::readAll(file, MaxBankFileSize);
     file.close();
+    if (!content) {
+        const XmlInputGuard::Refusal refusal = XmlInputGuard::tooLarge();
+        report(error, parseError(refusal.line, refusal.reason));
+        return false;
+    }
+
+    const QString version = QStringLiteral("version");
+    QString message;
+    BankDocument tree;
+    QDomDocument document;
+    switch (tree.read(*content)) {
+    case BankDocument::Outcome::Refused:
+        message = parseError(tree.refusal()->line, tree.refusal()->reason);
+        break;
+    case BankDocument::Outcome::Read:
+        if (tree.doctypeName() != DocumentTypeName)
+            message = QStringLiteral("File is not an editor file.");
+        else if (tree.rootTag() != BankTag)
+            message = QStringLiteral("Root tag ID name is different.");
+        else if (tree.rootVersion().toDouble() > FileVersion.toDouble())
+            message = QStringLiteral("It doesn't correspond to this version.");
+        else if (!readBank(*this, TreeNode{&tree, tree.root()}, bank))
+            message = QStringLiteral("Parameter is not found.");
+        break;
+    case BankDocument::Outcome::NeedsDom: {
+        QString parserMessage;
+        int line = 0;
+        int column = 0;
+        // Without an XML declaration the parser reads UTF-8, which is what
+        // the writer below produces.
+        if (!document.setContent(*content, true, &parserMessage, &line, &column))
+            message = parseError(line, parserMessage);
+        else if (document.doctype().name() != DocumentTypeName)
+            message = QStringLiteral("File is not an editor file.");
+        else if (document.documentElement().tagName() != BankTag)
+            message = QStringLiteral("Root tag ID name is different.");
+        else if (document.documentElement().attribute(version).toDouble() > FileVersion.toDouble())
+            message = QStringLiteral("It doesn't correspond to this version.");
+        else if (!readBankElement(document.documentElement(), bank))
+            message = QStringLiteral("Parameter is not found.");
+        break;
+    }
+    }
 
     if (message.isEmpty())
         return true;

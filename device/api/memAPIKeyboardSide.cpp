@@ -38,8 +38,11 @@ bool memAPI::KeyboardSide::isBulkReceiveEnabled() const
 
 void memAPI::KeyboardSide::bulkReceiveCompleted()
 {
-    emit m_api.completeBulkReceive();
+    // Reception ends before the completion is announced: a receiver that
+    // asks for the next dump straight away must not have its request
+    // switched off by this one's end.
     m_api.endBulkReceive();
+    emit m_api.completeBulkReceive();
 }
 
 bool memAPI::KeyboardSide::takeTemplateNumberEcho(int value)

@@ -72,7 +72,7 @@ void Controller::moveAddress(const std::function<void(MemAddress &)> &change)
     }
     // A registration reads this very object during walks, which may run on
     // a MIDI input thread.
-    m_memAPI->changeObservedAddress([&] { change(address); });
+    m_memAPI->changeObservedAddress(address, [&] { change(address); });
     m_memAPI->notifyAddress(address);
 }
 

@@ -1,6 +1,7 @@
 #include "device/midi/TMIDITransport.h"
 
 #include "device/midi/TMIDIReaderRefConInterface.h"
+#include "platform/midi/MidiStatus.h"
 
 #include <QThread>
 
@@ -63,23 +64,10 @@ int TMIDITransport::processInput(int count, const std::uint8_t *bytes)
     return 0;
 }
 
-int TMIDITransport::shortMessageLength(std::uint8_t status)
-{
-    switch (status & 0xF0) {
-    case 0xC0:
-    case 0xD0:
-        return 2;
-    case 0xF0:
-        return status == 0xF2 ? 3 : status == 0xF3 ? 2 : 1;
-    default:
-        return 3;
-    }
-}
-
 int TMIDITransport::parseShortMessage(int count, const std::uint8_t *bytes)
 {
     const std::uint8_t status = bytes[0];
-    const int length = shortMessageLength(status);
+    const int length = MidiStatus::shortMessageLength(status);
     if (count < length)
         return count;
 

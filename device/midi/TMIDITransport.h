@@ -33,8 +33,6 @@ public:
     AutoResetEvent &inputWaiting() { return m_inputWaiting; }
 
 protected:
-    // Bytes of the short message that starts with this status, status included.
-    static int shortMessageLength(std::uint8_t status);
     int parseShortMessage(int count, const std::uint8_t *bytes);
     int parseSysEx(int count, const std::uint8_t *bytes);
 

@@ -4,6 +4,7 @@
 #include "device/midi/MidiLog.h"
 #include "device/midi/OutputDoneSignal.h"
 #include "device/midi/TMIDIEventPushThread.h"
+#include "platform/midi/MidiStatus.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -163,7 +164,7 @@ int TWinMIDI::processInput(int, const std::uint8_t *)
             // real-time byte interrupts between two of its buffers.
             const std::uint8_t packed[4] = {std::uint8_t(param), std::uint8_t(param >> 8),
                                             std::uint8_t(param >> 16), 0};
-            TMIDITransport::processInput(shortMessageLength(packed[0]), packed);
+            TMIDITransport::processInput(MidiStatus::shortMessageLength(packed[0]), packed);
         } else if (code == MIM_LONGDATA || code == MIM_LONGERROR) {
             if (MIDIHDR *header = ownInputHeader(param)) {
                 int length = 0;

@@ -31,6 +31,14 @@ public:
         return holder;
     }
 
+    // Takes over a reference the caller holds on pointer.
+    static FUnknownPtr adopt(I* pointer)
+    {
+        FUnknownPtr holder;
+        holder.m_pointer = pointer;
+        return holder;
+    }
+
     FUnknownPtr(FUnknownPtr&& other) noexcept : m_pointer(other.m_pointer) { other.m_pointer = nullptr; }
     FUnknownPtr& operator=(FUnknownPtr&& other) noexcept
     {
@@ -50,6 +58,22 @@ public:
     {
         if (m_pointer)
             m_pointer->release();
+    }
+
+    // Releases the held pointer and holds none.
+    void reset()
+    {
+        if (m_pointer)
+            m_pointer->release();
+        m_pointer = nullptr;
+    }
+
+    // Hands the pointer and its reference to the caller, holding none.
+    I* take()
+    {
+        I* taken = m_pointer;
+        m_pointer = nullptr;
+        return taken;
     }
 
     I* get() const { return m_pointer; }

@@ -1,6 +1,7 @@
 #include "platform/midi/MidiApi.h"
 
 #include "platform/midi/MidiDriver.h"
+#include "platform/midi/MidiStatus.h"
 
 #include <QString>
 
@@ -39,27 +40,7 @@ void track(const void *handle, bool live)
         g_handles.erase(handle);
 }
 
-int shortMessageLength(std::uint8_t status)
-{
-    switch (status & 0xF0) {
-    case 0xC0:
-    case 0xD0:
-        return 2;
-    case 0xF0:
-        break;
-    default:
-        return 3;
-    }
-    switch (status) {
-    case 0xF1:
-    case 0xF3:
-        return 2;
-    case 0xF2:
-        return 3;
-    default:
-        return 1;
-    }
-}
+using MidiStatus::shortMessageLength;
 
 template <typename Caps>
 MMRESULT fillCaps(MidiDriver::Side side, UINT deviceId, Caps *caps, UINT capsSize)

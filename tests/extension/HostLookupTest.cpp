@@ -169,11 +169,11 @@ TEST_F(HostLookupTest, OneRequestFindsQuickControlAndDestination)
 
     MockHostObject* quickControls = static_cast<MockHostObject*>(
         HostLookup::findObject(nullptr, studio.synthChannel, "Quick Controls"));
-    EXPECT_EQ(requests[0].parameter, static_cast<IHostParameter*>(quickControls->parameter("QuickControl3")));
+    EXPECT_EQ(requests[0].parameter.get(), static_cast<IHostParameter*>(quickControls->parameter("QuickControl3")));
     EXPECT_EQ(requests[0].title, u"QuickControl3");
-    EXPECT_EQ(requests[1].parameter, static_cast<IHostParameter*>(quickControls->parameter("QDestination3")));
+    EXPECT_EQ(requests[1].parameter.get(), static_cast<IHostParameter*>(quickControls->parameter("QDestination3")));
     EXPECT_EQ(requests[1].title, u"QDestination3");
-    ASSERT_NE(requests[2].parameter, nullptr);
+    ASSERT_NE(requests[2].parameter.get(), nullptr);
     EXPECT_EQ(requests[2].parameter->getIdentifier(), 4201);
     EXPECT_EQ(requests[2].title, u"Pan Left-Right");
     EXPECT_EQ(requests[3].title, u"Pan Right");

@@ -5,7 +5,7 @@
 #include "extension/QZ_HWRemote.h"
 #include "extension/SysExQueue.h"
 #include "extension/SysExQueueList.h"
-#include "tests/extension/Eventually.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/mockhost/MockHostApplication.h"
 #include "tests/support/mockhost/MockRemoteDeviceHost.h"
 

@@ -1,4 +1,4 @@
-#include "tests/extension/Eventually.h"
+#include "tests/support/Eventually.h"
 #include "tests/extension/ServiceFixture.h"
 
 #include "extension/host/ServiceHandlers.h"

@@ -3,7 +3,7 @@
 #include "extension/ISender.h"
 #include "extension/SysExQueue.h"
 #include "extension/SysExQueueList.h"
-#include "tests/extension/Eventually.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/midi/AlsaMidiDriver.h"
 #include "platform/midi/MidiApi.h"
 #include "platform/midi/VirtualMidiDriver.h"
-#include "tests/device/midi/WaitUntil.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +201,7 @@ TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
     ASSERT_EQ(midiOutLongMsg(out, &a, sizeof a), MMSYSERR_NOERROR);
     ASSERT_EQ(midiOutLongMsg(out, &b, sizeof b), MMSYSERR_NOERROR);
     EXPECT_EQ(midiOutShortMsg(out, 0x00403C90), MMSYSERR_NOERROR);
-    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
+    ASSERT_TRUE(eventually([&] { return done == 2; }));
     const auto sent = driver->sent("Pad-1");
     std::vector<Bytes> longOnes;
     for (const auto &m : sent)
@@ -210,8 +210,8 @@ TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
     EXPECT_EQ(longOnes, (std::vector<Bytes>{{0xF0, 0x43, 0xF7}, {0xF0, 0x44, 0xF7}}));
     EXPECT_EQ(sent.size(), 3u);
     // Done once the driver lets go of them.
-    EXPECT_TRUE(waitUntil([&] { return midiOutUnprepareHeader(out, &a, sizeof a) == MMSYSERR_NOERROR; }));
-    EXPECT_TRUE(waitUntil([&] { return midiOutUnprepareHeader(out, &b, sizeof b) == MMSYSERR_NOERROR; }));
+    EXPECT_TRUE(eventually([&] { return midiOutUnprepareHeader(out, &a, sizeof a) == MMSYSERR_NOERROR; }));
+    EXPECT_TRUE(eventually([&] { return midiOutUnprepareHeader(out, &b, sizeof b) == MMSYSERR_NOERROR; }));
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
@@ -265,7 +265,7 @@ TEST_F(MidiApiTest, ResetGivesBackASendJustReachingAStalledDevice)
             ++finished;
         }
     });
-    const bool allReturned = waitUntil([&] { return finished == rounds; }, std::chrono::seconds(30));
+    const bool allReturned = eventually([&] { return finished == rounds; }, std::chrono::seconds(30));
     driver->setSendStalls("Pad-1", false);  // frees a reset that hangs, so the test can end
     resetter.join();
     EXPECT_TRUE(allReturned) << "a reset hung after " << finished << " rounds";
@@ -316,7 +316,7 @@ TEST_F(MidiApiTest, RandomInputNeverOverfillsABuffer)
         driver->inject("Pad-1", chunk);
     }
     driver->inject("Pad-1", {0xF7, 0xF0, 0x01, 0xF7});
-    EXPECT_TRUE(waitUntil([&] { return requeue.filled > 0; }));
+    EXPECT_TRUE(eventually([&] { return requeue.filled > 0; }));
     requeue.on = false;
     midiInReset(in);
     for (MIDIHDR &h : own)

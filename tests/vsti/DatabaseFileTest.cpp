@@ -1,11 +1,16 @@
+#include "vsti/InstrumentXmlReader.h"
 #include "vsti/ParameterGroupXml.h"
 #include "vsti/VSTiDatabaseFile.h"
+#include "vsti/VSTiPresetFile.h"
 
 #include "tests/vsti/TempTree.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -191,6 +196,13 @@ TEST_F(DatabaseFileTest, ForeignOrBrokenFilesAreReplacedAndReadAsEmpty)
         // damaged: nested far deeper than any database is written
         "<!DOCTYPE VSTiDatabase>\n<dawlist><daw name=\"Ostrik 8\">" + QByteArray("<group name=\"g\">").repeated(10000)
             + QByteArray("</group>").repeated(10000) + "</daw></dawlist>",
+        // damaged at the very end, after a complete edition
+        "<!DOCTYPE VSTiDatabase>\n<dawlist><daw name=\"Ostrik 8\"/></dawlist><dawlist>",
+        // entities: no database declares them, and expanding them would blow a few bytes up to gigabytes
+        "<!DOCTYPE VSTiDatabase [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
+        "<dawlist><daw name=\"Ostrik 8\"><vsti name=\"&d;&d;&d;&d;&d;&d;&d;&d;\"/></daw></dawlist>",
+        "<!DOCTYPE VSTiDatabase [<!ENTITY % p \"x\">]>\n<dawlist><daw name=\"Ostrik 8\"/></dawlist>",
     };
     for (const QByteArray &content : foreignFiles) {
         m_tree.file("VSTiDatabase.xml", content);
@@ -226,13 +238,132 @@ TEST(ParameterGroupXml, NestingIsBounded)
         xml += QString("<group name=\"g%1\"><parameter id=\"%1\" name=\"p%1\"/>").arg(level);
     for (int level = 0; level < 100; ++level)
         xml += "</group>";
-    QDomDocument document;
-    ASSERT_TRUE(document.setContent("<vsti>" + xml + "</vsti>"));
+    QByteArray content = ("<!DOCTYPE VSTiPreset><vstilist><vsti>" + xml + "</vsti></vstilist>").toUtf8();
+    QBuffer buffer(&content);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    InstrumentXmlReader reader(&buffer);
+    ASSERT_TRUE(reader.readDocumentElement("VSTiPreset", "vstilist"));
+    ASSERT_TRUE(reader.readNextChild());
 
     ParameterList list;
     QHash<qint32, ParameterPath> paths;
-    ParameterGroupXml::read(list, paths, document.documentElement(), ParameterPath());
+    ParameterGroupXml::read(reader, list, paths, ParameterPath());
+    EXPECT_TRUE(reader.finish());
     ASSERT_EQ(list.size(), ParameterGroupXml::MaxGroupDepth);
     EXPECT_EQ(list.last().path.size(), ParameterGroupXml::MaxGroupDepth + 1);
     EXPECT_EQ(list.last().id, ParameterGroupXml::MaxGroupDepth - 1);
+}
+
+namespace {
+
+// The system's file operations, with one kind of call failing as a full or
+// failing disk makes it fail.
+class FailingOperations : public FileOperations
+{
+public:
+    enum class Failing { Nothing, Open, Write, ShortWrite, Sync, Close, Rename };
+
+    Failing failing = Failing::Nothing;
+    int writesBeforeFailure = 0; // writes that still succeed before Write fails
+
+    int open(const char *path, int flags, mode_t mode) override
+    {
+        return failing == Failing::Open ? fail(ENOSPC) : FileOperations::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void *data, size_t size) override
+    {
+        if (failing == Failing::Write && writesBeforeFailure-- <= 0)
+            return fail(ENOSPC);
+        // A full disk first takes part of a write, then refuses the rest.
+        if (failing == Failing::ShortWrite && size > 1)
+            return FileOperations::write(fd, data, size / 2);
+        if (failing == Failing::ShortWrite)
+            return fail(ENOSPC);
+        return FileOperations::write(fd, data, size);
+    }
+    int fdatasync(int fd) override { return failing == Failing::Sync ? fail(EIO) : FileOperations::fdatasync(fd); }
+    int close(int fd) override
+    {
+        const int result = FileOperations::close(fd);
+        return failing == Failing::Close ? fail(EIO) : result;
+    }
+    int rename(const char *from, const char *to) override
+    {
+        return failing == Failing::Rename ? fail(EXDEV) : FileOperations::rename(from, to);
+    }
+
+private:
+    static int fail(int error)
+    {
+        errno = error;
+        return -1;
+    }
+};
+
+QByteArray contentOf(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(DatabaseFileTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole)
+{
+    VSTiTables old;
+    addInstrument(old, "Synth", m_synth, VST2, {{1, {"Cutoff"}}});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", old));
+    const QByteArray before = contentOf(m_database);
+
+    // Large enough to take several buffered writes.
+    VSTiTables large;
+    ParameterList parameters;
+    for (int id = 0; id < 5000; ++id)
+        parameters.append({id, {"Section", QString("Parameter %1").arg(id)}});
+    addInstrument(large, "Synth", m_synth, VST2, parameters);
+
+    using Failing = FailingOperations::Failing;
+    const struct {
+        Failing failing;
+        int writesBeforeFailure;
+    } cases[] = {
+        {Failing::Open, 0},  {Failing::Write, 0}, {Failing::Write, 2}, {Failing::ShortWrite, 0},
+        {Failing::Sync, 0},  {Failing::Close, 0}, {Failing::Rename, 0},
+    };
+    for (const auto &test : cases) {
+        FailingOperations operations;
+        operations.failing = test.failing;
+        operations.writesBeforeFailure = test.writesBeforeFailure;
+        EXPECT_FALSE(VSTiDatabaseFile::write(m_database, "Veltra 9", large, operations))
+            << int(test.failing) << " after " << test.writesBeforeFailure;
+        EXPECT_EQ(contentOf(m_database), before) << int(test.failing);
+        EXPECT_EQ(QDir(m_tree.path()).entryList(QDir::Files), QStringList{"VSTiDatabase.xml"}) << int(test.failing);
+    }
+
+    FailingOperations working;
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", large, working));
+    EXPECT_EQ(readBack(m_database, "Veltra 9").parameters.value("Synth"), parameters);
+}
+
+TEST_F(DatabaseFileTest, PresetFilesThatAreDamagedOrDeclareEntitiesGiveNothing)
+{
+    const QByteArray good = "<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Synth\"><group name=\"Filter\">"
+                            "<parameter id=\"1\" name=\"Cutoff\"/></group></vsti></vstilist>";
+    VSTiTables tables;
+    VSTiPresetFile::read(m_tree.file("good.xml", good), tables);
+    EXPECT_EQ(tables.parameters.value("Synth"), (ParameterList{{1, {"Filter", "Cutoff"}}}));
+
+    const QByteArray bad[] = {
+        good.left(good.size() - 3),
+        "<!DOCTYPE VSTiPreset [<!ENTITY n \"Synth\">]>\n<vstilist><vsti name=\"&n;\">"
+        "<parameter id=\"1\" name=\"Cutoff\"/></vsti></vstilist>",
+        "<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Synth\"><parameter id=\"1\" name=\"Cutoff\"/></vsti>"
+            + QByteArray("<x>").repeated(InstrumentXmlReader::MaxDepth) + QByteArray("</x>").repeated(InstrumentXmlReader::MaxDepth)
+            + "</vstilist>",
+    };
+    for (const QByteArray &content : bad) {
+        VSTiTables none;
+        VSTiPresetFile::read(m_tree.file("bad.xml", content), none);
+        EXPECT_TRUE(none.parameters.isEmpty()) << content.left(80).constData();
+    }
 }

@@ -130,7 +130,19 @@ TEST(PluginFolders, ReadsTheVst2FoldersOfTheHostList)
 
     const QString foreign = tree.file("foreign.xml", "<Other><list name=\"Entries\" type=\"list\"/></Other>");
     const QString broken = tree.file("broken.xml", "<Vst2xPlugins><list");
-    for (const QString &path : {foreign, broken, tree.path("missing.xml")})
+    // Crafted lists: a valid entry buried under a million levels, behind an
+    // expanding entity, or past the size any host writes, yields nothing.
+    const QByteArray entry = R"(<list name="Entries" type="list"><item><string name="Group" value="Vst2xPlugManager"/>)"
+        R"(<member name="Values"><member name="PathList"><list name="paths" type="obj"><obj class="FNPath">)"
+        R"(<string name="Path" value="/x/"/><string name="Name" value="VST"/></obj></list></member></member></item></list>)";
+    const QString deep = tree.file("deep.xml", "<Vst2xPlugins>" + entry + QByteArray("<a>").repeated(1000000)
+                                                   + QByteArray("</a>").repeated(1000000) + "</Vst2xPlugins>");
+    const QString entity = tree.file("entity.xml", "<!DOCTYPE Vst2xPlugins [<!ENTITY e \"" + QByteArray(4000, 'x')
+                                                       + "\">]><Vst2xPlugins>" + entry
+                                                       + QByteArray("<s v=\"&e;\"/>").repeated(100000) + "</Vst2xPlugins>");
+    const QString huge = tree.file("huge.xml", "<Vst2xPlugins>" + entry + "<!--" + QByteArray(17 << 20, ' ')
+                                                   + "--></Vst2xPlugins>");
+    for (const QString &path : {foreign, broken, tree.path("missing.xml"), deep, entity, huge})
         EXPECT_TRUE(PluginFolders::hostListFolders(path).isEmpty()) << path.toStdString();
 
     QStringList folders{tree.path() + "/VSTPlugIns"};

@@ -1,7 +1,7 @@
 #include "device/midi/ComuController.h"
 #include "tests/device/midi/RecordingProcessor.h"
 #include "tests/device/midi/VirtualPortsFixture.h"
-#include "tests/device/midi/WaitUntil.h"
+#include "tests/support/Eventually.h"
 
 #include <QCoreApplication>
 
@@ -68,7 +68,7 @@ TEST_F(ComuControllerTest, OutputPortsOpenOnceAndSendOnlyWhileOpen)
     EXPECT_EQ(registry.midiOutDispatch(event, 0), S_OK);
     EXPECT_TRUE(driver->sent("Pad-3").empty());
     EXPECT_EQ(registry.midiOutDispatch(event, MPASYNC_SEND_NOW), S_OK);
-    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-3").size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return driver->sent("Pad-3").size() == 1; }));
     EXPECT_EQ(driver->sent("Pad-3")[0].bytes,
               (std::vector<std::uint8_t>{0xF0, 0x43, 0x20, 0x7F, 0x09, 0x0E, 0x00, 0x00, 0xF7}));
 
@@ -134,7 +134,7 @@ TEST_F(ComuControllerTest, SendersOfOnePortAreSerialised)
     }
     for (auto &s : senders)
         s.join();
-    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 8; }));
+    ASSERT_TRUE(eventually([&] { return driver->sent("Pad-1").size() == 8; }));
     const auto sent = driver->sent("Pad-1");
     // Each message's two chunks follow each other.
     for (std::size_t i = 0; i < sent.size(); i += 2) {

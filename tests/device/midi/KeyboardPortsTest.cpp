@@ -1,6 +1,6 @@
 #include "device/midi/ComuController.h"
 #include "tests/device/midi/RecordingProcessor.h"
-#include "tests/device/midi/WaitUntil.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 
 #include <QSettings>

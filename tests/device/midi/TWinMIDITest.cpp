@@ -4,7 +4,7 @@
 #include "device/midi/TWinMIDI.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/device/midi/RecordingProcessor.h"
-#include "tests/device/midi/WaitUntil.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST_F(TWinMIDITest, LongMessagesGoOutInChunksWithAPauseBetween)
 
     const Bytes fits = sysex(4095, 0x11);  // with its status, exactly one buffer
     ASSERT_TRUE(out.send(int(fits.size()), fits.data(), 0xF0));
-    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return driver->sent("Pad-1").size() == 1; }));
     auto sent = driver->sent("Pad-1");
     EXPECT_EQ(sent[0].bytes.size(), 4096u);
     EXPECT_EQ(sent[0].bytes.front(), 0xF0);
@@ -57,7 +57,7 @@ TEST_F(TWinMIDITest, LongMessagesGoOutInChunksWithAPauseBetween)
     driver->clearSent("Pad-1");
     const Bytes over = sysex(4096, 0x22);
     ASSERT_TRUE(out.send(int(over.size()), over.data(), 0xF0));
-    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return driver->sent("Pad-1").size() == 2; }));
     sent = driver->sent("Pad-1");
     EXPECT_EQ(sent[0].bytes.size(), 4096u);
     EXPECT_EQ(sent[1].bytes, Bytes{0xF7});
@@ -82,7 +82,7 @@ TEST_F(TWinMIDITest, BulkDumpMessagesGoOutWholeInOrderAndWithoutPauses)
         ASSERT_TRUE(out.send(int(message.size()), message.data(), 0xF0));
         ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timing.chunkPauseMs)) << i;
     }
-    ASSERT_TRUE(waitUntil([&] { return driver->sent("Pad-1").size() == 64; }));
+    ASSERT_TRUE(eventually([&] { return driver->sent("Pad-1").size() == 64; }));
     const auto sent = driver->sent("Pad-1");
     for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(sent[i].bytes.size(), 132u);
@@ -214,11 +214,11 @@ TEST_F(TWinMIDITest, ClosingWhileBusyDeliversEverythingQueuedFirst)
     const int queued = 50;
     for (int i = 0; i < queued; ++i)
         driver->inject("Pad-1", {0xF0, std::uint8_t(i), 0xF7});
-    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == queued * TWinMIDI::kRecordSize; }));
+    ASSERT_TRUE(eventually([&] { return input.pendingInputBytes() == queued * TWinMIDI::kRecordSize; }));
 
     std::thread closer([&] { input.closeInput(); });
     // The stop record goes in behind what is queued.
-    EXPECT_TRUE(waitUntil([&] { return input.pendingInputBytes() == (queued + 1) * TWinMIDI::kRecordSize; }));
+    EXPECT_TRUE(eventually([&] { return input.pendingInputBytes() == (queued + 1) * TWinMIDI::kRecordSize; }));
     processor.release();
     closer.join();
     const auto events = processor.events();
@@ -239,10 +239,10 @@ TEST_F(TWinMIDITest, CrowdedRingBufferKeepsRoomForLongData)
     const int crowd = (TWinMIDI::kRingSize - TWinMIDI::kShortMessageReserve) / TWinMIDI::kRecordSize + 1;
     for (int i = 0; i < crowd; ++i)
         driver->inject("Pad-1", {0xF0, 0x02, 0xF7});
-    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == crowd * TWinMIDI::kRecordSize; }));
+    ASSERT_TRUE(eventually([&] { return input.pendingInputBytes() == crowd * TWinMIDI::kRecordSize; }));
     driver->inject("Pad-1", {0x90, 0x3C, 0x40});  // no room kept for it: dropped
     driver->inject("Pad-1", {0xF0, 0x03, 0xF7});  // long data still queues
-    ASSERT_TRUE(waitUntil([&] { return input.pendingInputBytes() == (crowd + 1) * TWinMIDI::kRecordSize; }));
+    ASSERT_TRUE(eventually([&] { return input.pendingInputBytes() == (crowd + 1) * TWinMIDI::kRecordSize; }));
     processor.release();
     ASSERT_TRUE(processor.waitFor(crowd + 2));
     const auto events = processor.events();

@@ -344,4 +344,152 @@ TEST_F(BankFileTest, UniqueSaveCreatesNewFilesAndRecordsTheirPath)
     EXPECT_EQ(api.stringValue(MemAddress(3, 31, -1, -1)), second);
 }
 
+namespace {
+
+QByteArray bankWithName(const QByteArray &nameContent, const QByteArray &doctype = "<!DOCTYPE QZEditorFile>")
+{
+    return doctype + "\n<bank version=\"1.0\"><name>" + nameContent + "</name></bank>\n";
+}
+
+QByteArray nested(int levels)
+{
+    return QByteArray("<a>").repeated(levels) + "x" + QByteArray("</a>").repeated(levels);
+}
+
+} // namespace
+
+// Files a careless or hostile hand could leave in the banks folder. Each is
+// refused with the reader's own kind of error; neither the bank nor the file
+// changes.
+TEST_F(BankFileTest, HostileFilesAreRefusedAndChangeNothing)
+{
+    const QByteArray entity = "<!DOCTYPE QZEditorFile [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+    QByteArray crowded = "<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\"";
+    for (int i = 0; i < 200000; ++i)
+        crowded += " a" + QByteArray::number(i) + "=\"\"";
+    crowded += "/>";
+    QByteArray oversized = bankWithName("Big");
+    oversized += "<!--" + QByteArray(17 * 1024 * 1024, ' ') + "-->";
+
+    struct Case { const char *what; QByteArray content; const char *error; };
+    const Case cases[] = {
+        {"10k levels in a name", bankWithName(nested(10000)), "Parse error at line 2. (Elements are nested too deeply.)"},
+        {"100k levels in a name", bankWithName(nested(100000)), "Parse error at line 2. (Elements are nested too deeply.)"},
+        {"1M levels in a name", bankWithName(nested(1000000)), "Parse error at line 2. (Elements are nested too deeply.)"},
+        {"entity expanded 100,000 times", bankWithName(QByteArray("&e;").repeated(100000), entity),
+         "Parse error at line 1. (Entity declarations are not allowed.)"},
+        {"200,000 attributes on the root", crowded, "Parse error at line 2. (An element has too many attributes.)"},
+        {"larger than any bank", oversized, "Parse error at line 1. (The file is too large.)"},
+        {"2 million siblings", "<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\">" + QByteArray("<x/>").repeated(2000000)
+                                   + "</bank>", "Parameter is not found."},
+        {"NUL character reference", bankWithName("a&#0;b"), "Parse error at line "},
+        {"control character reference", bankWithName("a&#1;b"), "Parse error at line "},
+        {"Latin-1 bytes without a declaration", bankWithName("B\xe4nk"), "Parse error at line "},
+        {"UTF-16 declared, UTF-8 given", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + bankWithName("x"),
+         "Parse error at line "},
+    };
+    fillBank(4);
+    const QStringList before = [&] {
+        QStringList items;
+        for (int t = 0; t < 30; ++t)
+            items << api.stringValue(MemAddress(4, t, 8, -1)) << api.stringValue(MemAddress(4, t, 0, 0));
+        return items << api.stringValue(MemAddress(4, 30, -1, -1));
+    }();
+    for (const Case &c : cases) {
+        const QString file = writeFile(QStringLiteral("hostile.xml"), c.content);
+        QString error;
+        EXPECT_FALSE(api.loadBankFile(4, file, &error)) << c.what;
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.error))) << c.what << ": " << qPrintable(error.left(200));
+        QStringList after;
+        for (int t = 0; t < 30; ++t)
+            after << api.stringValue(MemAddress(4, t, 8, -1)) << api.stringValue(MemAddress(4, t, 0, 0));
+        after << api.stringValue(MemAddress(4, 30, -1, -1));
+        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(readFile(file), c.content) << c.what;
+    }
+}
+
+// A name is data, never a path: one with separators loads as text, and the
+// bank keeps the file it came from.
+TEST_F(BankFileTest, NamesWithPathSeparatorsAreOnlyText)
+{
+    ASSERT_TRUE(api.saveBankFile(3, path("plain.xml")));
+    QByteArray content = readFile(path("plain.xml"));
+    content.replace("<name>", "<name>../../x\\y/");
+    api.setStringValue(MemAddress(0, MemAddress::FileNameItem, -1, -1), QStringLiteral("/banks/current.xml"));
+    ASSERT_TRUE(api.loadBankFile(0, writeFile(QStringLiteral("separators.xml"), content)));
+    EXPECT_TRUE(api.stringValue(MemAddress(0, 30, -1, -1)).startsWith(QStringLiteral("../../x\\y/")));
+    EXPECT_EQ(api.stringValue(MemAddress(0, MemAddress::FileNameItem, -1, -1)), QStringLiteral("/banks/current.xml"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"plain.xml", "separators.xml"}));
+}
+
+// Bank files are read without a DOM tree where they allow it; the result must
+// be what the DOM readers give for the same document, in every variation a
+// hand-edited file may hold.
+TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
+{
+    fillBank(3);
+    ASSERT_TRUE(api.saveBankFile(3, path("source.xml")));
+    const QByteArray saved = readFile(path("source.xml"));
+    // The bank's name element, with escaped markup and a character outside ASCII.
+    const qsizetype nameAt = saved.indexOf("<name>");
+    const QByteArray name = saved.mid(nameAt, saved.indexOf("</name>") + 7 - nameAt);
+    ASSERT_TRUE(name.contains("&amp;")) << name.constData();
+    auto edit = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(saved).replace(from, to); };
+
+    struct Case { const char *what; QByteArray content; };
+    const Case cases[] = {
+        {"as saved", saved},
+        {"XML declaration in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                           + QString::fromUtf8(saved).toLatin1()},
+        {"CRLF line ends", edit("\n", "\r\n")},
+        {"white space only", edit(name, "<name>   </name>")},
+        {"character reference space", edit(name, "<name>&#32;</name>")},
+        {"CDATA space", edit(name, "<name><![CDATA[ ]]></name>")},
+        {"text around a child element", edit(name, "<name> a <i>b</i> c </name>")},
+        {"comment and instruction inside", edit(name, "<name>a<!-- c -->b<?p q?>c</name>")},
+        {"prefixed twin before the element", edit(name, "<q:name xmlns:q=\"urn:q\">twin</q:name>" + name)},
+        {"default namespace on the root", edit("<bank version", "<bank xmlns=\"urn:q\" version")},
+        {"internal subset without entities", edit("<!DOCTYPE QZEditorFile>", "<!DOCTYPE QZEditorFile [<!ELEMENT bank ANY>]>")},
+        {"two document types", edit("<!DOCTYPE QZEditorFile>", "<!DOCTYPE QZEditorFile><!DOCTYPE QZEditorFile>")},
+        {"version attribute missing", edit("version=\"1.0\"", "")},
+        {"version as text", edit("version=\"1.0\"", "version=\"one\"")},
+        {"element order reversed", edit("<template1>", "<template1><extra/>")},
+        {"doubled template element", edit("<template2>", "<template2><name>first</name></template2><template2>")},
+        {"template01 is not template1", edit("template1>", "template01>")},
+        {"number with spaces", edit("<ccnumber>", "<ccnumber> ")},
+        {"empty file", ""},
+        {"undeclared entity", edit(name, "<name>&nbsp;</name>")},
+        {"mismatched tag", edit("</name>", "</nam>")},
+    };
+    for (const Case &c : cases) {
+        // Two fresh banks per case keep the comparison independent of the cases before.
+        api.newBank();
+        api.newBank();
+        const int loaded = api.bankCount() - 2;
+        const int reference = api.bankCount() - 1;
+        QString loadError;
+        const bool loadedOk = api.loadBankFile(loaded, writeFile(QStringLiteral("case.xml"), c.content), &loadError);
+
+        QDomDocument document;
+        QString parserMessage;
+        int line = 0;
+        QString referenceError;
+        if (!document.setContent(c.content, true, &parserMessage, &line))
+            referenceError = QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + ")";
+        else if (document.doctype().name() != QLatin1String("QZEditorFile"))
+            referenceError = QStringLiteral("File is not an editor file.");
+        else if (document.documentElement().tagName() != QLatin1String("bank"))
+            referenceError = QStringLiteral("Root tag ID name is different.");
+        else if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
+            referenceError = QStringLiteral("It doesn't correspond to this version.");
+        else if (!api.readBankElement(document.documentElement(), reference))
+            referenceError = QStringLiteral("Parameter is not found.");
+
+        EXPECT_EQ(loadedOk, referenceError.isEmpty()) << c.what;
+        EXPECT_EQ(loadError, referenceError) << c.what;
+        EXPECT_TRUE(banksEqual(loaded, reference)) << c.what;
+    }
+}
+
 } // namespace

@@ -102,11 +102,22 @@ TEST_F(MemApiTest, WalksMatchBankTemplateKnobOrExactAddressInRegistrationOrder)
 TEST_F(MemApiTest, RegistrationFollowsTheObserversAddressObject)
 {
     auto knob = watch(MemAddress(0, 1, 2, 1), "knob");
-    knob->address().set(-1, 6, -1, -1); // moved without registering again
+    // Moved without registering again.
+    api.changeObservedAddress(knob->address(), [&] { knob->address().set(-1, 6, -1, -1); });
     api.setValue(MemAddress(0, 1, 2, 1), 10);
     EXPECT_TRUE(log.isEmpty());
     api.setValue(MemAddress(0, 6, 2, 1), 10);
     EXPECT_EQ(log, QStringList{"knob"});
+
+    // A registration moved next to later ones still comes in registration
+    // order; one moved away is no longer called at its old address.
+    auto later = watch(MemAddress(0, 7, 2, 1), "later");
+    auto staying = watch(MemAddress(0, 6, 2, 1), "staying");
+    api.changeObservedAddress(knob->address(), [&] { knob->address().set(-1, 7, -1, -1); });
+    log.clear();
+    api.notifyAddress(MemAddress(0, 7, 2, 1));
+    api.notifyAddress(MemAddress(0, 6, 2, 1));
+    EXPECT_EQ(log, (QStringList{"knob", "later", "staying"}));
 }
 
 TEST_F(MemApiTest, ObserversRemovedDuringAWalkAreNotCalledAndDoNotBreakIt)

@@ -171,6 +171,22 @@ TEST_F(MessageDecoderTest, ADumpAfterAFailedOneCompletes)
     EXPECT_EQ(BankContents::items(api, DumpBank), BankContents::items(api, SourceBank));
 }
 
+TEST_F(MessageDecoderTest, ADumpRequestedFromTheCompletionIsReceived)
+{
+    // The receiver of the completion asks for the next dump at once, as the
+    // synchronisation does when it wants a fresh copy.
+    QObject::connect(&api, &memAPI::completeBulkReceive, [this] { api.requestBulkDump(); });
+    BankContents::fill(api, SourceBank, 4);
+    feedAll(dumpOfSourceBank());
+    ASSERT_EQ(completions, 1);
+    EXPECT_TRUE(api.isBulkReceiveEnabled());
+
+    BankContents::fill(api, SourceBank, 6);
+    feedAll(dumpOfSourceBank());
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(BankContents::items(api, DumpBank), BankContents::items(api, SourceBank));
+}
+
 TEST_F(MessageDecoderTest, NamesWithControlCodesStillMakeAReadableBankFile)
 {
     // What the keyboard holds after the editor sent a name with characters it

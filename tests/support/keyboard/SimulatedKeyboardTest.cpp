@@ -1,7 +1,7 @@
 #include "device/midi/TAppMIDIIn.h"
 #include "device/midi/TWinMIDI.h"
 #include "tests/device/midi/RecordingProcessor.h"
-#include "tests/device/midi/WaitUntil.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <thread>
 
-// Polls until the condition holds; false once the time-out has passed. The
-// time-out is generous so that a loaded machine or a sanitizer build never
-// fails a test that would pass given time.
+// Polls a condition that another thread makes true; false once the time-out
+// has passed. The time-out is generous so that a loaded machine or a
+// sanitizer build never fails a test that would pass given time; only a
+// fault waits that long.
 template <class Condition>
 bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {

@@ -1,0 +1,96 @@
+// The compiled-in skin images: every image the windows load exists under
+// ":/images/" with its size, colour type and rows, and the rows of a button
+// really differ, so that the user sees the button change state.
+#include "controls/SkinResources.h"
+#include "tests/controls/SkinImageTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+quint32 bigEndian32(const QByteArray &bytes, int at)
+{
+    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+           | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+}
+
+// Share of the pixels of two equal-sized cells that differ clearly in any channel.
+double differingShare(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d > 40)
+                ++differing;
+        }
+    }
+    return double(differing) / (a.width() * a.height());
+}
+
+class SkinImagesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { SkinResources::install(); }
+};
+
+TEST_F(SkinImagesTest, EveryImageHasItsSizeColourTypeAndRows)
+{
+    for (const SkinImageSpec &spec : skinImageSpecs) {
+        SCOPED_TRACE(spec.fileName);
+        QFile file(skinImagePath(spec));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 33);
+        ASSERT_EQ(bytes.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        ASSERT_EQ(bytes.mid(12, 4), QByteArray("IHDR"));
+        EXPECT_EQ(bigEndian32(bytes, 16), quint32(spec.width));
+        EXPECT_EQ(bigEndian32(bytes, 20), quint32(spec.height));
+        EXPECT_EQ(int(quint8(bytes[24])), 8) << "bit depth";
+        EXPECT_EQ(int(quint8(bytes[25])), spec.alpha ? 6 : 2) << "colour type (6 RGBA, 2 RGB)";
+
+        const QPixmap pixmap(skinImagePath(spec));
+        ASSERT_FALSE(pixmap.isNull());
+        EXPECT_EQ(pixmap.size(), QSize(spec.width, spec.height));
+        EXPECT_EQ(spec.height % spec.rows, 0) << "rows of " << spec.height / spec.rows << " pixels";
+    }
+}
+
+TEST_F(SkinImagesTest, EveryStateRowOfASpriteLooksDifferent)
+{
+    for (const SkinImageSpec &spec : skinImageSpecs) {
+        if (spec.rows < 2)
+            continue;
+        SCOPED_TRACE(spec.fileName);
+        const QImage image = QImage(skinImagePath(spec)).convertToFormat(QImage::Format_ARGB32);
+        const int rowHeight = spec.height / spec.rows;
+        for (int i = 0; i < spec.rows; ++i) {
+            for (int j = i + 1; j < spec.rows; ++j) {
+                const QImage a = image.copy(0, i * rowHeight, spec.width, rowHeight);
+                const QImage b = image.copy(0, j * rowHeight, spec.width, rowHeight);
+                EXPECT_GT(differingShare(a, b), 0.05) << "rows " << i << " and " << j;
+            }
+        }
+    }
+}
+
+TEST_F(SkinImagesTest, ResourceFolderHoldsExactlyTheSkinImages)
+{
+    QStringList expected;
+    for (const SkinImageSpec &spec : skinImageSpecs)
+        expected << QString::fromLatin1(spec.fileName);
+    expected.sort();
+    QStringList present = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
+    present.sort();
+    EXPECT_EQ(present, expected);
+}
+
+} // namespace
