@@ -1,23 +1,25 @@
 #include "controls/SkinFonts.h"
 
-#include <QFont>
 #include <QFontDatabase>
-#include <QStringList>
 
 const QString SkinFonts::smallFamily = QStringLiteral("Tolvex EBM 8");
 const QString SkinFonts::largeFamily = QStringLiteral("Tolvex EBM 10");
-// Hand-hinted for small sizes, so its monochrome glyphs at 8 and 10 points
-// stay legible; shipped by the distribution (fonts-dejavu-core).
-const QString SkinFonts::faceFamily = QStringLiteral("DejaVu Sans");
+
+// The font files live in a static library: nothing would pull their resource
+// data into the program unless it is registered by name.
+static void registerFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
 
 bool SkinFonts::install()
 {
-    // A substitution rather than a renamed copy of the face: the forms keep
-    // their family names, and every QFont the toolkit builds for them, at any
-    // size and style strategy, finds the face.
-    for (const QString &family : {smallFamily, largeFamily}) {
-        if (!QFont::substitutes(family).contains(faceFamily, Qt::CaseInsensitive))
-            QFont::insertSubstitution(family, faceFamily);
-    }
-    return QFontDatabase::hasFamily(faceFamily);
+    static const bool installed = [] {
+        registerFontResources();
+        bool ok = true;
+        for (const char *file : {":/fonts/TolvexEBM8.ttf", ":/fonts/TolvexEBM10.ttf"})
+            ok = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && ok;
+        return ok;
+    }();
+    return installed && QFontDatabase::hasFamily(smallFamily) && QFontDatabase::hasFamily(largeFamily);
 }

@@ -1,6 +1,8 @@
-// The skin's two font families. The forms name them "Tolvex EBM 8" and
-// "Tolvex EBM 10"; no such fonts exist on a desktop, so both resolve to one
-// freely licensed face that stays crisp when drawn without antialiasing.
+// The skin's two font families, "Tolvex EBM 8" (used at 8 points) and
+// "Tolvex EBM 10" (used at 10 points). They are compiled-in application fonts
+// (controls/fonts/): a small, hand-hinted face whose text stays legible drawn
+// without antialiasing and whose line spacing lets two lines of 8-point text
+// share a 21-pixel knob display.
 #pragma once
 
 #include <QString>
@@ -8,13 +10,11 @@
 class SkinFonts
 {
 public:
-    static const QString smallFamily; // "Tolvex EBM 8", used at 8 points
-    static const QString largeFamily; // "Tolvex EBM 10", used at 10 points
-    static const QString faceFamily;  // the installed face both stand for
+    static const QString smallFamily; // "Tolvex EBM 8"
+    static const QString largeFamily; // "Tolvex EBM 10"
 
-    // Makes both skin families available to every font the program builds.
-    // Needs the application object; safe to call more than once. Returns
-    // false when the face is not installed (text then falls back to the
-    // toolkit's default font).
+    // Makes both families available to every font the program builds. Needs
+    // the application object; further calls do nothing. Returns whether both
+    // families are available.
     static bool install();
 };

@@ -4,8 +4,8 @@
 class SkinResources
 {
 public:
-    // Registers the skin images and makes the skin font families available
+    // Registers the skin images and installs the skin font families
     // (SkinFonts::install). Call once after the application object exists;
-    // further calls do no harm. Returns false when the font face is missing.
+    // further calls do no harm. Returns false when the fonts are not available.
     static bool install();
 };

@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth
   fonts-dejavu-core
   libxml2-utils
+  python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
 )
 
 # The -posix compilers: the -win32 thread model lacks std::thread and std::mutex.

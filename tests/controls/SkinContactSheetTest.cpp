@@ -246,7 +246,7 @@ TEST(SkinContactSheetTest, WritesContactSheetAndWindowPictures)
     // Contact sheet: every image on a checkerboard (so transparency shows),
     // sprites also at twice their size, each with its file name.
     const int width = 1420;
-    QImage sheet(width, 1900, QImage::Format_RGB32);
+    QImage sheet(width, 4000, QImage::Format_RGB32);
     sheet.fill(QColor(120, 120, 120));
     QPainter p(&sheet);
     QFont labelFont(SkinFonts::smallFamily, 8);

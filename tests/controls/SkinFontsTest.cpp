@@ -1,5 +1,6 @@
-// The skin families resolve to an installed face and draw without
-// antialiasing, on the offscreen platform and on a real X display alike.
+// The skin families are installed under their own names, draw without
+// antialiasing, and fit the fields the windows put them in, on the offscreen
+// platform and on a real X display alike.
 #include "controls/SkinFonts.h"
 
 #include <QFont>
@@ -16,7 +17,7 @@ namespace {
 class SkinFontsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(SkinFonts::install()) << "font face missing"; }
+    static void SetUpTestSuite() { ASSERT_TRUE(SkinFonts::install()); }
 
     static QFont skinFont(const QString &family, int points)
     {
@@ -26,17 +27,14 @@ protected:
     }
 };
 
-TEST_F(SkinFontsTest, BothFamiliesResolveToTheFaceAtTheirSize)
+TEST_F(SkinFontsTest, BothFamiliesResolveToThemselvesAtTheirSize)
 {
     SkinFonts::install(); // a second call changes nothing
     for (const auto &[family, points] : {std::pair{SkinFonts::smallFamily, 8}, std::pair{SkinFonts::largeFamily, 10}}) {
         SCOPED_TRACE(family.toStdString());
         const QFontInfo info(skinFont(family, points));
-        EXPECT_EQ(info.family(), SkinFonts::faceFamily);
+        EXPECT_EQ(info.family(), family);
         EXPECT_EQ(info.pointSize(), points);
-        const QStringList substitutes = QFont::substitutes(family);
-        EXPECT_EQ(substitutes.size(), 1);
-        EXPECT_TRUE(substitutes.contains(SkinFonts::faceFamily, Qt::CaseInsensitive));
     }
 }
 
@@ -69,26 +67,30 @@ TEST_F(SkinFontsTest, TextIsDrawnWithoutAntialiasing)
     }
 }
 
-TEST_F(SkinFontsTest, LongestFixedTextsFitTheirFields)
+TEST_F(SkinFontsTest, FixedTextsFitTheirFields)
 {
-    // The widest texts the windows put into their narrowest fields.
+    // Texts the windows put into their tightest fields: a knob display holds
+    // two lines of 8-point text in 57 x 21 pixels.
     const struct
     {
         const char *text;
         const QString &family;
         int points;
-        int width;
+        QSize field;
     } cases[] = {
-        {"Template No:30", SkinFonts::largeFamily, 10, 106}, // template number line
-        {"ModDpth", SkinFonts::smallFamily, 8, 57},          // knob display, 7 characters
-        {"CC127", SkinFonts::smallFamily, 8, 57},
-        {"Scanning VSTi", SkinFonts::largeFamily, 10, 263},
+        {"CC127\nModDpth", SkinFonts::smallFamily, 8, {57, 21}},     // knob display in CC terms
+        {"Resonan", SkinFonts::smallFamily, 8, {57, 21}},             // knob display, 7 characters
+        {"Template No:30", SkinFonts::largeFamily, 10, {106, 14}},    // template number line
+        {"WWWWWWWWWWWWW", SkinFonts::largeFamily, 10, {200, 14}},     // widest template name
+        {"[File: Retrologue.vst3]", SkinFonts::smallFamily, 8, {263, 12}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         const QFontMetrics metrics(skinFont(c.family, c.points));
-        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(c.text)), c.width);
-        EXPECT_LE(metrics.height(), c.points == 8 ? 14 : 16);
+        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), c.field), Qt::AlignCenter,
+                                                  QString::fromLatin1(c.text));
+        EXPECT_LE(needed.width(), c.field.width());
+        EXPECT_LE(needed.height(), c.field.height());
     }
 }
 

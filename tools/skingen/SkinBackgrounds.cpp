@@ -65,7 +65,14 @@ QImage overlayBase(bool opaque, const QString &title)
     // Around the dialog the page stays visible, dimmed; the opaque variant
     // shows the same dim as a solid colour.
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(image.rect(), opaque ? QColor(22, 22, 22) : QColor(0, 0, 0, 150));
+    if (opaque) {
+        QRadialGradient backdrop(QPointF(221, 197), 300);
+        backdrop.setColorAt(0, QColor(52, 52, 52));
+        backdrop.setColorAt(1, QColor(14, 14, 14));
+        p.fillRect(image.rect(), backdrop);
+    } else {
+        p.fillRect(image.rect(), QColor(0, 0, 0, 150));
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.fillRect(dialogRect.translated(3, 3), QColor(0, 0, 0, opaque ? 255 : 110));
 

@@ -27,7 +27,7 @@ inline const QColor greenBright(0, 255, 0);
 inline const QColor greenFocus(0, 162, 0);
 inline const QColor greenDark(0, 96, 0);
 inline const QColor lcdLit(176, 220, 184);  // knob display of the selected knob
-inline const QColor lcdDim(120, 146, 128);  // knob displays of the other knobs
+inline const QColor lcdDim(138, 166, 146);  // knob displays of the other knobs
 inline const QColor lcdName(150, 204, 166); // template-name display
 inline const QColor alert(214, 48, 36);
 

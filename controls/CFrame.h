@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controls/DoubleBuffer.h"
+
+#include <QFrame>
+#include <QPixmap>
+
+// A frame that shows one background image, unscaled from its top-left
+// corner. Every window, page and overlay is one; forms also use bare ones as
+// image panels. Where the image is transparent (or absent) the parent shows.
+class CFrame : public QFrame, public DoubleBuffer
+{
+    Q_OBJECT
+    Q_INTERFACES(DoubleBuffer)
+    Q_PROPERTY(QPixmap backgroundPixmap READ backgroundPixmap WRITE setBackgroundPixmap)
+
+public:
+    explicit CFrame(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~CFrame() override;
+
+    QPixmap backgroundPixmap() const { return m_backgroundPixmap; }
+    void setBackgroundPixmap(const QPixmap &pixmap);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paint(QPainter *painter) override;
+
+private:
+    QPixmap m_backgroundPixmap;
+};

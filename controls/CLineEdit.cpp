@@ -1,0 +1,125 @@
+#include "controls/CLineEdit.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include <memory>
+
+CLineEdit::CLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setFrame(false);
+    connect(this, &QLineEdit::editingFinished, this, &CLineEdit::accept);
+    connect(this, &QLineEdit::returnPressed, this, &CLineEdit::accept);
+    connect(this, &QLineEdit::textChanged, this, &CLineEdit::updateText);
+}
+
+CLineEdit::~CLineEdit() = default;
+
+void CLineEdit::setValidatorRegExp(const QString &pattern)
+{
+    m_validatorRegExp = pattern;
+    setValidator(nullptr);
+    delete m_validator;
+    m_validator = nullptr;
+    if (pattern.isEmpty())
+        return;
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+    m_validator = new QRegularExpressionValidator(expression, this);
+    setValidator(m_validator);
+}
+
+void CLineEdit::connectMemory()
+{
+    connectAndUpdate();
+}
+
+void CLineEdit::accept()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    if (m_endTrim) {
+        QString trimmed = text();
+        trimmed.remove(QRegularExpression(QStringLiteral("[ \\t]+$")));
+        setText(trimmed);
+    }
+    MemProxy::setStringValue(text());
+    clearFocus();
+    emit accepted();
+}
+
+void CLineEdit::abort()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    clearFocus();
+    setText(m_savedText);
+    emit aborted();
+}
+
+void CLineEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!m_editing) {
+        m_editing = true;
+        m_savedText = text();
+        emit started();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void CLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (m_editing && !hasAcceptableInput())
+        abort();
+    QLineEdit::focusOutEvent(event);
+    // The toolkit reports a focus loss as the end of an edit only when the
+    // text changed; a focus loss ends the edit here whatever the text, except
+    // while the editor's own context menu has the focus.
+    if (m_editing && event->reason() != Qt::PopupFocusReason)
+        accept();
+}
+
+void CLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_editing)
+            abort();
+    } else {
+        QLineEdit::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void CLineEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // Only the plain editing entries: no submenu of direction-control
+    // characters.
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->menu())
+            menu->removeAction(action);
+    }
+    menu->setFont(window()->font());
+    menu->exec(event->globalPos());
+}
+
+void CLineEdit::paramUpdate()
+{
+    if (isActive())
+        setText(MemProxy::stringValue());
+}
+
+void CLineEdit::updateText()
+{
+    if (!m_editing)
+        MemProxy::setStringValue(text());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "controls/BoundControl.h"
+#include "controls/DoubleBuffer.h"
+
+#include <QPixmap>
+#include <QRadioButton>
+
+// A radio button drawn from one combined image (rows: normal, on, and
+// pressed when hasDownImage). When it becomes checked it writes onValue to
+// its cell, so an exclusive group of them edits one multi-valued cell.
+class CRadioButton : public QRadioButton, public DoubleBuffer, public MemProxy
+{
+    Q_OBJECT
+    Q_INTERFACES(DoubleBuffer MemProxy)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(TRadioStateTrigger radioStateTrigger READ radioStateTrigger WRITE setRadioStateTrigger)
+    Q_PROPERTY(int onValue READ onValue WRITE setOnValue)
+    Q_PROPERTY(QPixmap combinedImage READ combinedImage WRITE setCombinedImage)
+    Q_PROPERTY(bool hasDownImage READ hasDownImage WRITE setHasDownImage)
+    Q_PROPERTY(int imageCategories READ imageCategories WRITE setImageCategories)
+    Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
+
+public:
+    // When the button switches on: at the release (the toolkit's way) or
+    // already at the press.
+    enum TRadioStateTrigger { buttonRelease = 0, buttonPush = 1 };
+    Q_ENUM(TRadioStateTrigger)
+
+    explicit CRadioButton(QWidget *parent = nullptr);
+    ~CRadioButton() override;
+
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    TRadioStateTrigger radioStateTrigger() const { return m_radioStateTrigger; }
+    void setRadioStateTrigger(TRadioStateTrigger trigger) { m_radioStateTrigger = trigger; }
+    int onValue() const { return m_onValue; }
+    void setOnValue(int value);
+    QPixmap combinedImage() const { return m_combinedImage; }
+    void setCombinedImage(const QPixmap &image);
+    bool hasDownImage() const { return m_hasDownImage; }
+    void setHasDownImage(bool has);
+    int imageCategories() const { return m_imageCategories; }
+    void setImageCategories(int categories);
+
+    void connectMemory() override;
+
+public slots:
+    // Widget to memory: runs on pressed, released and toggled.
+    void checkUpdate();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paint(QPainter *painter) override;
+    void paramUpdate() override;
+
+private:
+    Qt::Alignment m_alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    TRadioStateTrigger m_radioStateTrigger = buttonRelease;
+    int m_onValue = 0;
+    QPixmap m_combinedImage;
+    bool m_hasDownImage = true;
+    int m_imageCategories = 1;
+    bool m_lastDown = false;
+    bool m_lastChecked = false;
+};

@@ -1,0 +1,63 @@
+#include "controls/DoubleBuffer.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+DoubleBuffer::DoubleBuffer(QWidget *owner)
+    : m_owner(owner)
+{
+}
+
+DoubleBuffer::~DoubleBuffer() = default;
+
+void DoubleBuffer::invalidate()
+{
+    if (!m_polished)
+        return;
+    m_dirty = true;
+    m_owner->update();
+}
+
+void DoubleBuffer::render()
+{
+    if (!m_dirty)
+        return;
+    m_cache = QPixmap(m_owner->width(), m_owner->height());
+    m_cache.fill(Qt::transparent);
+    if (!m_cache.isNull()) {
+        QPainter painter(&m_cache);
+        painter.setPen(m_owner->palette().color(m_owner->foregroundRole()));
+        painter.setBackground(m_owner->palette().brush(m_owner->backgroundRole()));
+        // Skin text is drawn aliased whatever the font asks for.
+        QFont font = m_owner->font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        paint(&painter);
+    }
+    m_dirty = false;
+}
+
+bool DoubleBuffer::handleEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint: {
+        render();
+        QPainter painter(m_owner);
+        painter.drawPixmap(0, 0, m_cache);
+        return true;
+    }
+    case QEvent::Show:
+        render();
+        return false;
+    case QEvent::Polish:
+        // The application style never polishes these widgets: their look is
+        // entirely their own images.
+        m_polished = true;
+        render();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+"""Builds the skin fonts "Tolvex EBM 8" and "Tolvex EBM 10" from DejaVu Sans.
+
+The skin draws 8- and 10-point text without antialiasing into small fixed
+fields: a knob display holds two lines of 8-point text in 21 pixels. DejaVu
+Sans is hand-hinted and stays legible as monochrome text, but its glyphs and
+line spacing are too large for those fields, so the face is scaled down inside
+its em (glyph outlines and hinting untouched) and given tight line spacing.
+The result keeps DejaVu's licence and takes new names, as that licence asks.
+
+    /usr/bin/python3 tools/skinfont/make_skin_font.py [source.ttf] [output folder]
+
+Needs python3-fonttools (scripts/setup.sh installs it).
+"""
+import os
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
+SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+OUTPUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "controls", "fonts"))
+
+# Glyphs keep their size in font units; a larger em shrinks them on screen.
+GLYPH_SCALE = 0.84
+# Line spacing as a share of the new em, split into ascent and descent.
+ASCENT = 0.72
+DESCENT = 0.18
+
+# Printable ASCII, Latin-1 and the punctuation a name or a path may carry.
+UNICODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + [
+    0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122]
+
+
+def build(source, folder, family):
+    font = TTFont(source)
+    options = subset.Options()
+    options.hinting = True
+    options.name_IDs = ["*"]
+    options.name_legacy = True
+    options.name_languages = ["*"]
+    options.layout_features = ["kern"]
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=UNICODES)
+    subsetter.subset(font)
+
+    head = font["head"]
+    em = round(head.unitsPerEm / GLYPH_SCALE)
+    head.unitsPerEm = em
+    ascent = round(em * ASCENT)
+    descent = round(em * DESCENT)
+    hhea = font["hhea"]
+    hhea.ascent, hhea.descent, hhea.lineGap = ascent, -descent, 0
+    os2 = font["OS/2"]
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = ascent, -descent, 0
+    os2.usWinAscent, os2.usWinDescent = ascent, descent
+
+    postscript = family.replace(" ", "") + "-Regular"
+    name = font["name"]
+    for record in list(name.names):
+        if record.nameID in (1, 4, 16):
+            record.string = family
+        elif record.nameID == 2 or record.nameID == 17:
+            record.string = "Regular"
+        elif record.nameID == 3:
+            record.string = postscript
+        elif record.nameID == 6:
+            record.string = postscript
+    font["post"].underlinePosition = round(font["post"].underlinePosition)
+
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, family.replace(" ", "") + ".ttf")
+    font.save(path)
+    return path
+
+
+def main():
+    source = sys.argv[1] if len(sys.argv) > 1 else SOURCE
+    folder = sys.argv[2] if len(sys.argv) > 2 else OUTPUT
+    for family in ("Tolvex EBM 8", "Tolvex EBM 10"):
+        print(build(source, folder, family))
+
+
+if __name__ == "__main__":
+    main()
