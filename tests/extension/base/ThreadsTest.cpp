@@ -129,6 +129,18 @@ TEST(Event, WakesAWaitingThread)
 TEST(FThread, RunsItsBodyUnderItsName)
 {
     ThreadNames names;
+#ifdef _WIN32
+    // First, while nothing is recorded: Windows reuses the ids of ended threads.
+    std::string unnamedSeen = "not run";
+    FunctionThread unnamed("", [&] {
+        unnamedSeen = names.ofCurrentThread();
+        return 0u;
+    });
+    ASSERT_TRUE(unnamed.start());
+    EXPECT_TRUE(unnamed.waitForEnd(-1));
+    EXPECT_EQ(unnamedSeen, "") << "a thread without a name raises no naming exception";
+#endif
+
     std::string seenName;
     FunctionThread thread("QZ worker thread name", [&] {
         seenName = names.ofCurrentThread();
@@ -141,15 +153,6 @@ TEST(FThread, RunsItsBodyUnderItsName)
     thread.end();
 #ifdef _WIN32
     EXPECT_EQ(seenName, "QZ worker thread name");
-
-    std::string unnamedSeen = "not run";
-    FunctionThread unnamed("", [&] {
-        unnamedSeen = names.ofCurrentThread();
-        return 0u;
-    });
-    ASSERT_TRUE(unnamed.start());
-    EXPECT_TRUE(unnamed.waitForEnd(-1));
-    EXPECT_EQ(unnamedSeen, "") << "a thread without a name raises no naming exception";
 #else
     // The system keeps 15 characters of a thread's name.
     EXPECT_EQ(seenName, "QZ worker threa");
