@@ -127,10 +127,17 @@ std::optional<QByteArray> XmlInputGuard::readAll(QIODevice &device, qint64 maxSi
 {
     if (!device.isSequential() && device.size() - device.pos() > maxSize)
         return std::nullopt;
-    QByteArray content = device.read(maxSize + 1);
-    if (content.size() > maxSize)
-        return std::nullopt;
-    return content;
+    // In pieces: reading maxSize at once would allocate all of it for every
+    // small file.
+    QByteArray content;
+    for (;;) {
+        const QByteArray piece = device.read(qMin<qint64>(64 * 1024, maxSize + 1 - content.size()));
+        if (piece.isEmpty())
+            return content;
+        content += piece;
+        if (content.size() > maxSize)
+            return std::nullopt;
+    }
 }
 
 XmlInputGuard::Refusal XmlInputGuard::tooLarge()

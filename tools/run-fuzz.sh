@@ -3,14 +3,26 @@
 # UndefinedBehaviorSanitizer, coverage for the fuzzer) and runs each briefly:
 #   decoder_fuzzer           keyboard bytes through the stream parser into the message decoder
 #   command_dispatch_fuzzer  system-exclusive input through the remote device into the service
+#   bank_file_fuzzer         a bank file loaded into the current bank, checked against the DOM readers
+#   scanner_output_fuzzer    the scanner's text output; side-file paths stay in the plug-in's folder
+#   structure_file_fuzzer    a parameter-structure file, guarded, parsed and applied
+#   plugin_list_fuzzer       the host's plug-in list
+#   not_synth_list_fuzzer    the not-an-instrument list, read and appended to
+#   database_fuzzer          the VSTi database
+#   preset_fuzzer            the preset file
 #
-#   tools/run-fuzz.sh [seconds per target] [build folder]     defaults: 20, build-fuzz
+#   tools/run-fuzz.sh [seconds per target] [build folder] [target...]
+#       defaults: 20, build-fuzz, every target
+# FUZZ_RUNS=<n> runs each target for n inputs instead of a time (a long run:
+# nice -n 19 tools/run-fuzz.sh 0 build-fuzz bank_file_fuzzer with FUZZ_RUNS=10000000).
 # Exits 0 without running when clang-14 or its fuzzer runtime is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 dir=${2:-build-fuzz}
+shift $(( $# < 2 ? $# : 2 ))
+only=("$@")
 
 if ! command -v clang++-14 >/dev/null; then
   echo "run-fuzz: clang++-14 not found, fuzz run skipped"
@@ -26,7 +38,23 @@ fi
 targets=(
   "decoder_fuzzer tests/device/protocol/fuzz/decoder_fuzzer tests/device/protocol/fuzz/corpus 4096"
   "command_dispatch_fuzzer tests/extension/fuzz/command_dispatch_fuzzer tests/extension/fuzz/corpus 2048"
+  "bank_file_fuzzer tests/device/model/fuzz/bank_file_fuzzer tests/device/model/fuzz/corpus 65536"
+  "scanner_output_fuzzer tests/vsti/fuzz/scanner_output_fuzzer tests/vsti/fuzz/corpus/scanner_output 4096"
+  "structure_file_fuzzer tests/vsti/fuzz/structure_file_fuzzer tests/vsti/fuzz/corpus/structure_file 8192"
+  "plugin_list_fuzzer tests/vsti/fuzz/plugin_list_fuzzer tests/vsti/fuzz/corpus/plugin_list 8192"
+  "not_synth_list_fuzzer tests/vsti/fuzz/not_synth_list_fuzzer tests/vsti/fuzz/corpus/not_synth_list 4096"
+  "database_fuzzer tests/vsti/fuzz/database_fuzzer tests/vsti/fuzz/corpus/database 8192"
+  "preset_fuzzer tests/vsti/fuzz/preset_fuzzer tests/vsti/fuzz/corpus/preset 8192"
 )
+if [ ${#only[@]} -gt 0 ]; then
+  chosen=()
+  for t in "${targets[@]}"; do
+    for name in "${only[@]}"; do
+      [ "${t%% *}" = "$name" ] && chosen+=("$t")
+    done
+  done
+  targets=("${chosen[@]}")
+fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
@@ -48,7 +76,8 @@ for t in "${targets[@]}"; do
   artifacts="$dir/$name-artifacts"
   mkdir -p "$artifacts" "$work/$name"
   echo "run-fuzz: $name for ${seconds}s"
-  if ! "$dir/$program" -max_total_time="$seconds" -max_len="$maxlen" \
+  if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+  if ! "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts/" "$work/$name" "$seeds" 2>"$work/$name.log"; then
     tail -n 60 "$work/$name.log" >&2
     echo "run-fuzz: failing input kept in $artifacts (replay: $dir/$program <file>)" >&2

@@ -84,3 +84,11 @@ bool hasControlCharacter(const QByteArray &text)
     }
     return false;
 }
+
+QString sideFilePath(const QString &folder, const QString &instrumentName, const QString &suffix)
+{
+    const bool safe = !instrumentName.isEmpty() && !instrumentName.contains(QLatin1Char('/'))
+        && !instrumentName.contains(QLatin1Char('\\')) && !instrumentName.contains(QLatin1String(".."))
+        && !instrumentName.contains(QChar(0));
+    return safe ? folder + QLatin1Char('/') + instrumentName + suffix : QString();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // 8-bit native paths as the file search and the not-an-instrument list use
 // them: file-system encoding, native separators.
@@ -30,3 +31,9 @@ void asciiLower(QByteArray &text);
 
 // Whether the text holds a control character (below 0x20, or 0x7F).
 bool hasControlCharacter(const QByteArray &text);
+
+// The path of the file named instrumentName + suffix in folder, or an empty
+// text when the name could leave the folder or cut the path short (a
+// separator, "..", a NUL, or nothing at all): instrument names come from
+// outside.
+QString sideFilePath(const QString &folder, const QString &instrumentName, const QString &suffix);

@@ -69,19 +69,9 @@ QByteArray baseNameOf(const QByteArray &path)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-// An instrument name becomes part of a file path; one that could leave the
-// plug-in's folder or cut the path short is never used that way.
-bool isSafeFileStem(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
-}
-
 QString structureFileBeside(const QFileInfo &plugin, const QString &instrumentName)
 {
-    if (!isSafeFileStem(instrumentName))
-        return QString();
-    return plugin.absolutePath() + QLatin1Char('/') + instrumentName + QLatin1String(kStructureSuffix);
+    return sideFilePath(plugin.absolutePath(), instrumentName, QLatin1String(kStructureSuffix));
 }
 
 // A structure document from the scanner or a plug-in's folder, parsed only

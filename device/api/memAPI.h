@@ -158,6 +158,10 @@ signals:
     void portActivated();
 
 private:
+    // Writes the bank's document to an open device and, for a file, syncs it
+    // to the disk; false when any of it failed.
+    bool writeBankDocument(int bank, QIODevice &device) const;
+
     // The decoder's and the watcher's view of this object.
     class KeyboardSide final : public KeyboardSink
     {

@@ -5,6 +5,7 @@
 #include "device/api/memAPI.h"
 
 #include "device/api/BankDocument.h"
+#include "platform/FileSync.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QUuid>
 
@@ -298,21 +300,11 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
 
 bool memAPI::saveBankFile(int bank, QIODevice *device, QString *error)
 {
-    QDomDocument document(QDomImplementation().createDocumentType(DocumentTypeName, QString(), QString()));
-    QDomElement root = writeBankElement(document, bank, BankTag);
-    root.setAttribute(QStringLiteral("version"), FileVersion);
-    document.appendChild(root);
-
     if (!device || !device->open(QIODevice::WriteOnly)) {
         report(error, WriteFailed);
         return false;
     }
-    // UTF-8 (the text stream's encoding in this toolkit), which the reader's
-    // parser assumes for a document without a declaration.
-    QTextStream stream(device);
-    document.save(stream, 4);
-    stream.flush();
-    bool written = stream.status() == QTextStream::Ok;
+    bool written = writeBankDocument(bank, *device);
 
     // A QSaveFile only replaces the target when everything was written.
     if (auto *saveFile = qobject_cast<QSaveFile *>(device)) {
@@ -338,28 +330,49 @@ bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
 bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                                 const QString &suffix, QString *error)
 {
+    // The bank is written whole to a hidden temporary file first, and only
+    // then given its unique name: a save cut short leaves no empty or
+    // half-written bank file behind for the next start to quarantine.
     const QString folderPath = QFileInfo(folder).absoluteFilePath();
-    QString path;
-    bool reserved = false;
-    // The name is claimed by creating the file exclusively, so a file that
-    // appears between the check and the write is never overwritten.
-    for (int attempt = 0; attempt < 100 && !reserved; ++attempt) {
-        path = QDir(folderPath).filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
-        QFile claim(path);
-        reserved = claim.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!reserved && !claim.exists())
-            break; // the folder cannot take files at all
-    }
+    QTemporaryFile temporary(QDir(folderPath).filePath(QStringLiteral(".") + prefix + QStringLiteral("XXXXXX.tmp")));
+    bool saved = temporary.open() && writeBankDocument(bank, temporary);
 
-    const bool saved = reserved && saveBankFile(bank, path, error);
+    QString path;
+    for (int attempt = 0; saved && attempt < 100; ++attempt) {
+        path = QDir(folderPath).filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
+        // The system checks and claims the name in one step, so a file that
+        // appears meanwhile is never overwritten.
+        if (platform::claimName(temporary, path))
+            break;
+        if (!QFileInfo::exists(path))
+            saved = false; // the name was free: the folder itself refuses
+        else if (attempt == 99)
+            saved = false;
+    }
     if (!saved) {
-        if (reserved)
-            QFile::remove(path);
-        else
-            report(error, WriteFailed);
+        report(error, WriteFailed);
         setValue(MemAddress(bank, MemAddress::BankAvailableFlagItem, -1, -1), 0);
         return false;
     }
     setStringValue(MemAddress(bank, MemAddress::FileNameItem, -1, -1), QFileInfo(path).absoluteFilePath());
     return true;
+}
+
+bool memAPI::writeBankDocument(int bank, QIODevice &device) const
+{
+    QDomDocument document(QDomImplementation().createDocumentType(DocumentTypeName, QString(), QString()));
+    QDomElement root = writeBankElement(document, bank, BankTag);
+    root.setAttribute(QStringLiteral("version"), FileVersion);
+    document.appendChild(root);
+
+    // UTF-8 (the text stream's encoding in this toolkit), which the reader's
+    // parser assumes for a document without a declaration.
+    QTextStream stream(&device);
+    document.save(stream, 4);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok)
+        return false;
+    // A file is only saved once its data is on the device.
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || platform::syncFile(*file);
 }

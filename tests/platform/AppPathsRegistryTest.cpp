@@ -1,6 +1,6 @@
 #include "platform/AppPathsFile.h"
 
-#include "tests/vsti/FakeAppPathsRegistry.h"
+#include "tests/support/FakeAppPathsRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

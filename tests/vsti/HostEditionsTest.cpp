@@ -2,7 +2,7 @@
 #include "vsti/PluginFolders.h"
 #include "vsti/VSTiInfo.h"
 
-#include "tests/vsti/FakeAppPathsRegistry.h"
+#include "tests/support/FakeAppPathsRegistry.h"
 #include "tests/vsti/TempTree.h"
 
 #include <gtest/gtest.h>

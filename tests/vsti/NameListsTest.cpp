@@ -1,6 +1,6 @@
 #include "vsti/VSTiInfo.h"
 
-#include "tests/vsti/FakeAppPathsRegistry.h"
+#include "tests/support/FakeAppPathsRegistry.h"
 #include "tests/vsti/TempTree.h"
 
 #include <gtest/gtest.h>

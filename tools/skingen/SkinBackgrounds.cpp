@@ -58,7 +58,9 @@ void dialogCaption(QPainter &p, const QRect &r, const QString &text)
 // overlay; its title bar holds the close button at (68, 83) and the title.
 const QRect dialogRect(59, 75, 324, 244);
 
-QImage overlayBase(bool opaque, const QString &title)
+enum class CloseButton { Shown, None };
+
+QImage overlayBase(bool opaque, const QString &title, CloseButton close = CloseButton::Shown)
 {
     QImage image = canvas(442, 394, opaque);
     QPainter p(&image);
@@ -91,7 +93,11 @@ QImage overlayBase(bool opaque, const QString &title)
     p.fillRect(titleBar, tg);
     p.fillRect(QRect(60, 105, 322, 1), P::green);
     p.fillRect(QRect(60, 106, 322, 1), QColor(120, 120, 120));
-    caption(p, QRect(92, 76, 280, 29), title, P::white, 12, Qt::AlignLeft | Qt::AlignVCenter);
+    // The title follows the close button at (68, 83), or takes its place.
+    const int titleLeft = close == CloseButton::Shown ? 92 : 70;
+    if (close == CloseButton::None)
+        p.fillRect(QRect(60, 83, 4, 15), P::green);
+    caption(p, QRect(titleLeft, 76, 280, 29), title, P::white, 12, Qt::AlignLeft | Qt::AlignVCenter);
 
     // Footer rule above the buttons at y 275.
     p.setPen(QColor(164, 164, 164));
@@ -278,7 +284,7 @@ QImage overlay(Overlay kind)
 {
     switch (kind) {
     case Overlay::Scan: {
-        QImage image = overlayBase(false, QStringLiteral("VSTi DATABASE"));
+        QImage image = overlayBase(false, QStringLiteral("VSTi DATABASE"), CloseButton::None);
         QPainter p(&image);
         paragraph(p, QRect(76, 122, 292, 60),
                   QStringLiteral("Searching the plug-in folders of the chosen host for VST instruments. "
@@ -332,7 +338,7 @@ QImage overlay(Overlay kind)
         return image;
     }
     case Overlay::Caution: {
-        QImage image = overlayBase(false, QStringLiteral("CAUTION"));
+        QImage image = overlayBase(false, QStringLiteral("CAUTION"), CloseButton::None);
         QPainter p(&image);
         warningSign(p, QPointF(220, 124), 34);
         return image;
@@ -347,7 +353,7 @@ QImage overlay(Overlay kind)
         return image;
     }
     case Overlay::PortError: {
-        QImage image = overlayBase(false, QStringLiteral("PORT ERROR"));
+        QImage image = overlayBase(false, QStringLiteral("PORT ERROR"), CloseButton::None);
         QPainter p(&image);
         warningSign(p, QPointF(90, 124), 26);
         paragraph(p, QRect(112, 124, 256, 60),

@@ -1,5 +1,5 @@
 #include "device/midi/ComuController.h"
-#include "tests/device/midi/RecordingProcessor.h"
+#include "tests/support/RecordingProcessor.h"
 #include "tests/device/midi/VirtualPortsFixture.h"
 #include "tests/support/Eventually.h"
 

@@ -1,5 +1,5 @@
 #include "device/midi/ComuController.h"
-#include "tests/device/midi/RecordingProcessor.h"
+#include "tests/support/RecordingProcessor.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 

@@ -3,7 +3,7 @@
 #include "device/midi/TAppMIDIIn.h"
 #include "device/midi/TWinMIDI.h"
 #include "platform/midi/VirtualMidiDriver.h"
-#include "tests/device/midi/RecordingProcessor.h"
+#include "tests/support/RecordingProcessor.h"
 #include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "device/model/MemStore.h"
 #include "device/api/memAPI.h"
+#include "platform/FileSync.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -342,6 +344,81 @@ TEST_F(BankFileTest, UniqueSaveCreatesNewFilesAndRecordsTheirPath)
     EXPECT_EQ(error, QStringLiteral("Failed in the file writing."));
     EXPECT_EQ(api.bankAvailable(3)->value(), 0);
     EXPECT_EQ(api.stringValue(MemAddress(3, 31, -1, -1)), second);
+}
+
+// Every way a save can fail on the device: each is reported, the file saved
+// before stays whole, and no partly written file is left under any name.
+TEST_F(BankFileTest, EverySaveFaultIsReportedAndKeepsTheOldFile)
+{
+    enum class Fault { Write, Sync, Claim, Replace };
+    struct Case { const char *what; Fault fault; bool unique; };
+    const Case cases[] = {
+        {"write beyond the file-size limit", Fault::Write, false},
+        {"write beyond the file-size limit, unique name", Fault::Write, true},
+        {"sync to the device fails", Fault::Sync, false},
+        {"sync to the device fails, unique name", Fault::Sync, true},
+        {"unique name cannot be claimed", Fault::Claim, true},
+        {"target cannot be replaced", Fault::Replace, false},
+    };
+    fillBank(3);
+    for (const Case &c : cases) {
+        QTemporaryDir saves;
+        const QString kept = saves.filePath(QStringLiteral("kept.xml"));
+        if (c.fault == Fault::Replace) {
+            // A folder where the file should be: the final rename fails.
+            ASSERT_TRUE(QDir().mkpath(kept + QStringLiteral("/inside")));
+        } else {
+            ASSERT_TRUE(api.saveBankFile(0, kept));
+        }
+        const QStringList before = QDir(saves.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray keptBefore = c.fault == Fault::Replace ? QByteArray() : readFile(kept);
+        api.setValue(MemAddress(3, MemAddress::BankAvailableFlagItem, -1, -1), 1);
+
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fault == Fault::Write) {
+            struct rlimit small = saved;
+            small.rlim_cur = 1024;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        if (c.fault == Fault::Sync)
+            platform::failFileStepForTesting(platform::FileStep::Sync);
+        if (c.fault == Fault::Claim)
+            platform::failFileStepForTesting(platform::FileStep::Claim);
+        QString error;
+        const bool ok = c.unique
+            ? api.saveBankFileUnique(3, saves.path(), QStringLiteral("UserBank"), QStringLiteral(".xml"), &error)
+            : api.saveBankFile(3, kept, &error);
+        platform::failFileStepForTesting(std::nullopt);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(error, QStringLiteral("Failed in the file writing.")) << c.what;
+        EXPECT_EQ(QDir(saves.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+            << c.what;
+        if (c.fault != Fault::Replace)
+            EXPECT_EQ(readFile(kept), keptBefore) << c.what;
+        if (c.unique)
+            EXPECT_EQ(api.bankAvailable(3)->value(), 0) << c.what;
+    }
+}
+
+// The unique name is claimed only when free: a file that holds the name is
+// never overwritten, even when it appeared after the name was chosen.
+TEST_F(BankFileTest, ClaimingANameNeverReplacesAFile)
+{
+    const QString taken = path(QStringLiteral("taken.xml"));
+    writeFile(QStringLiteral("taken.xml"), "someone else's");
+    QTemporaryFile temporary(path(QStringLiteral(".XXXXXX.tmp")));
+    ASSERT_TRUE(temporary.open());
+    temporary.write("ours");
+    ASSERT_TRUE(platform::syncFile(temporary));
+    EXPECT_FALSE(platform::claimName(temporary, taken));
+    EXPECT_EQ(readFile(taken), "someone else's");
+    EXPECT_TRUE(platform::claimName(temporary, path(QStringLiteral("free.xml"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("free.xml"))), "ours");
 }
 
 namespace {

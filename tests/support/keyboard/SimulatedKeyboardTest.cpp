@@ -1,6 +1,6 @@
 #include "device/midi/TAppMIDIIn.h"
 #include "device/midi/TWinMIDI.h"
-#include "tests/device/midi/RecordingProcessor.h"
+#include "tests/support/RecordingProcessor.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 

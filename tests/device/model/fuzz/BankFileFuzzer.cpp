@@ -1,0 +1,92 @@
+// libFuzzer target: arbitrary bytes as a bank file, loaded into the current
+// bank. Checks that the load never changes the bank's file name (a bank file
+// holds no path), and that it gives exactly what the DOM element readers give
+// for the same document: the same error text and the same items.
+#include "device/api/memAPI.h"
+#include "platform/XmlInputGuard.h"
+#include "tests/support/FuzzFile.h"
+
+#include <QDomDocument>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int Loaded = 0;
+constexpr int Reference = 3;
+const QString CurrentFile = QStringLiteral("/banks/current.xml");
+
+struct Fixture
+{
+    Fixture()
+    {
+        api.newBank();
+        api.setStringValue(MemAddress(Loaded, MemAddress::FileNameItem, -1, -1), CurrentFile);
+    }
+    FuzzFile file{QStringLiteral("bank.xml")};
+    memAPI api;
+};
+
+// What the load must report: the DOM's reading of the document.
+QString referenceLoad(memAPI &api, const QByteArray &content)
+{
+    QDomDocument document;
+    QString parserMessage;
+    int line = 0;
+    if (!document.setContent(content, true, &parserMessage, &line))
+        return QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + QStringLiteral(")");
+    if (document.doctype().name() != QLatin1String("QZEditorFile"))
+        return QStringLiteral("File is not an editor file.");
+    if (document.documentElement().tagName() != QLatin1String("bank"))
+        return QStringLiteral("Root tag ID name is different.");
+    if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
+        return QStringLiteral("It doesn't correspond to this version.");
+    if (!api.readBankElement(document.documentElement(), Reference))
+        return QStringLiteral("Parameter is not found.");
+    return QString();
+}
+
+bool sameItems(const memAPI &api, int a, int b)
+{
+    if (api.stringValue(MemAddress(a, 30, -1, -1)) != api.stringValue(MemAddress(b, 30, -1, -1)))
+        return false;
+    for (int t = 0; t < 30; ++t) {
+        for (int k = 8; k <= 10; k += 2) {
+            if (api.stringValue(MemAddress(a, t, k, -1)) != api.stringValue(MemAddress(b, t, k, -1)))
+                return false;
+        }
+        if (api.valueCell(MemAddress(a, t, 9, -1))->value() != api.valueCell(MemAddress(b, t, 9, -1))->value())
+            return false;
+        for (int k = 0; k < 8; ++k) {
+            if (api.stringValue(MemAddress(a, t, k, 0)) != api.stringValue(MemAddress(b, t, k, 0)))
+                return false;
+            for (int p = 1; p <= 3; ++p) {
+                if (api.valueCell(MemAddress(a, t, k, p))->value() != api.valueCell(MemAddress(b, t, k, p))->value())
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static Fixture fixture; // banks 0 and 3 move in step from one input to the next
+    const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString error;
+    const bool loaded = fixture.api.loadBankFile(Loaded, fixture.file.write(data, size), &error);
+    if (fixture.api.stringValue(MemAddress(Loaded, MemAddress::FileNameItem, -1, -1)) != CurrentFile)
+        std::abort();
+    if (loaded != error.isEmpty())
+        std::abort();
+
+    // Documents the guard refuses never reach a DOM, so there is nothing to compare.
+    if (XmlInputGuard::check(content))
+        return 0;
+    const QString expected = referenceLoad(fixture.api, content);
+    if (error != expected || !sameItems(fixture.api, Loaded, Reference))
+        std::abort();
+    return 0;
+}
