@@ -27,6 +27,10 @@ GLYPH_SCALE = 0.84
 ASCENT = 0.72
 DESCENT = 0.18
 
+# Word spaces are widened: at the small sizes the skin uses, the face's own
+# space all but vanishes between the rounded glyph positions.
+SPACE_SCALE = 1.45
+
 # Printable ASCII, Latin-1 and the punctuation a name or a path may carry.
 UNICODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + [
     0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122]
@@ -43,6 +47,13 @@ def build(source, folder, family):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=UNICODES)
     subsetter.subset(font)
+
+    cmap = font.getBestCmap()
+    hmtx = font["hmtx"]
+    for code in (0x20, 0xA0):
+        glyph = cmap[code]
+        advance, bearing = hmtx[glyph]
+        hmtx[glyph] = (round(advance * SPACE_SCALE), bearing)
 
     head = font["head"]
     em = round(head.unitsPerEm / GLYPH_SCALE)
