@@ -9,6 +9,7 @@
 #include "editor/BankLoader.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorPaths.h"
+#include "editor/EditorTemplate.h"
 #include "editor/PortNotFound.h"
 #include "editor/PortOpenError.h"
 #include "editor/WindowPlacement.h"
@@ -62,6 +63,8 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
 
     // The pages join viewMainStack here as they are built: the template
     // page first (TemplatePage), then the library page (LibraryPage).
+    m_templatePage = new EditorTemplate(this);
+    viewMainStack->addWidget(m_templatePage);
 
     connect(btnWindowStaysOnTop, &QAbstractButton::toggled, this, &EditorMainWindow::staysOnTop);
     // Raised by the connection watcher on a MIDI input thread.
@@ -82,6 +85,7 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
 
     restoreWindowPosition();
     chooseHost();
+    m_templatePage->updateDAW();
     buildPortLists();
     openStoredPort();
 }
@@ -136,6 +140,14 @@ void EditorMainWindow::restoreWindowPosition()
     if (!screen)
         return;
     move(WindowPlacement::clampToArea(QPoint(x, y), size(), screen->availableGeometry()));
+}
+
+void EditorMainWindow::setChosenHostName(const QString &name)
+{
+    m_chosenHostName = name;
+    m_settings.setValue(DAWNameKey, name);
+    if (m_templatePage)
+        m_templatePage->updateDAW();
 }
 
 void EditorMainWindow::chooseHost()

@@ -19,6 +19,7 @@ class AutoSync;
 class CSimpleNotifier;
 class ControllerFactory;
 class EditorOverlap;
+class EditorTemplate;
 class PortNotFound;
 class PortOpenError;
 class QMenuBar;
@@ -62,11 +63,15 @@ public:
     VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
     QStringList hostList() const { return m_hostList; }
     QString chosenHostName() const { return m_chosenHostName; }
+    // A new host choice; the template page shows or hides what only a host
+    // with remote control offers.
+    void setChosenHostName(const QString &name);
     int currentPage() const { return m_currentPage; }
     // The user bank that bank 0 stands for; 0 when none.
     int sourceBank() const { return m_sourceBank; }
     void setSourceBank(int bank) { m_sourceBank = bank; }
     bool isStayingOnTop() const { return m_staysOnTop; }
+    EditorTemplate *templatePage() const { return m_templatePage; }
 
     // Message boxes without parent; a window that stays on top steps back
     // while the box is open so that the box is not hidden behind it.
@@ -176,6 +181,7 @@ private:
     // Set while the window is being destroyed: overlays that go with it run nothing.
     bool m_closingDown = false;
 
+    EditorTemplate *m_templatePage = nullptr;
     QPointer<AutoSync> m_autoSync;
     QPointer<PortOpenError> m_portOpenError;
     QPointer<PortNotFound> m_portNotFound;
