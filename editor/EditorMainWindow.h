@@ -5,6 +5,7 @@
 #include "ui_EditorMainWindow.h"
 
 #include <QDir>
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
@@ -15,13 +16,21 @@
 #include <functional>
 #include <memory>
 
+class About;
+class AnalyzeVSTi;
 class AutoSync;
+class CloseConfirm;
+class DeleteBank;
 class CSimpleNotifier;
 class ControllerFactory;
 class EditorOverlap;
 class PortNotFound;
 class PortOpenError;
+class QAction;
+class QMenu;
 class QMenuBar;
+class SaveAs;
+class Setup;
 class VSTiInfo;
 class memAPI;
 
@@ -110,8 +119,32 @@ public:
     // The VSTi scan request; it waits while an overlay is open.
     void showAnalyzeVSTi();
     bool isScanPending() const { return m_pendingScan; }
+    AnalyzeVSTi *analyzeVSTi() const;
+    SaveAs *saveAs() const;
+    CloseConfirm *closeConfirm() const;
+    DeleteBank *deleteBankConfirmation() const;
+    Setup *setup() const;
+    About *about() const;
+
+    // The host chosen in Setup: stored, and the instruments scanned when it
+    // is a new one.
+    void applySetup(const QString &dawName);
+    // The folder that file dialogs open in, and the folder of a chosen file
+    // remembered for the next one.
+    QString workingFolder() const;
+    void setWorkingFolder(const QString &filePath);
+    // The bank's name made unique among the user banks with "_2", "_3", ...,
+    // never longer than a bank name may be.
+    QString uniqueBankName(int bank) const;
 
 public slots:
+    // Menu commands.
+    void fileSaveBankAs();
+    void fileSetup();
+    void fileVSTiDatabaseFullScan();
+    void fileVSTiDatabaseUpdate();
+    void helpManual();
+    void helpAbout();
     void updatesMenuEnabled();
     void staysOnTop(bool on);
     void modalDialogClosed();
@@ -133,6 +166,10 @@ private:
                                            QMessageBox::StandardButton defaultButton);
     void setStaysOnTopHint(bool on);
     void buildMenuBar();
+    void buildMenus();
+    QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &keys, void (EditorMainWindow::*slot)());
+    // Opens the close confirmation over the window.
+    void showCloseConfirm();
     void loadBanks();
     void restoreWindowPosition();
     void chooseHost();
@@ -177,6 +214,25 @@ private:
     bool m_closingDown = false;
 
     QPointer<AutoSync> m_autoSync;
+    QPointer<AnalyzeVSTi> m_analyzeVSTi;
+    QPointer<SaveAs> m_saveAs;
+    QPointer<CloseConfirm> m_closeConfirm;
+    QPointer<DeleteBank> m_deleteBank;
+    QPointer<Setup> m_setup;
+    QPointer<About> m_about;
+
+    // Menu entries whose state follows the page and its state.
+    QAction *m_actionSaveBank = nullptr;
+    QAction *m_actionSaveBankAs = nullptr;
+    QAction *m_actionNewBank = nullptr;
+    QAction *m_actionImport = nullptr;
+    QAction *m_actionExport = nullptr;
+    QAction *m_actionDuplicateBank = nullptr;
+    QAction *m_actionDeleteBank = nullptr;
+    QMenu *m_menuVSTiDatabase = nullptr;
+    QAction *m_actionCopy = nullptr;
+    QAction *m_actionPaste = nullptr;
+    QAction *m_actionInitializeTemplate = nullptr;
     QPointer<PortOpenError> m_portOpenError;
     QPointer<PortNotFound> m_portNotFound;
 
