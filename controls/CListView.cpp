@@ -329,13 +329,19 @@ QString CListView::trimmedText(const QString &text, const QFontMetrics &metrics,
 {
     if (metrics.horizontalAdvance(text) <= width)
         return text;
-    QString shortened = text;
-    while (!shortened.isEmpty()) {
-        shortened.chop(1);
-        if (metrics.horizontalAdvance(shortened + m_trimLabel) <= width)
-            break;
+    // The longest shorter start of the text that fits together with the label
+    // (none: the label alone). A prefix only grows wider as it gets longer, so
+    // a binary search finds what dropping one character at a time would.
+    int fits = 0;
+    int tooWide = int(text.size());
+    while (tooWide - fits > 1) {
+        const int length = (fits + tooWide) / 2;
+        if (metrics.horizontalAdvance(text.left(length) + m_trimLabel) <= width)
+            fits = length;
+        else
+            tooWide = length;
     }
-    return shortened + m_trimLabel;
+    return text.left(fits) + m_trimLabel;
 }
 
 void CListView::paint(QPainter *painter)

@@ -3,22 +3,29 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <memory>
+
 class QIODevice;
 
 // Reads an instrument file (the database or the preset file) as a stream,
 // element by element, so that memory and time stay in proportion to the
 // file. A file is refused as a whole, as if it did not parse, when it is not
-// well-formed, nests elements deeper than MaxDepth or declares entities: none
-// of the files uses them, and expanding them would let a small file produce
-// huge names. Callers keep what they read only when finish() says the whole
-// file was good.
+// well-formed, nests elements deeper than MaxDepth, gives one element more
+// than MaxAttributes attributes or declares entities: none of the files does
+// any of that, expanding entities would let a small file produce huge names,
+// and the stream parser compares each attribute of an element with every
+// other. Callers keep what they read only when finish() says the whole file
+// was good.
 class InstrumentXmlReader
 {
 public:
     // The files nest a few levels beyond the deepest group a reader keeps.
     static constexpr int MaxDepth = 256;
+    // The files' elements carry at most five.
+    static constexpr int MaxAttributes = 64;
 
     explicit InstrumentXmlReader(QIODevice *device);
+    ~InstrumentXmlReader();
 
     // Reads up to the start of the document element; false unless the
     // document type and the document element have these names.
@@ -46,6 +53,9 @@ public:
     QXmlStreamReader::TokenType next();
 
 private:
+    class CountingDevice;
+
+    std::unique_ptr<CountingDevice> m_input;
     QXmlStreamReader m_reader;
     int m_depth = 0;
 };

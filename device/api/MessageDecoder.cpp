@@ -1,9 +1,8 @@
 #include "device/api/MessageDecoder.h"
 
+#include "device/api/DeviceLog.h"
 #include "device/api/KeyboardSink.h"
 #include "device/protocol/ProtocolTables.h"
-
-#include <QDebug>
 
 using namespace KeyboardProtocol;
 
@@ -90,12 +89,12 @@ bool MessageDecoder::handleBulk(const MPEVENT &event)
         const bool blockMark = count == 0 && b < BlockCount && z == 0;
 
         if (a == BlockHeaderAddress && blockMark) {
-            qDebug("HeaderReceive");
+            qCDebug(qzDevice, "HeaderReceive");
             m_dumpOpen = true;
             m_blocksApplied[b].reset();
             handled = true;
         } else if (a == BlockFooterAddress && blockMark) {
-            qDebug("FooterReceive");
+            qCDebug(qzDevice, "FooterReceive");
             handled = applyFooter(b);
         } else if ((a == TemplateBlockAddress || a == TemplateBlockAddress + 1) && b < MemAddress::TemplateCount) {
             const int block = a - TemplateBlockAddress;
@@ -129,7 +128,7 @@ bool MessageDecoder::dumpComplete() const
 
 bool MessageDecoder::applyTemplateBlock(int block, int templ, const MPEVENT &event)
 {
-    qDebug("ContentReceive");
+    qCDebug(qzDevice, "ContentReceive");
     m_blocksApplied[block].reset(templ);
     if (block == 0) {
         for (int knob = 0; knob < MemAddress::KnobCount; ++knob) {

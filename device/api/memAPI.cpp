@@ -7,8 +7,8 @@
 #include "device/api/MessageDecoder.h"
 #include "device/api/MessageEncoder.h"
 #include "device/protocol/ProtocolTables.h"
+#include "device/api/DeviceLog.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 namespace {
@@ -21,7 +21,7 @@ memAPI::memAPI()
 {
     KeyboardProtocol::buildParameterAddressTable(m_parameterAddressTable);
     KeyboardProtocol::buildBulkLayoutTable(m_bulkLayoutTable);
-    qDebug("MemAPI Contruct\n");
+    qCDebug(qzDevice, "MemAPI Contruct\n");
     m_store = std::make_unique<MemStore>();
     m_comuController = std::make_unique<ComuController>(m_deviceId, &m_parameterAddressTable);
 }
@@ -70,7 +70,7 @@ bool memAPI::setValue(const MemAddress &address, int value)
     if (!mayHandToEncoder(address))
         return true;
 
-    qDebug("SendSysEx");
+    qCDebug(qzDevice, "SendSysEx");
     if (!address.isCurrentTemplateNumber()) {
         encodeValue(address, value);
         return true;

@@ -122,11 +122,17 @@ void TWinMIDI::queueNotification(UINT message, DWORD_PTR param)
 
 MIDIHDR *TWinMIDI::ownInputHeader(std::uint64_t param) const
 {
-    // Only a header of this port is ever touched.
-    for (int i = 0; i < kInputBufferCount; ++i)
-        if (reinterpret_cast<std::uint64_t>(&m_inHeaders[i]) == param)
-            return &m_inHeaders[i];
-    return nullptr;
+    // Only a header of this port is ever touched: the value must point at
+    // the start of one of the port's headers, which lie in one array.
+    if (!m_inHeaders)
+        return nullptr;
+    const std::uint64_t first = reinterpret_cast<std::uint64_t>(m_inHeaders);
+    if (param < first)
+        return nullptr;
+    const std::uint64_t offset = param - first;
+    if (offset % sizeof(MIDIHDR) != 0 || offset / sizeof(MIDIHDR) >= std::uint64_t(kInputBufferCount))
+        return nullptr;
+    return &m_inHeaders[offset / sizeof(MIDIHDR)];
 }
 
 void TWinMIDI::returnInputBuffer(MIDIHDR *header)

@@ -14,7 +14,7 @@ struct VirtualMidiDriver::Device
     unsigned cancelGeneration = 0;
     MidiInputSink *sink = nullptr;  // set while the input is open
     bool outputOpen = false;
-    std::vector<SentMessage> sent;
+    std::deque<SentMessage> sent;
     OutputListener listener;
     int listenerCalls = 0;  // calls of the listener now running
 };
@@ -183,7 +183,7 @@ std::vector<VirtualMidiDriver::SentMessage> VirtualMidiDriver::sent(const std::s
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto device = find(Side::Output, outputName);
-    return device ? device->sent : std::vector<SentMessage>();
+    return device ? std::vector<SentMessage>(device->sent.begin(), device->sent.end()) : std::vector<SentMessage>();
 }
 
 void VirtualMidiDriver::clearSent(const std::string &outputName)
@@ -272,6 +272,8 @@ bool VirtualMidiDriver::sendFrom(const std::shared_ptr<Device> &device, const st
         });
         if (!device->present || device->sendFails || device->cancelGeneration != cancelGeneration)
             return false;
+        if (device->sent.size() >= SentLimit)
+            device->sent.pop_front();
         device->sent.push_back({message, Clock::now()});
         listener = device->listener;
         if (listener)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,12 +19,14 @@ namespace platform {
 // it, and what the program sends is recorded with the time it left.
 // "Input" devices are those the program receives from, "output" devices those
 // it sends to. Where names repeat, the name-based calls act on the first device
-// of that name.
+// of that name. Each output device keeps only its last SentLimit messages, so
+// a program left running on the virtual driver does not grow without bound.
 class VirtualMidiDriver : public MidiDriver
 {
 public:
     using Clock = std::chrono::steady_clock;
     using Bytes = std::vector<std::uint8_t>;
+    static constexpr std::size_t SentLimit = 10000;
 
     struct SentMessage
     {
@@ -55,6 +58,7 @@ public:
     bool isInputOpen(const std::string &name) const;
     bool isOutputOpen(const std::string &name) const;
 
+    // The messages sent to the device, oldest first: at most the last SentLimit.
     std::vector<SentMessage> sent(const std::string &outputName) const;
     void clearSent(const std::string &outputName);
     // Replaces the listener and waits until no call of the old one is running;

@@ -215,6 +215,21 @@ TEST_F(MidiApiTest, LongMessagesGoOutInOrderAndComeBackDone)
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
 }
 
+TEST_F(MidiApiTest, OnlyTheLastSentMessagesAreKept)
+{
+    std::atomic<int> done{0};
+    HMIDIOUT out = openOutput(done);
+    ASSERT_NE(out, nullptr);
+    const DWORD count = DWORD(VirtualMidiDriver::SentLimit + 5);
+    for (DWORD i = 0; i < count; ++i)
+        ASSERT_EQ(midiOutShortMsg(out, 0x90 | ((i % 128) << 8) | (((i / 128) % 128) << 16)), MMSYSERR_NOERROR);
+    const auto sent = driver->sent("Pad-1");
+    ASSERT_EQ(sent.size(), VirtualMidiDriver::SentLimit);
+    EXPECT_EQ(sent.front().bytes, (Bytes{0x90, 5, 0}));
+    EXPECT_EQ(sent.back().bytes, (Bytes{0x90, std::uint8_t((count - 1) % 128), std::uint8_t((count - 1) / 128 % 128)}));
+    EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+}
+
 TEST_F(MidiApiTest, StalledAndRemovedDevices)
 {
     std::atomic<int> done{0};

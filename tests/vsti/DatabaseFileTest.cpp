@@ -203,6 +203,15 @@ TEST_F(DatabaseFileTest, ForeignOrBrokenFilesAreReplacedAndReadAsEmpty)
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
         "<dawlist><daw name=\"Ostrik 8\"><vsti name=\"&d;&d;&d;&d;&d;&d;&d;&d;\"/></daw></dawlist>",
         "<!DOCTYPE VSTiDatabase [<!ENTITY % p \"x\">]>\n<dawlist><daw name=\"Ostrik 8\"/></dawlist>",
+        // crowded: the parser would compare each of these attributes with every other
+        "<!DOCTYPE VSTiDatabase>\n<dawlist><daw name=\"Ostrik 8\"><vsti "
+            + [] {
+                  QByteArray attributes;
+                  for (int i = 0; i < 100000; ++i)
+                      attributes += "a" + QByteArray::number(i) + "='>' ";
+                  return attributes;
+              }()
+            + "/></daw></dawlist>",
     };
     for (const QByteArray &content : foreignFiles) {
         m_tree.file("VSTiDatabase.xml", content);

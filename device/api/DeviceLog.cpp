@@ -1,0 +1,3 @@
+#include "device/api/DeviceLog.h"
+
+Q_LOGGING_CATEGORY(qzDevice, "qz.device", QtWarningMsg)
