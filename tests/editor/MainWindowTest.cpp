@@ -182,6 +182,24 @@ TEST_F(MainWindowFixture, StayOnTopChangesOnlyTheHint)
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
 }
 
+TEST(AutoSyncLampTest, TheLampSlidesInFromTheLeftAndStartsOverAtTheRightEdge)
+{
+    const int lamp = 40;
+    const int label = 259;
+    QList<int> lefts;
+    int step = 0;
+    do {
+        lefts.append(AutoSync::lampLeft(step, lamp));
+        step = AutoSync::nextLampStep(step, lamp, label);
+    } while (step != 0 && lefts.size() < 100);
+    EXPECT_EQ(lefts.first(), 7 - lamp);
+    EXPECT_EQ(lefts.value(1), 14 - lamp);
+    // The last drawn left edge is the first whose left + 7 reaches the label's width.
+    EXPECT_GE(lefts.last() + 7, label);
+    EXPECT_LT(lefts.value(lefts.size() - 2) + 7, label);
+    EXPECT_EQ(lefts.size(), 42);  // steps 0 to 41: 7 x 41 - 33 + 7 = 261
+}
+
 TEST_F(MainWindowFixture, ASilentKeyboardEndsInTheErrorPictureAndReturnRetries)
 {
     addKeyboard();
