@@ -32,9 +32,10 @@ function(qz_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock ${main_lib} Threads::Threads)
   # Each test (and the listing of its cases) starts through "cmake -E env"
   # with these variables: a list handed to the ENVIRONMENT property of the
-  # discovered tests keeps only its first entry.
-  set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${QZ_TEST_ENVIRONMENT}")
+  # discovered tests keeps only its first entry. A cross-build's emulator
+  # (Wine) comes after it.
+  set(launcher ${CMAKE_COMMAND} -E env ${QZ_TEST_ENVIRONMENT} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST

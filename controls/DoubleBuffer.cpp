@@ -24,8 +24,9 @@ void DoubleBuffer::render()
     if (!m_dirty)
         return;
     m_cache = QPixmap(m_owner->width(), m_owner->height());
-    m_cache.fill(Qt::transparent);
+    // A widget not yet laid out has no area: nothing to draw until it has.
     if (!m_cache.isNull()) {
+        m_cache.fill(Qt::transparent);
         QPainter painter(&m_cache);
         painter.setPen(m_owner->palette().color(m_owner->foregroundRole()));
         painter.setBackground(m_owner->palette().brush(m_owner->backgroundRole()));

@@ -54,10 +54,7 @@ void applySkinFont(QWidget *widget)
 
 void attachControllerFactory(ControllerFactory *factory, QObject *object)
 {
-    forEachMemProxy(object, [=](MemProxy *proxy) {
-        proxy->setControllerFactory(factory);
-        proxy->connectMemory();
-    });
+    forEachMemProxy(object, [=](MemProxy *proxy) { proxy->bind(factory); });
 }
 
 void setBankIndexRecursive(QObject *object, int index)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs to build, test and run.
 # Idempotent: only packages that are missing are installed.
+#   scripts/setup.sh            the native build, its tests and the editor
+#   scripts/setup.sh --windows  also the cross-compilers for the extension's
+#                               Windows modules and 64-bit Wine to test them
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +17,21 @@ PACKAGES=(
   libxml2-utils
   python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
 )
+
+# The -posix compilers: the -win32 thread model lacks std::thread and std::mutex.
+# Only 64-bit Wine: the 32-bit module is built and checked, never run.
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  googletest
+  wine wine64
+)
+
+for arg in "$@"; do
+  case "$arg" in
+    --windows) PACKAGES+=("${WINDOWS_PACKAGES[@]}") ;;
+    *) echo "usage: $0 [--windows]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -21,16 +21,41 @@ bool isLevel(int32_t level)
     return level >= FThread::kLowestLevel && level <= FThread::kHighestLevel;
 }
 
-#if defined(_WIN32) && defined(_MSC_VER)
-// Tells an attached debugger the thread's name; without a debugger the
-// exception is caught here and nothing happens.
+#ifdef _WIN32
+constexpr DWORD kThreadNamingException = 0x406D1388;
+
+// What a debugger reads from the naming exception's arguments: four 32-bit
+// words on 32-bit Windows, three 64-bit words on 64-bit Windows.
+#pragma pack(push, 8)
+struct ThreadNameInfo {
+    DWORD type;
+    const char* name;
+    DWORD threadId;
+    DWORD flags;
+};
+#pragma pack(pop)
+
+// Without a debugger nobody else handles the naming exception: execution
+// goes on after it as if it had not been raised.
+LONG CALLBACK continueAfterNamingException(EXCEPTION_POINTERS* exception)
+{
+    return exception->ExceptionRecord->ExceptionCode == kThreadNamingException ? EXCEPTION_CONTINUE_EXECUTION
+                                                                                : EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Tells an attached debugger the thread's name. The handler is a vectored
+// one, added last and only for the time of the raise: that needs no compiler
+// support for structured exception blocks, and every other handler (and a
+// debugger) still sees the exception first.
 void nameThreadForDebugger(const char* name, DWORD threadId)
 {
-    ULONG_PTR arguments[4] = {0x1000, reinterpret_cast<ULONG_PTR>(name), threadId, 0};
-    __try {
-        RaiseException(0x406D1388, 0, 4, arguments);
-    } __except (EXCEPTION_EXECUTE_HANDLER) {
-    }
+    ThreadNameInfo info = {0x1000, name, threadId, 0};
+    void* handler = AddVectoredExceptionHandler(0, &continueAfterNamingException);
+    if (!handler)
+        return;
+    RaiseException(kThreadNamingException, 0, sizeof(info) / sizeof(ULONG_PTR),
+                   reinterpret_cast<const ULONG_PTR*>(&info));
+    RemoveVectoredExceptionHandler(handler);
 }
 #endif
 
@@ -87,10 +112,8 @@ DWORD WINAPI FThread::entry(void* thread)
 {
     auto* self = static_cast<FThread*>(thread);
     CoInitialize(nullptr);
-#ifdef _MSC_VER
     if (self->m_name.length() > 0)
         nameThreadForDebugger(self->m_name.narrowText(), self->m_threadId);
-#endif
     DWORD result = self->run();
     CoUninitialize();
     return result;

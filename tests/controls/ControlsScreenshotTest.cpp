@@ -8,6 +8,9 @@
 #include "controls/CText.h"
 #include "controls/CTextSlider.h"
 #include "controls/FlashFrame.h"
+#include "controls/FormHelpers.h"
+#include "controls/SkinFonts.h"
+#include "controls/SkinResources.h"
 #include "tests/controls/ControlsFixture.h"
 
 #include <QFile>
@@ -121,4 +124,77 @@ TEST(ControlsScreenshotTest, RendersEveryControlOnASkinnedPanel)
     save(&window, QStringLiteral("kit"));
     for (QWidget *w : std::initializer_list<QWidget *>{title, onOff, cancel, radioA, radioB, slider, spin, edit, panel})
         save(w, QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('-') + QString::number(w->x()));
+}
+
+// The kit with the program's own skin: a page background with knob
+// selectors, LCD panels, the CC number slider and its stepper, format radios
+// and the overlay buttons, in the skin fonts.
+TEST(ControlsScreenshotTest, RendersTheKitInTheProgramsSkin)
+{
+    ASSERT_TRUE(SkinResources::install());
+    const auto image = [](const char *name) { return QPixmap(QStringLiteral(":/images/") + QLatin1String(name)); };
+    ASSERT_FALSE(image("qz_bak_cntrolseting.png").isNull());
+
+    CFrame page;
+    page.resize(442, 378);
+    page.setBackgroundPixmap(image("qz_bak_cntrolseting.png"));
+    page.setFont(QFont(SkinFonts::smallFamily, 8));
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Text, QColor(40, 220, 255));
+    palette.setColor(QPalette::WindowText, QColor(40, 220, 255));
+    palette.setColor(QPalette::Base, QColor(8, 12, 16));
+    page.setPalette(palette);
+
+    const char *const knobNames[] = {"Cutoff", "Reso", "Pan", "Level"};
+    for (int k = 0; k < 4; ++k) {
+        auto *lcd = new CFrame(&page);
+        lcd->setGeometry(30 + k * 100, 40, 59, 22);
+        lcd->setBackgroundPixmap(image("qz_lcd_panel.png"));
+        auto *name = new CText(lcd);
+        name->setGeometry(0, 0, 59, 22);
+        name->setAlignment(Qt::AlignCenter);
+        name->setText(QString::fromLatin1(knobNames[k]));
+
+        auto *knob = new CRadioButton(&page);
+        knob->setGeometry(28 + k * 100, 70, 62, 62);
+        knob->setHasDownImage(false);
+        knob->setRadioStateTrigger(CRadioButton::buttonPush);
+        knob->setCombinedImage(image("qz_nsw_knob.png"));
+        knob->setChecked(k == 1);
+    }
+
+    auto *ccNumber = new CTextSlider(&page);
+    ccNumber->setGeometry(60, 160, 40, 19);
+    ccNumber->setAlignment(Qt::AlignCenter);
+    ccNumber->setRange(0, 127);
+    ccNumber->setValue(74);
+    auto *spin = new CSpinButton(&page);
+    spin->setGeometry(102, 160, 19, 18);
+    spin->setCombinedImage(image("qz_nsw_inc_dec_s.png"));
+
+    auto *plain = new CRadioButton(&page);
+    plain->setGeometry(160, 160, 19, 18);
+    plain->setCombinedImage(image("qz_tsw_radiobtn.png"));
+    plain->setChecked(true);
+    auto *signedFormat = new CRadioButton(&page);
+    signedFormat->setGeometry(200, 160, 19, 18);
+    signedFormat->setCombinedImage(image("qz_tsw_radiobtn.png"));
+
+    auto *name = new CLineEdit(&page);
+    name->setGeometry(60, 200, 160, 16);
+    name->setText(QStringLiteral("Warm Pad"));
+
+    auto *ok = new COnOffButton(&page);
+    ok->setGeometry(280, 340, 51, 15);
+    ok->setHasDownImage(false);
+    ok->setCombinedImage(image("qz_nsw_ok.png"));
+    auto *cancel = new COnOffButton(&page);
+    cancel->setGeometry(340, 340, 51, 15);
+    cancel->setHasDownImage(false);
+    cancel->setCombinedImage(image("qz_nsw_cancel.png"));
+
+    applySkinFont(&page);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    save(&page, QStringLiteral("kit-skinned"));
 }

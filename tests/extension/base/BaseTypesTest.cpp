@@ -64,8 +64,10 @@ TEST(String, OtherCodePagesReencodeAndRefuseInvalidInput)
     EXPECT_FALSE(broken.isWide());
     EXPECT_EQ(broken.length(), 2);
 
+    // No system has a code page 54321.
     String unknown("abc");
-    EXPECT_FALSE(unknown.makeWide(932));
+    EXPECT_FALSE(unknown.makeWide(54321));
+    EXPECT_FALSE(unknown.isWide());
 }
 
 TEST(String, SetBufferLengthFillsWithBlanksAndShrinks)

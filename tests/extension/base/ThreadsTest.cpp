@@ -8,9 +8,72 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+// Stands in for an attached debugger: sees every thread-naming exception
+// before the raising thread's own handler does, and keeps each name by the
+// thread id the exception carries.
+class ThreadNames {
+public:
+    ThreadNames() : m_handler(AddVectoredExceptionHandler(1, &ThreadNames::see)) { names().clear(); }
+    ~ThreadNames() { RemoveVectoredExceptionHandler(m_handler); }
+
+    // The name a debugger learnt for the calling thread; empty when none.
+    static std::string ofCurrentThread()
+    {
+        std::lock_guard<std::mutex> guard(mutex());
+        auto found = names().find(GetCurrentThreadId());
+        return found == names().end() ? std::string() : found->second;
+    }
+
+private:
+    static LONG CALLBACK see(EXCEPTION_POINTERS* exception)
+    {
+        const EXCEPTION_RECORD* record = exception->ExceptionRecord;
+        if (record->ExceptionCode == 0x406D1388 && record->NumberParameters >= 3
+            && static_cast<DWORD>(record->ExceptionInformation[0]) == 0x1000) {
+            std::lock_guard<std::mutex> guard(mutex());
+            names()[static_cast<DWORD>(record->ExceptionInformation[2])] =
+                reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+    static std::map<DWORD, std::string>& names()
+    {
+        static std::map<DWORD, std::string> instance;
+        return instance;
+    }
+
+    void* m_handler;
+};
+#else
+// The name the system keeps for a thread.
+struct ThreadNames {
+    static std::string ofCurrentThread()
+    {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        return name;
+    }
+};
+#endif
 
 class FunctionThread : public FThread {
 public:
@@ -65,9 +128,22 @@ TEST(Event, WakesAWaitingThread)
 
 TEST(FThread, RunsItsBodyUnderItsName)
 {
-    char seenName[16] = {};
+    ThreadNames names;
+#ifdef _WIN32
+    // First, while nothing is recorded: Windows reuses the ids of ended threads.
+    std::string unnamedSeen = "not run";
+    FunctionThread unnamed("", [&] {
+        unnamedSeen = names.ofCurrentThread();
+        return 0u;
+    });
+    ASSERT_TRUE(unnamed.start());
+    EXPECT_TRUE(unnamed.waitForEnd(-1));
+    EXPECT_EQ(unnamedSeen, "") << "a thread without a name raises no naming exception";
+#endif
+
+    std::string seenName;
     FunctionThread thread("QZ worker thread name", [&] {
-        pthread_getname_np(pthread_self(), seenName, sizeof seenName);
+        seenName = names.ofCurrentThread();
         return 7u;
     });
     EXPECT_TRUE(thread.waitForEnd(0)) << "never started";
@@ -75,7 +151,12 @@ TEST(FThread, RunsItsBodyUnderItsName)
     EXPECT_TRUE(thread.waitForEnd(-1));
     EXPECT_TRUE(thread.hasEnded());
     thread.end();
-    EXPECT_STREQ(seenName, "QZ worker threa");
+#ifdef _WIN32
+    EXPECT_EQ(seenName, "QZ worker thread name");
+#else
+    // The system keeps 15 characters of a thread's name.
+    EXPECT_EQ(seenName, "QZ worker threa");
+#endif
 }
 
 TEST(FThread, WaitForEndTimesOutWhileRunning)
