@@ -19,7 +19,13 @@ CPopupList::CPopupList(QWidget *parent)
     m_list->setFont(QApplication::font());
 }
 
-CPopupList::~CPopupList() = default;
+CPopupList::~CPopupList()
+{
+    // Deleted while exec() waits (its page went away): the toolkit hides a
+    // widget being destroyed without calling our hideEvent, so end the loop here.
+    if (m_loop)
+        m_loop->exit();
+}
 
 QSize CPopupList::sizeHint() const
 {

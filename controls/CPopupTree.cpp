@@ -24,7 +24,13 @@ CPopupTree::CPopupTree(QWidget *parent)
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CPopupTree::adjustScrollArea);
 }
 
-CPopupTree::~CPopupTree() = default;
+CPopupTree::~CPopupTree()
+{
+    // Deleted while exec() waits (its page went away): the toolkit hides a
+    // widget being destroyed without calling our hideEvent, so end the loop here.
+    if (m_loop)
+        m_loop->exit();
+}
 
 QSize CPopupTree::sizeHint() const
 {

@@ -1,7 +1,11 @@
+#include "controls/SkinResources.h"
+#include "controls/ZAZStyle.h"
 #include "device/api/memAPI.h"
+#include "editor/CApplication.h"
+#include "editor/EditorMainWindow.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 namespace {
 
@@ -12,17 +16,46 @@ void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &
 
 } // namespace
 
-// Until the editor's windows exist, the program builds the image of the
-// keyboard memory and reports that it started.
 int main(int argc, char *argv[])
 {
+    // Installed first, so that not even the single-instance check writes to a console.
     qInstallMessageHandler(silentMessageHandler);
-    QCoreApplication app(argc, argv);
-    // The settings store (known MIDI ports and their identities) lives under these names.
+    platform::SingleInstance instance(QStringLiteral("Tolvex QZ Editor Mutex"),
+                                      QStringLiteral("Tolvex QZ Editor Message 64bit"));
+    switch (instance.acquire()) {
+    case platform::SingleInstance::Start::Failed:
+        return 0;
+    case platform::SingleInstance::Start::Second: {
+        // Another editor runs: ask it to come forward and leave it at that.
+        QCoreApplication app(argc, argv);
+        instance.activateRunningInstance(3000);
+        return 0;
+    }
+    case platform::SingleInstance::Start::First:
+        break;
+    }
+
+    CApplication app(argc, argv);
+    // The settings store (window, folders, ports, host) lives under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
+    SkinResources::install();
+    instance.listen();
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
+                     &CApplication::activateMainWindow);
+
     memAPI api;
-    QTextStream(stdout) << "QZ Editor: keyboard memory image ready with " << api.bankCount()
-                        << " banks; the editor windows are not part of this build yet\n";
-    return 0;
+    QApplication::setStyle(new ZAZStyle);
+    int result = 0;
+    {
+        EditorMainWindow window(&api);
+        window.show();
+        CApplication::setMainWindow(&window);
+        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+        result = app.exec();
+        // A new start may begin while this one still stores its window position.
+        instance.release();
+        CApplication::setMainWindow(nullptr);
+    }
+    return result != 0 ? 1 : 0;
 }

@@ -111,6 +111,8 @@ TEST(PopupTest, DismissingReturnsNothingAndDeletesThePopup)
         {"Escape", [](QWidget *, QWidget *inner) { QTest::keyClick(inner, Qt::Key_Escape); }},
         {"click outside",
          [](QWidget *popup, QWidget *) { QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-30, -30)); }},
+        {"closed by its page", [](QWidget *popup, QWidget *) { popup->close(); }},
+        {"deleted with its page", [](QWidget *popup, QWidget *) { delete popup; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -160,6 +162,18 @@ TEST(ZAZStyleTest, ScrollBarDrawsArrowsAndHandleOnlyWhenItCanMove)
                    "..#....", "......."},
                   ink);
 
+    // A pressed arrow turns green while the bar can still move that way.
+    QStyleOptionSlider pressed = sliderOption(vertical);
+    pressed.state |= QStyle::State_Sunken;
+    pressed.activeSubControls = QStyle::SC_ScrollBarSubLine;
+    QImage pressedImage(16, 212, QImage::Format_RGB32);
+    {
+        QPainter painter(&pressedImage);
+        vertical.style()->drawComplexControl(QStyle::CC_ScrollBar, &pressed, &painter, &vertical);
+    }
+    EXPECT_EQ(QColor(pressedImage.pixel(3 + 4, 3 + 1)), QColor(0, 204, 0));
+    EXPECT_EQ(QColor(pressedImage.pixel(3 + 4, 11 + 5)), ink); // the other arrow is not pressed
+
     // Range 0 ... 0: only the background and the groove outline.
     QScrollBar still(Qt::Vertical);
     still.resize(16, 212);
@@ -209,6 +223,46 @@ TEST(ZAZStyleTest, MenuItemsUseTheSkinColoursWithoutAntialiasing)
         EXPECT_EQ(otherPixels, 0); // two colours only: no antialiased edges
     }
     EXPECT_EQ(menu.palette().color(QPalette::Window), QColor(204, 204, 204));
+}
+
+TEST(ZAZStyleTest, MenuBarItemsOnATransparentBar)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(10, 20, 200)); // stands for the window's picture
+    window.setPalette(palette);
+    window.resize(300, 40);
+    QMenuBar bar(&window);
+    bar.setGeometry(0, 0, 300, 20);
+    QMenu *file = bar.addMenu(QStringLiteral("File"));
+    QMenu *help = bar.addMenu(QStringLiteral("Help"));
+    help->setEnabled(false);
+    window.show();
+    const QImage image = grabbed(window);
+
+    struct Case {
+        QAction *action;
+        QColor text;
+    };
+    for (const Case &c : {Case{file->menuAction(), QColor(220, 220, 220)}, Case{help->menuAction(), QColor(102, 102, 102)}}) {
+        SCOPED_TRACE(c.action->text().toStdString());
+        const QRect item = bar.actionGeometry(c.action);
+        int textPixels = 0;
+        int otherPixels = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x) {
+                const QColor pixel(image.pixel(x, y));
+                if (pixel == c.text)
+                    ++textPixels;
+                else if (pixel != QColor(0, 0, 0))
+                    ++otherPixels;
+            }
+        EXPECT_GT(textPixels, 5);
+        EXPECT_EQ(otherPixels, 0);
+    }
+    // Past the last item the window shows through.
+    EXPECT_EQ(QColor(image.pixel(290, 10)), QColor(10, 20, 200));
 }
 
 TEST(ZAZStyleTest, MessageBoxKeepsThePlatformLookButItsScrollBarsAndEditorsAreSkinned)

@@ -37,7 +37,8 @@ UNICODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + [
 
 
 def build(source, folder, family):
-    font = TTFont(source)
+    # The source's own dates stay, so that a rebuild gives the same files.
+    font = TTFont(source, recalcTimestamp=False)
     options = subset.Options()
     options.hinting = True
     options.name_IDs = ["*"]
@@ -85,11 +86,27 @@ def build(source, folder, family):
     return path
 
 
+def write_licence(source, folder):
+    """The source face's copyright and licence texts, which travel with the fonts."""
+    names = TTFont(source)["name"]
+    path = os.path.join(folder, "LICENSE.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("TolvexEBM8.ttf and TolvexEBM10.ttf are derived from %s %s\n"
+                  % (names.getDebugName(1), names.getDebugName(5).replace("Version ", "")))
+        out.write("by tools/skinfont/make_skin_font.py: reduced to the Latin characters, glyphs\n"
+                  "made smaller inside the em, word spaces widened, line spacing tightened,\n"
+                  "and renamed. The copyright and licence of the original follow.\n\n")
+        out.write(names.getDebugName(0).strip() + "\n\n")
+        out.write(names.getDebugName(13).strip() + "\n")
+    return path
+
+
 def main():
     source = sys.argv[1] if len(sys.argv) > 1 else SOURCE
     folder = sys.argv[2] if len(sys.argv) > 2 else OUTPUT
     for family in ("Tolvex EBM 8", "Tolvex EBM 10"):
         print(build(source, folder, family))
+    print(write_licence(source, folder))
 
 
 if __name__ == "__main__":

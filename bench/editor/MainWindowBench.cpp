@@ -1,0 +1,121 @@
+// Start-up cost of the main window: construction with an empty data folder
+// and with 124 user bank files (the most it reads), beside a bare load of one
+// bank file, so that the cost per user bank at start-up can be read against
+// the file load itself. Runs on the offscreen platform with the virtual MIDI
+// driver (no keyboard), in a settings store and data folder of its own.
+#include "device/api/memAPI.h"
+#include "editor/EditorMainWindow.h"
+#include "platform/midi/VirtualMidiDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int MostUserBanks = 124;
+
+QTemporaryDir &home()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Tolvex/QZ Editor 64bit");
+}
+
+// A bank with every item set, as a user's bank file holds it.
+void fillBank(memAPI &api, int bank, int seed)
+{
+    api.setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), QStringLiteral("Bank %1").arg(seed));
+    for (int t = 0; t < 30; ++t) {
+        api.setStringValue(MemAddress(bank, t, 8, -1), QStringLiteral("Template %1").arg(t));
+        api.setStringValue(MemAddress(bank, t, 10, -1), QStringLiteral("Instrument %1").arg(t));
+        for (int k = 0; k < 8; ++k) {
+            api.setStringValue(MemAddress(bank, t, k, 0), QStringLiteral("K%1").arg(k));
+            api.setValue(MemAddress(bank, t, k, 1), (seed + t * 8 + k) % 128);
+            api.setValue(MemAddress(bank, t, k, 3), seed * 1000 + t * 10 + k);
+        }
+    }
+}
+
+// Leaves exactly count user bank files in the data folder.
+void prepareUserBanks(int count)
+{
+    QDir folder(dataFolder());
+    folder.removeRecursively();
+    QDir().mkpath(folder.path());
+    memAPI api;
+    const int bank = api.newBank();
+    for (int i = 0; i < count; ++i) {
+        fillBank(api, bank, i);
+        api.saveBankFile(bank, folder.filePath(QStringLiteral("UserBank%1.xml").arg(i)));
+    }
+}
+
+void BM_MainWindowConstruction(benchmark::State &state)
+{
+    const int userBanks = int(state.range(0));
+    prepareUserBanks(userBanks);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto api = std::make_unique<memAPI>();
+        state.ResumeTiming();
+        auto window = std::make_unique<EditorMainWindow>(api.get());
+        benchmark::DoNotOptimize(window.get());
+        state.PauseTiming();
+        if (api->bankCount() != 4 + userBanks)
+            state.SkipWithError("not every user bank was loaded");
+        window.reset();
+        api.reset();
+        state.ResumeTiming();
+    }
+    state.counters["user_banks"] = userBanks;
+}
+BENCHMARK(BM_MainWindowConstruction)->Arg(0)->Arg(MostUserBanks)->Unit(benchmark::kMillisecond);
+
+void BM_BareBankFileLoad(benchmark::State &state)
+{
+    prepareUserBanks(1);
+    const QString file = QDir(dataFolder()).filePath(QStringLiteral("UserBank0.xml"));
+    memAPI api;
+    const int bank = api.newBank();
+    for (auto _ : state) {
+        if (!api.loadBankFile(bank, file))
+            state.SkipWithError("the bank file did not load");
+    }
+}
+BENCHMARK(BM_BareBankFileLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
+    platform::VirtualMidiDriver::install().reset();
+    // Nothing may wait for a click.
+    EditorMainWindow::setMessageBoxHandler(
+        [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
+           QMessageBox::StandardButton) { return QMessageBox::Ok; });
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

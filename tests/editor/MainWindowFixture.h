@@ -1,0 +1,120 @@
+#pragma once
+
+// The real main window on the real memory image, with the virtual MIDI driver
+// and, where a test adds one, the simulated keyboard. Each test gets its own
+// settings store, data folder and message-box recorder.
+#include "device/api/memAPI.h"
+#include "editor/AutoSync.h"
+#include "editor/EditorMainWindow.h"
+#include "platform/midi/VirtualMidiDriver.h"
+#include "tests/support/keyboard/SimulatedKeyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+// Runs the event loop until the condition holds; false after the time-out.
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Outside an event loop, widgets closed with delete-on-close go only here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+struct ShownMessage
+{
+    QMessageBox::Icon icon;
+    QString text;
+    QString title;
+};
+
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
+        QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath("settings"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("settings"));
+        driver = &platform::VirtualMidiDriver::install();
+        driver->reset();
+        EditorMainWindow::setMessageBoxHandler(
+            [this](QMessageBox::Icon icon, const QString &text, const QString &title, QMessageBox::StandardButtons,
+                   QMessageBox::StandardButton) {
+                messages.append({icon, text, title});
+                return QMessageBox::Ok;
+            });
+        // A keyboard that stays silent fails a synchronisation in a moment.
+        AutoSync::setTimeouts(400, 400);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        api.reset();
+        keyboard.reset();
+        EditorMainWindow::setMessageBoxHandler(nullptr);
+        AutoSync::setTimeouts(10000, 40000);
+        driver->reset();
+    }
+
+    QString dataFolder() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Tolvex/QZ Editor 64bit");
+    }
+
+    QSettings settings() const
+    {
+        return QSettings(QSettings::UserScope, QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"));
+    }
+
+    void addKeyboard(const std::string &name = "Tolvex QZ")
+    {
+        keyboard = std::make_unique<SimulatedKeyboard>(*driver, name);
+    }
+
+    EditorMainWindow &open()
+    {
+        api = std::make_unique<memAPI>();
+        window = std::make_unique<EditorMainWindow>(api.get());
+        window->show();
+        return *window;
+    }
+
+    QString bankName(int bank) const
+    {
+        return api->stringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1));
+    }
+
+    QString templateName(int bank, int templ) const
+    {
+        return api->stringValue(MemAddress(bank, templ, MemAddress::TemplateNameItem, -1));
+    }
+
+    QTemporaryDir home;
+    platform::VirtualMidiDriver *driver = nullptr;
+    std::unique_ptr<SimulatedKeyboard> keyboard;
+    std::unique_ptr<memAPI> api;
+    std::unique_ptr<EditorMainWindow> window;
+    QList<ShownMessage> messages;
+};

@@ -1,0 +1,91 @@
+// Pictures of the main window and the synchronisation overlay as a real X
+// window shows them (run under Xvfb), written to the build folder for a
+// person to look at.
+#include "MainWindowFixture.h"
+
+#include "controls/SkinResources.h"
+#include "controls/ZAZStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+class ScreenshotTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        SkinResources::install();
+        if (!styled) {
+            QApplication::setStyle(new ZAZStyle);
+            styled = true;
+        }
+        QDir().mkpath(QStringLiteral(QZ_SCREENSHOT_DIR));
+    }
+
+    // Captures the window from the screen; the picture must show the skin.
+    void capture(EditorMainWindow &w, const QString &name)
+    {
+        QTest::qWait(150);  // let the lamp move and every repaint land
+        QPixmap picture = w.screen()->grabWindow(w.winId());
+        if (picture.isNull())
+            picture = w.grab();
+        ASSERT_EQ(picture.size(), QSize(470, 443));
+        const QString path = QStringLiteral(QZ_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
+        ASSERT_TRUE(picture.save(path)) << path.toStdString();
+        // Not one flat colour: the background and the controls were drawn.
+        const QImage image = picture.toImage();
+        EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(235, 220)) << name.toStdString();
+    }
+
+    EditorMainWindow &openOnScreen()
+    {
+        EditorMainWindow &w = open();
+        w.move(40, 40);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
+    }
+
+    static bool styled;
+};
+
+bool ScreenshotTest::styled = false;
+
+} // namespace
+
+TEST_F(ScreenshotTest, MainWindowAndSynchronisationOverlay)
+{
+    addKeyboard();
+    keyboard->setSilent(true);
+    EditorMainWindow &w = openOnScreen();
+    ASSERT_NE(w.autoSync(), nullptr);
+    capture(w, QStringLiteral("autosync-ready"));
+
+    AutoSync *sync = w.autoSync();
+    AutoSync::setTimeouts(1500, 1500);
+    sync->startIfIdle();
+    ASSERT_TRUE(sync->isReceiving());
+    QTest::qWait(300);
+    capture(w, QStringLiteral("autosync-running"));
+
+    ASSERT_TRUE(waitFor([&] { return sync->hasFailed(); }, 5000));
+    capture(w, QStringLiteral("autosync-failed"));
+
+    keyboard->setSilent(false);
+    AutoSync::setTimeouts(10000, 10000);
+    sync->btnRetry->click();
+    ASSERT_TRUE(waitFor([&] { return !w.autoSync(); }));
+    capture(w, QStringLiteral("main-window"));
+}
+
+TEST_F(ScreenshotTest, PortNotFoundNotice)
+{
+    EditorMainWindow &w = openOnScreen();
+    ASSERT_NE(w.portNotFound(), nullptr);
+    capture(w, QStringLiteral("port-not-found"));
+}
