@@ -382,8 +382,8 @@ void EditorMainWindow::activePort()
     m_api->setNotifyPortActivation(false);
     if (!m_autoSync)
         showAutoSync(m_sourceBank != 0 || m_editFlagNotifier->value() != 0);
-    if (m_autoSync)
-        m_autoSync->startIfIdle();
+    if (AutoSync *sync = autoSync())
+        sync->startIfIdle();
     else
         m_autoSyncStartRequested = true;
 }
@@ -440,17 +440,17 @@ void EditorMainWindow::runPendingRequests()
 
 AutoSync *EditorMainWindow::autoSync() const
 {
-    return m_autoSync;
+    return static_cast<AutoSync *>(m_autoSync.data());
 }
 
 PortOpenError *EditorMainWindow::portOpenError() const
 {
-    return m_portOpenError;
+    return static_cast<PortOpenError *>(m_portOpenError.data());
 }
 
 PortNotFound *EditorMainWindow::portNotFound() const
 {
-    return m_portNotFound;
+    return static_cast<PortNotFound *>(m_portNotFound.data());
 }
 
 void EditorMainWindow::showAutoSync(bool sendRequest)
@@ -472,7 +472,7 @@ void EditorMainWindow::showAutoSync(bool sendRequest)
     }
     if (m_autoSyncStartRequested) {
         m_autoSyncStartRequested = false;
-        m_autoSync->startIfIdle();
+        autoSync()->startIfIdle();
     }
     m_pendingSendRequest = false;
     m_pendingAutoSync = false;
