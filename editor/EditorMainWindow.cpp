@@ -455,8 +455,8 @@ void EditorMainWindow::activePort()
     m_api->setNotifyPortActivation(false);
     if (!m_autoSync)
         showAutoSync(m_sourceBank != 0 || m_editFlagNotifier->value() != 0);
-    if (m_autoSync)
-        m_autoSync->startIfIdle();
+    if (AutoSync *sync = autoSync())
+        sync->startIfIdle();
     else
         m_autoSyncStartRequested = true;
 }
@@ -515,22 +515,22 @@ void EditorMainWindow::runPendingRequests()
 
 AutoSync *EditorMainWindow::autoSync() const
 {
-    return m_autoSync;
+    return static_cast<AutoSync *>(m_autoSync.data());
 }
 
 PortOpenError *EditorMainWindow::portOpenError() const
 {
-    return m_portOpenError;
+    return static_cast<PortOpenError *>(m_portOpenError.data());
 }
 
 PortNotFound *EditorMainWindow::portNotFound() const
 {
-    return m_portNotFound;
+    return static_cast<PortNotFound *>(m_portNotFound.data());
 }
 
 RenameCaution *EditorMainWindow::renameCaution() const
 {
-    return m_renameCaution;
+    return static_cast<RenameCaution *>(m_renameCaution.data());
 }
 
 void EditorMainWindow::showRenameCaution(const QString &bankName)
@@ -568,7 +568,7 @@ void EditorMainWindow::showAutoSync(bool sendRequest)
     }
     if (m_autoSyncStartRequested) {
         m_autoSyncStartRequested = false;
-        m_autoSync->startIfIdle();
+        autoSync()->startIfIdle();
     }
     m_pendingSendRequest = false;
     m_pendingAutoSync = false;

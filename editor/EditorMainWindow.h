@@ -192,10 +192,12 @@ private:
     // Set while the window is being destroyed: overlays that go with it run nothing.
     bool m_closingDown = false;
 
-    QPointer<AutoSync> m_autoSync;
-    QPointer<PortOpenError> m_portOpenError;
-    QPointer<PortNotFound> m_portNotFound;
-    QPointer<RenameCaution> m_renameCaution;
+    // Held by their base type: an overlay that is being destroyed is only an
+    // EditorOverlap by the time it reports, and is compared as such.
+    QPointer<EditorOverlap> m_autoSync;
+    QPointer<EditorOverlap> m_portOpenError;
+    QPointer<EditorOverlap> m_portNotFound;
+    QPointer<EditorOverlap> m_renameCaution;
     EditorLibrary *m_libraryPage = nullptr;
 
     CSimpleNotifier *m_onlineNotifier = nullptr;
