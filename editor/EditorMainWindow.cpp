@@ -7,10 +7,12 @@
 #include "device/binding/ControllerFactory.h"
 #include "editor/AutoSync.h"
 #include "editor/BankLoader.h"
+#include "editor/EditorLibrary.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorPaths.h"
 #include "editor/PortNotFound.h"
 #include "editor/PortOpenError.h"
+#include "editor/RenameCaution.h"
 #include "editor/WindowPlacement.h"
 #include "vsti/VSTiInfo.h"
 
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -62,6 +65,10 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
 
     // The pages join viewMainStack here as they are built: the template
     // page first (TemplatePage), then the library page (LibraryPage).
+    if (viewMainStack->count() == TemplatePage)
+        viewMainStack->addWidget(new QWidget(viewMainStack));
+    m_libraryPage = new EditorLibrary(this, viewMainStack);
+    viewMainStack->addWidget(m_libraryPage);
 
     connect(btnWindowStaysOnTop, &QAbstractButton::toggled, this, &EditorMainWindow::staysOnTop);
     // Raised by the connection watcher on a MIDI input thread.
@@ -77,6 +84,7 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
     attachControllerFactory(m_controllerFactory.get(), this);
 
     loadBanks();
+    m_libraryPage->refresh();
     updatesMenuEnabled();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditorMainWindow::updatesMenuEnabled);
 
@@ -284,6 +292,8 @@ void EditorMainWindow::closeEvent(QCloseEvent *event)
         m_portOpenError->close();
     if (m_portNotFound)
         m_portNotFound->close();
+    if (m_renameCaution)
+        m_renameCaution->close();
     event->accept();
 }
 
@@ -297,7 +307,70 @@ void EditorMainWindow::updatesMenuEnabled()
 
 void EditorMainWindow::modalDialogClosed()
 {
-    // The library page takes its shortcuts back here once it exists.
+    if (m_libraryPage)
+        m_libraryPage->setShortcutsEnabled(true, false);
+}
+
+void EditorMainWindow::viewTemplate()
+{
+    if (m_currentPage == LibraryPage) {
+        m_currentPage = TemplatePage;
+        viewMainStack->setCurrentIndex(TemplatePage);
+    }
+    updatesMenuEnabled();
+}
+
+void EditorMainWindow::viewLibrary()
+{
+    if (m_currentPage == TemplatePage) {
+        m_libraryPage->updateBankList();
+        m_currentPage = LibraryPage;
+        viewMainStack->setCurrentWidget(m_libraryPage);
+        m_libraryPage->listBank->setFocus();
+    }
+    updatesMenuEnabled();
+}
+
+// ---- Services for the pages ----
+
+QString EditorMainWindow::workingFolder() const
+{
+    const QString stored = m_settings.value(QStringLiteral("WorkingFolder")).toString();
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void EditorMainWindow::setWorkingFolder(const QString &filePath)
+{
+    const QDir folder = QFileInfo(filePath).absoluteDir();
+    if (folder.exists())
+        m_settings.setValue(QStringLiteral("WorkingFolder"), folder.absolutePath());
+}
+
+QString EditorMainWindow::uniqueBankName(int bank) const
+{
+    constexpr int MaxNameLength = 18;
+    auto nameOf = [this](int index) {
+        return m_api->stringValue(MemAddress(index, MemAddress::BankNameItem, -1, -1));
+    };
+    QStringList taken;
+    const int count = std::min(m_api->bankCount(), EditorLibrary::MaxBanks);
+    for (int index = EditorLibrary::FirstUserBank; index < count; ++index) {
+        const RangedInt *available = m_api->bankAvailable(index);
+        if (index != bank && available && available->value() != 0)
+            taken.append(nameOf(index));
+    }
+    const QString name = nameOf(bank);
+    if (!taken.contains(name))
+        return name;
+    for (int number = 2;; ++number) {
+        const QString suffix = QLatin1Char('_') + QString::number(number);
+        const QString candidate = name.left(MaxNameLength - suffix.size()) + suffix;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 // ---- Ports ----
@@ -412,6 +485,8 @@ void EditorMainWindow::overlapClosed(EditorOverlap *closing)
             m_portOpenError = nullptr;
         if (m_portNotFound.data() == closing)
             m_portNotFound = nullptr;
+        if (m_renameCaution.data() == closing)
+            m_renameCaution = nullptr;
     }
     if (--m_overlayCount > 0)
         return;
@@ -451,6 +526,27 @@ PortOpenError *EditorMainWindow::portOpenError() const
 PortNotFound *EditorMainWindow::portNotFound() const
 {
     return static_cast<PortNotFound *>(m_portNotFound.data());
+}
+
+RenameCaution *EditorMainWindow::renameCaution() const
+{
+    return static_cast<RenameCaution *>(m_renameCaution.data());
+}
+
+void EditorMainWindow::showRenameCaution(const QString &bankName)
+{
+    // A notice about a command: not opened over another overlay.
+    if (m_overlayCount > 0)
+        return;
+    if (!m_renameCaution) {
+        m_renameCaution = new RenameCaution(this, bankName);
+        connect(m_renameCaution, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
+    }
+    m_libraryPage->setShortcutsEnabled(false, false);
+    m_renameCaution->setAttribute(Qt::WA_DeleteOnClose);
+    m_renameCaution->move(EditorOverlap::Place);
+    m_renameCaution->raise();
+    m_renameCaution->show();
 }
 
 void EditorMainWindow::showAutoSync(bool sendRequest)

@@ -18,9 +18,11 @@
 class AutoSync;
 class CSimpleNotifier;
 class ControllerFactory;
+class EditorLibrary;
 class EditorOverlap;
 class PortNotFound;
 class PortOpenError;
+class RenameCaution;
 class QMenuBar;
 class VSTiInfo;
 class memAPI;
@@ -67,6 +69,15 @@ public:
     int sourceBank() const { return m_sourceBank; }
     void setSourceBank(int bank) { m_sourceBank = bank; }
     bool isStayingOnTop() const { return m_staysOnTop; }
+    EditorLibrary *libraryPage() const { return m_libraryPage; }
+
+    // The folder the file dialogs open in, and the folder of a chosen file
+    // remembered for the next dialog.
+    QString workingFolder() const;
+    void setWorkingFolder(const QString &filePath);
+    // The bank's name made unique among the available user banks by a
+    // suffix "_2", "_3", ...; never longer than a bank name may be.
+    QString uniqueBankName(int bank) const;
 
     // Message boxes without parent; a window that stays on top steps back
     // while the box is open so that the box is not hidden behind it.
@@ -110,11 +121,16 @@ public:
     // The VSTi scan request; it waits while an overlay is open.
     void showAnalyzeVSTi();
     bool isScanPending() const { return m_pendingScan; }
+    // A bank name typed on the library page that another bank has.
+    void showRenameCaution(const QString &bankName);
+    RenameCaution *renameCaution() const;
 
 public slots:
     void updatesMenuEnabled();
     void staysOnTop(bool on);
     void modalDialogClosed();
+    void viewTemplate();
+    void viewLibrary();
 
 private slots:
     void activePort();
@@ -181,6 +197,8 @@ private:
     QPointer<EditorOverlap> m_autoSync;
     QPointer<EditorOverlap> m_portOpenError;
     QPointer<EditorOverlap> m_portNotFound;
+    QPointer<EditorOverlap> m_renameCaution;
+    EditorLibrary *m_libraryPage = nullptr;
 
     CSimpleNotifier *m_onlineNotifier = nullptr;
     CSimpleNotifier *m_editFlagNotifier = nullptr;
