@@ -11,12 +11,14 @@
 #include "editor/BankLoader.h"
 #include "editor/CloseConfirm.h"
 #include "editor/DeleteBank.h"
+#include "editor/EditorLibrary.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorPaths.h"
 #include "editor/PortNotFound.h"
 #include "editor/PortOpenError.h"
 #include "editor/SaveAs.h"
 #include "editor/Setup.h"
+#include "editor/RenameCaution.h"
 #include "editor/WindowPlacement.h"
 #include "vsti/VSTiInfo.h"
 
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -68,6 +71,10 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
 
     // The pages join viewMainStack here as they are built: the template
     // page first (TemplatePage), then the library page (LibraryPage).
+    if (viewMainStack->count() == TemplatePage)
+        viewMainStack->addWidget(new QWidget(viewMainStack));
+    m_libraryPage = new EditorLibrary(this, viewMainStack);
+    viewMainStack->addWidget(m_libraryPage);
 
     connect(btnWindowStaysOnTop, &QAbstractButton::toggled, this, &EditorMainWindow::staysOnTop);
     // Raised by the connection watcher on a MIDI input thread.
@@ -83,6 +90,7 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
     attachControllerFactory(m_controllerFactory.get(), this);
 
     loadBanks();
+    m_libraryPage->refresh();
     updatesMenuEnabled();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditorMainWindow::updatesMenuEnabled);
 
@@ -289,7 +297,8 @@ void EditorMainWindow::closeEvent(QCloseEvent *event)
     }
     // The other overlays go without an answer.
     const QList<QPointer<EditorOverlap>> others{m_saveAs.data(), m_deleteBank.data(), m_setup.data(),
-                                                m_about.data(), m_portOpenError.data(), m_portNotFound.data()};
+                                                m_about.data(), m_renameCaution.data(), m_portOpenError.data(),
+                                                m_portNotFound.data()};
     for (const QPointer<EditorOverlap> &overlay : others) {
         if (overlay)
             overlay->close();
@@ -314,7 +323,70 @@ void EditorMainWindow::closeEvent(QCloseEvent *event)
 
 void EditorMainWindow::modalDialogClosed()
 {
-    // The library page takes its shortcuts back here once it exists.
+    if (m_libraryPage)
+        m_libraryPage->setShortcutsEnabled(true, false);
+}
+
+void EditorMainWindow::viewTemplate()
+{
+    if (m_currentPage == LibraryPage) {
+        m_currentPage = TemplatePage;
+        viewMainStack->setCurrentIndex(TemplatePage);
+    }
+    updatesMenuEnabled();
+}
+
+void EditorMainWindow::viewLibrary()
+{
+    if (m_currentPage == TemplatePage) {
+        m_libraryPage->updateBankList();
+        m_currentPage = LibraryPage;
+        viewMainStack->setCurrentWidget(m_libraryPage);
+        m_libraryPage->listBank->setFocus();
+    }
+    updatesMenuEnabled();
+}
+
+// ---- Services for the pages ----
+
+QString EditorMainWindow::workingFolder() const
+{
+    const QString stored = m_settings.value(QStringLiteral("WorkingFolder")).toString();
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void EditorMainWindow::setWorkingFolder(const QString &filePath)
+{
+    const QDir folder = QFileInfo(filePath).absoluteDir();
+    if (folder.exists())
+        m_settings.setValue(QStringLiteral("WorkingFolder"), folder.absolutePath());
+}
+
+QString EditorMainWindow::uniqueBankName(int bank) const
+{
+    constexpr int MaxNameLength = 18;
+    auto nameOf = [this](int index) {
+        return m_api->stringValue(MemAddress(index, MemAddress::BankNameItem, -1, -1));
+    };
+    QStringList taken;
+    const int count = std::min(m_api->bankCount(), EditorLibrary::MaxBanks);
+    for (int index = EditorLibrary::FirstUserBank; index < count; ++index) {
+        const RangedInt *available = m_api->bankAvailable(index);
+        if (index != bank && available && available->value() != 0)
+            taken.append(nameOf(index));
+    }
+    const QString name = nameOf(bank);
+    if (!taken.contains(name))
+        return name;
+    for (int number = 2;; ++number) {
+        const QString suffix = QLatin1Char('_') + QString::number(number);
+        const QString candidate = name.left(MaxNameLength - suffix.size()) + suffix;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 // ---- Ports ----
@@ -400,8 +472,8 @@ void EditorMainWindow::activePort()
     m_api->setNotifyPortActivation(false);
     if (!m_autoSync)
         showAutoSync(m_sourceBank != 0 || m_editFlagNotifier->value() != 0);
-    if (m_autoSync)
-        m_autoSync->startIfIdle();
+    if (AutoSync *sync = autoSync())
+        sync->startIfIdle();
     else
         m_autoSyncStartRequested = true;
 }
@@ -442,6 +514,8 @@ void EditorMainWindow::overlapClosed(EditorOverlap *closing)
             m_setup = nullptr;
         if (m_about.data() == closing)
             m_about = nullptr;
+        if (m_renameCaution.data() == closing)
+            m_renameCaution = nullptr;
     }
     if (--m_overlayCount > 0)
         return;
@@ -470,17 +544,38 @@ void EditorMainWindow::runPendingRequests()
 
 AutoSync *EditorMainWindow::autoSync() const
 {
-    return m_autoSync;
+    return static_cast<AutoSync *>(m_autoSync.data());
 }
 
 PortOpenError *EditorMainWindow::portOpenError() const
 {
-    return m_portOpenError;
+    return static_cast<PortOpenError *>(m_portOpenError.data());
 }
 
 PortNotFound *EditorMainWindow::portNotFound() const
 {
-    return m_portNotFound;
+    return static_cast<PortNotFound *>(m_portNotFound.data());
+}
+
+RenameCaution *EditorMainWindow::renameCaution() const
+{
+    return static_cast<RenameCaution *>(m_renameCaution.data());
+}
+
+void EditorMainWindow::showRenameCaution(const QString &bankName)
+{
+    // A notice about a command: not opened over another overlay.
+    if (m_overlayCount > 0)
+        return;
+    if (!m_renameCaution) {
+        m_renameCaution = new RenameCaution(this, bankName);
+        connect(m_renameCaution, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
+    }
+    m_libraryPage->setShortcutsEnabled(false, false);
+    m_renameCaution->setAttribute(Qt::WA_DeleteOnClose);
+    m_renameCaution->move(EditorOverlap::Place);
+    m_renameCaution->raise();
+    m_renameCaution->show();
 }
 
 void EditorMainWindow::showAutoSync(bool sendRequest)
@@ -502,7 +597,7 @@ void EditorMainWindow::showAutoSync(bool sendRequest)
     }
     if (m_autoSyncStartRequested) {
         m_autoSyncStartRequested = false;
-        m_autoSync->startIfIdle();
+        autoSync()->startIfIdle();
     }
     m_pendingSendRequest = false;
     m_pendingAutoSync = false;
@@ -547,8 +642,11 @@ void EditorMainWindow::showAnalyzeVSTi()
         return;
     }
     m_pendingScan = false;
-    if (!m_analyzeVSTi)
-        m_analyzeVSTi = new AnalyzeVSTi(this, m_chosenHostName);
+    if (!m_analyzeVSTi) {
+        auto *scan = new AnalyzeVSTi(this, m_chosenHostName);
+        connect(scan, &AnalyzeVSTi::finished, m_libraryPage, &EditorLibrary::updateDAW);
+        m_analyzeVSTi = scan;
+    }
     m_analyzeVSTi->setAttribute(Qt::WA_DeleteOnClose);
     m_analyzeVSTi->move(EditorOverlap::Place);
     m_analyzeVSTi->raise();
@@ -557,5 +655,5 @@ void EditorMainWindow::showAnalyzeVSTi()
 
 AnalyzeVSTi *EditorMainWindow::analyzeVSTi() const
 {
-    return m_analyzeVSTi;
+    return static_cast<AnalyzeVSTi *>(m_analyzeVSTi.data());
 }

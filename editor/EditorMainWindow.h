@@ -23,11 +23,13 @@ class CloseConfirm;
 class DeleteBank;
 class CSimpleNotifier;
 class ControllerFactory;
+class EditorLibrary;
 class EditorOverlap;
 class PortNotFound;
 class PortOpenError;
 class QAction;
 class QMenu;
+class RenameCaution;
 class QMenuBar;
 class SaveAs;
 class Setup;
@@ -76,6 +78,15 @@ public:
     int sourceBank() const { return m_sourceBank; }
     void setSourceBank(int bank) { m_sourceBank = bank; }
     bool isStayingOnTop() const { return m_staysOnTop; }
+    EditorLibrary *libraryPage() const { return m_libraryPage; }
+
+    // The folder the file dialogs open in, and the folder of a chosen file
+    // remembered for the next dialog.
+    QString workingFolder() const;
+    void setWorkingFolder(const QString &filePath);
+    // The bank's name made unique among the available user banks by a
+    // suffix "_2", "_3", ...; never longer than a bank name may be.
+    QString uniqueBankName(int bank) const;
 
     // Message boxes without parent; a window that stays on top steps back
     // while the box is open so that the box is not hidden behind it.
@@ -129,25 +140,32 @@ public:
     // The host chosen in Setup: stored, and the instruments scanned when it
     // is a new one.
     void applySetup(const QString &dawName);
-    // The folder that file dialogs open in, and the folder of a chosen file
-    // remembered for the next one.
-    QString workingFolder() const;
-    void setWorkingFolder(const QString &filePath);
-    // The bank's name made unique among the user banks with "_2", "_3", ...,
-    // never longer than a bank name may be.
-    QString uniqueBankName(int bank) const;
+    // A bank name typed on the library page that another bank has.
+    void showRenameCaution(const QString &bankName);
+    RenameCaution *renameCaution() const;
 
 public slots:
     // Menu commands.
     void fileSaveBankAs();
+    void fileNewBank();
+    void fileImport();
+    void fileExport();
+    void fileDuplicateBank();
+    void fileDeleteBank();
     void fileSetup();
     void fileVSTiDatabaseFullScan();
     void fileVSTiDatabaseUpdate();
     void helpManual();
     void helpAbout();
+    void editCopy();
+    void editPaste();
+    // The library page deletes its selected bank (Delete Bank's yes).
+    void deleteBank();
     void updatesMenuEnabled();
     void staysOnTop(bool on);
     void modalDialogClosed();
+    void viewTemplate();
+    void viewLibrary();
 
 private slots:
     void activePort();
@@ -167,6 +185,7 @@ private:
     void setStaysOnTopHint(bool on);
     void buildMenuBar();
     void buildMenus();
+    bool onLibraryPage() const;
     QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &keys, void (EditorMainWindow::*slot)());
     // Opens the close confirmation over the window.
     void showCloseConfirm();
@@ -213,13 +232,18 @@ private:
     // Set while the window is being destroyed: overlays that go with it run nothing.
     bool m_closingDown = false;
 
-    QPointer<AutoSync> m_autoSync;
-    QPointer<AnalyzeVSTi> m_analyzeVSTi;
-    QPointer<SaveAs> m_saveAs;
-    QPointer<CloseConfirm> m_closeConfirm;
-    QPointer<DeleteBank> m_deleteBank;
-    QPointer<Setup> m_setup;
-    QPointer<About> m_about;
+    // Held by their base type: an overlay that is being destroyed is only an
+    // EditorOverlap by the time it reports, and is compared as such.
+    QPointer<EditorOverlap> m_autoSync;
+    QPointer<EditorOverlap> m_portOpenError;
+    QPointer<EditorOverlap> m_portNotFound;
+    QPointer<EditorOverlap> m_renameCaution;
+    QPointer<EditorOverlap> m_analyzeVSTi;
+    QPointer<EditorOverlap> m_saveAs;
+    QPointer<EditorOverlap> m_closeConfirm;
+    QPointer<EditorOverlap> m_deleteBank;
+    QPointer<EditorOverlap> m_setup;
+    QPointer<EditorOverlap> m_about;
 
     // Menu entries whose state follows the page and its state.
     QAction *m_actionSaveBank = nullptr;
@@ -233,8 +257,8 @@ private:
     QAction *m_actionCopy = nullptr;
     QAction *m_actionPaste = nullptr;
     QAction *m_actionInitializeTemplate = nullptr;
-    QPointer<PortOpenError> m_portOpenError;
-    QPointer<PortNotFound> m_portNotFound;
+
+    EditorLibrary *m_libraryPage = nullptr;
 
     CSimpleNotifier *m_onlineNotifier = nullptr;
     CSimpleNotifier *m_editFlagNotifier = nullptr;

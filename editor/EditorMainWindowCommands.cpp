@@ -10,6 +10,7 @@
 #include "editor/AnalyzeVSTi.h"
 #include "editor/CloseConfirm.h"
 #include "editor/DeleteBank.h"
+#include "editor/EditorLibrary.h"
 #include "editor/SaveAs.h"
 #include "editor/Setup.h"
 #include "vsti/VSTiInfo.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-const QString WorkingFolderKey = QStringLiteral("WorkingFolder");
 const QString DAWNameKey = QStringLiteral("DAWName");
-constexpr int FirstUserBank = 4;
-constexpr int MaxBankCount = 128;
-constexpr int BankNameLength = 18;
 
 bool isScannableHost(const QString &name)
 {
@@ -57,11 +54,11 @@ void EditorMainWindow::buildMenus()
     m_actionSaveBank = addCommand(file, actionSaveBank, keySaveBank, nullptr);
     m_actionSaveBankAs = addCommand(file, actionSaveBankAs, keySaveBankAs, &EditorMainWindow::fileSaveBankAs);
     file->addSeparator();
-    m_actionNewBank = addCommand(file, actionNewBank, keyNewBank, nullptr);
-    m_actionImport = addCommand(file, actionImport, keyImport, nullptr);
-    m_actionExport = addCommand(file, actionExport, keyExport, nullptr);
-    m_actionDuplicateBank = addCommand(file, actionDuplicateBank, keyDuplicateBank, nullptr);
-    m_actionDeleteBank = addCommand(file, actionDeleteBank, keyDeleteBank, nullptr);
+    m_actionNewBank = addCommand(file, actionNewBank, keyNewBank, &EditorMainWindow::fileNewBank);
+    m_actionImport = addCommand(file, actionImport, keyImport, &EditorMainWindow::fileImport);
+    m_actionExport = addCommand(file, actionExport, keyExport, &EditorMainWindow::fileExport);
+    m_actionDuplicateBank = addCommand(file, actionDuplicateBank, keyDuplicateBank, &EditorMainWindow::fileDuplicateBank);
+    m_actionDeleteBank = addCommand(file, actionDeleteBank, keyDeleteBank, &EditorMainWindow::fileDeleteBank);
     file->addSeparator();
     addCommand(file, actionSetup, keySetup, &EditorMainWindow::fileSetup);
     // The submenu is switched as a widget: its entry then stays off while
@@ -73,8 +70,8 @@ void EditorMainWindow::buildMenus()
 
     QMenu *edit = m_menuBar->addMenu(menuEdit);
     edit->setFont(font());
-    m_actionCopy = addCommand(edit, actionCopy, keyCopy, nullptr);
-    m_actionPaste = addCommand(edit, actionPaste, keyPaste, nullptr);
+    m_actionCopy = addCommand(edit, actionCopy, keyCopy, &EditorMainWindow::editCopy);
+    m_actionPaste = addCommand(edit, actionPaste, keyPaste, &EditorMainWindow::editPaste);
     edit->addSeparator();
     m_actionInitializeTemplate = addCommand(edit, actionInitializeTemplate, keyInitializeTemplate, nullptr);
 
@@ -89,19 +86,26 @@ void EditorMainWindow::updatesMenuEnabled()
     if (!m_actionSaveBankAs)
         return;
     const bool templatePage = m_currentPage == TemplatePage;
-    m_actionSaveBankAs->setEnabled(templatePage && m_api->bankCount() < MaxBankCount);
+    const bool libraryPage = m_currentPage == LibraryPage && m_libraryPage;
+    m_actionSaveBankAs->setEnabled(templatePage && m_api->bankCount() < EditorLibrary::MaxBanks);
     m_menuVSTiDatabase->setEnabled(isScannableHost(m_chosenHostName));
-    // The entries of the pages' own commands stay off until their page connects them.
-    for (QAction *action : {m_actionSaveBank, m_actionNewBank, m_actionImport, m_actionExport, m_actionDuplicateBank,
-                            m_actionDeleteBank, m_actionCopy, m_actionPaste, m_actionInitializeTemplate})
-        action->setEnabled(false);
+    m_actionNewBank->setEnabled(libraryPage && m_libraryPage->canAddBank());
+    m_actionImport->setEnabled(libraryPage && m_libraryPage->canAddBank());
+    m_actionExport->setEnabled(libraryPage && m_libraryPage->hasSelection());
+    m_actionDuplicateBank->setEnabled(libraryPage && m_libraryPage->canDuplicateBank());
+    m_actionDeleteBank->setEnabled(libraryPage && m_libraryPage->canDeleteBank());
+    m_actionCopy->setEnabled(libraryPage && m_libraryPage->hasSelection());
+    m_actionPaste->setEnabled(libraryPage && m_libraryPage->canPaste());
+    // The template page's own entries stay off until that page connects them.
+    m_actionSaveBank->setEnabled(false);
+    m_actionInitializeTemplate->setEnabled(false);
 }
 
 // ---- Commands ----
 
 void EditorMainWindow::fileSaveBankAs()
 {
-    if (m_currentPage != TemplatePage || m_api->bankCount() >= MaxBankCount || m_overlayCount > 0)
+    if (m_currentPage != TemplatePage || m_api->bankCount() >= EditorLibrary::MaxBanks || m_overlayCount > 0)
         return;
     if (!m_saveAs)
         m_saveAs = new SaveAs(this);
@@ -112,6 +116,72 @@ void EditorMainWindow::fileSaveBankAs()
     m_saveAs->show();
 }
 
+bool EditorMainWindow::onLibraryPage() const
+{
+    return m_currentPage == LibraryPage && m_libraryPage;
+}
+
+void EditorMainWindow::fileNewBank()
+{
+    if (onLibraryPage() && m_libraryPage->canAddBank())
+        m_libraryPage->newBank();
+}
+
+void EditorMainWindow::fileImport()
+{
+    if (onLibraryPage() && m_libraryPage->canAddBank())
+        m_libraryPage->importBank();
+}
+
+void EditorMainWindow::fileExport()
+{
+    if (onLibraryPage() && m_libraryPage->hasSelection())
+        m_libraryPage->exportBank();
+}
+
+void EditorMainWindow::fileDuplicateBank()
+{
+    if (onLibraryPage() && m_libraryPage->canDuplicateBank())
+        m_libraryPage->duplicateBank();
+}
+
+void EditorMainWindow::fileDeleteBank()
+{
+    if (!onLibraryPage() || !m_libraryPage->canDeleteBank() || m_overlayCount > 0)
+        return;
+    m_bankNameNotifier->setIndex(m_libraryPage->selectedBank(), 0);
+    const QString name = m_bankNameNotifier->stringValue();
+    if (!m_deleteBank) {
+        auto *overlay = new DeleteBank(this, name);
+        connect(overlay, &DeleteBank::confirmed, this, &EditorMainWindow::deleteBank);
+        connect(overlay, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
+        m_deleteBank = overlay;
+    }
+    m_libraryPage->setShortcutsEnabled(false, false);
+    m_deleteBank->setAttribute(Qt::WA_DeleteOnClose);
+    m_deleteBank->move(EditorOverlap::Place);
+    m_deleteBank->raise();
+    m_deleteBank->show();
+}
+
+void EditorMainWindow::deleteBank()
+{
+    if (onLibraryPage() && m_libraryPage->canDeleteBank())
+        m_libraryPage->deleteSelectedBank();
+}
+
+void EditorMainWindow::editCopy()
+{
+    if (onLibraryPage() && m_libraryPage->hasSelection())
+        m_libraryPage->copyTemplate();
+}
+
+void EditorMainWindow::editPaste()
+{
+    if (onLibraryPage() && m_libraryPage->canPaste())
+        m_libraryPage->pasteTemplate();
+}
+
 void EditorMainWindow::fileSetup()
 {
     if (m_overlayCount > 0)
@@ -120,6 +190,7 @@ void EditorMainWindow::fileSetup()
         m_setup = new Setup(this);
         connect(m_setup, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
     }
+    m_libraryPage->setShortcutsEnabled(false, false);
     m_setup->setAttribute(Qt::WA_DeleteOnClose);
     m_setup->move(EditorOverlap::Place);
     m_setup->raise();
@@ -157,6 +228,7 @@ void EditorMainWindow::helpAbout()
         m_about = new About(this);
         connect(m_about, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
     }
+    m_libraryPage->setShortcutsEnabled(false, false);
     m_about->setAttribute(Qt::WA_DeleteOnClose);
     m_about->move(EditorOverlap::Place);
     m_about->raise();
@@ -169,6 +241,7 @@ void EditorMainWindow::showCloseConfirm()
         m_closeConfirm = new CloseConfirm(this);
         connect(m_closeConfirm, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
     }
+    m_libraryPage->setShortcutsEnabled(false, false);
     m_closeConfirm->setPalette(palette());
     m_closeConfirm->setAttribute(Qt::WA_DeleteOnClose);
     m_closeConfirm->move(EditorOverlap::Place);
@@ -179,27 +252,27 @@ void EditorMainWindow::showCloseConfirm()
 
 SaveAs *EditorMainWindow::saveAs() const
 {
-    return m_saveAs;
+    return static_cast<SaveAs *>(m_saveAs.data());
 }
 
 CloseConfirm *EditorMainWindow::closeConfirm() const
 {
-    return m_closeConfirm;
+    return static_cast<CloseConfirm *>(m_closeConfirm.data());
 }
 
 DeleteBank *EditorMainWindow::deleteBankConfirmation() const
 {
-    return m_deleteBank;
+    return static_cast<DeleteBank *>(m_deleteBank.data());
 }
 
 Setup *EditorMainWindow::setup() const
 {
-    return m_setup;
+    return static_cast<Setup *>(m_setup.data());
 }
 
 About *EditorMainWindow::about() const
 {
-    return m_about;
+    return static_cast<About *>(m_about.data());
 }
 
 // ---- Services ----
@@ -211,45 +284,8 @@ void EditorMainWindow::applySetup(const QString &dawName)
     m_settings.setValue(DAWNameKey, m_chosenHostName);
     m_menuVSTiDatabase->setEnabled(isScannableHost(m_chosenHostName));
     // "Other" (or no host) has no instruments to scan.
-    if (isScannableHost(m_chosenHostName) && m_chosenHostName != previous)
+    if (m_chosenHostName == EditorConstants::dawNameOther)
+        m_libraryPage->updateDAW();
+    else if (isScannableHost(m_chosenHostName) && m_chosenHostName != previous)
         showAnalyzeVSTi();
-}
-
-QString EditorMainWindow::workingFolder() const
-{
-    const QString stored = m_settings.value(WorkingFolderKey).toString();
-    if (!stored.isEmpty() && QFileInfo(stored).isDir())
-        return stored;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-void EditorMainWindow::setWorkingFolder(const QString &filePath)
-{
-    const QFileInfo folder(QFileInfo(filePath).absolutePath());
-    if (folder.isDir())
-        m_settings.setValue(WorkingFolderKey, folder.absoluteFilePath());
-}
-
-QString EditorMainWindow::uniqueBankName(int bank) const
-{
-    const auto nameOf = [this](int index) {
-        return m_api->stringValue(MemAddress(index, MemAddress::BankNameItem, -1, -1));
-    };
-    QStringList names;
-    const int count = std::min(m_api->bankCount(), MaxBankCount);
-    for (int index = FirstUserBank; index < count; ++index) {
-        const RangedInt *available = m_api->bankAvailable(index);
-        if (index != bank && available && available->value() != 0)
-            names.append(nameOf(index));
-    }
-    const QString name = nameOf(bank);
-    if (!names.contains(name))
-        return name;
-    for (int number = 2;; ++number) {
-        const QString suffix = QLatin1Char('_') + QString::number(number);
-        const QString candidate = name.left(BankNameLength - suffix.size()) + suffix;
-        if (!names.contains(candidate))
-            return candidate;
-    }
 }

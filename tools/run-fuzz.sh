@@ -34,10 +34,11 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned
   exit 0
 fi
 
-# name, program below the build folder, seed folder, longest input
+# name, program below the build folder, seed folder, longest input, then
+# options of that target
 targets=(
   "decoder_fuzzer tests/device/protocol/fuzz/decoder_fuzzer tests/device/protocol/fuzz/corpus 4096"
-  "command_dispatch_fuzzer tests/extension/fuzz/command_dispatch_fuzzer tests/extension/fuzz/corpus 2048"
+  "command_dispatch_fuzzer tests/extension/fuzz/command_dispatch_fuzzer tests/extension/fuzz/corpus 4096 -len_control=0"
   "bank_file_fuzzer tests/device/model/fuzz/bank_file_fuzzer tests/device/model/fuzz/corpus 65536"
   "scanner_output_fuzzer tests/vsti/fuzz/scanner_output_fuzzer tests/vsti/fuzz/corpus/scanner_output 4096"
   "structure_file_fuzzer tests/vsti/fuzz/structure_file_fuzzer tests/vsti/fuzz/corpus/structure_file 8192"
@@ -72,12 +73,13 @@ export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for t in "${targets[@]}"; do
-  read -r name program seeds maxlen <<<"$t"
+  read -r name program seeds maxlen options <<<"$t"
   artifacts="$dir/$name-artifacts"
   mkdir -p "$artifacts" "$work/$name"
   echo "run-fuzz: $name for ${seconds}s"
   if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
-  if ! "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+  # shellcheck disable=SC2086 # options are separate words
+  if ! "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 ${options:-} \
       -artifact_prefix="$artifacts/" "$work/$name" "$seeds" 2>"$work/$name.log"; then
     tail -n 60 "$work/$name.log" >&2
     echo "run-fuzz: failing input kept in $artifacts (replay: $dir/$program <file>)" >&2
