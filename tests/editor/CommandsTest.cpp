@@ -5,6 +5,8 @@
 #include "editor/About.h"
 #include "editor/AnalyzeVSTi.h"
 #include "editor/CloseConfirm.h"
+#include "editor/DeleteBank.h"
+#include "editor/EditorLibrary.h"
 #include "editor/PortOpenError.h"
 #include "editor/Setup.h"
 #include "vsti/VSTiInfo.h"
@@ -350,4 +352,46 @@ TEST_F(CommandsTest, APortThatFailsToOpenIsNamedOnceSetupHasGone)
     ASSERT_TRUE(waitFor([&] { return w.portOpenError() != nullptr; }));
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(w.portOpenError()->txtMessage->text(), "Tolvex QZ");
+}
+
+TEST_F(CommandsTest, OnTheLibraryPageTheBankCommandsFollowTheSelectionAndDeleteAsksFirst)
+{
+    EditorMainWindow &w = openActive();
+    const int bank = addUserBank(QStringLiteral("Old Set"));
+    w.viewLibrary();
+    EditorLibrary &library = *w.libraryPage();
+    library.updateBankList();
+    library.listBank->setValue(library.rowToBank().indexOf(bank));
+    w.updatesMenuEnabled();
+
+    // Page 1 with a user bank selected: the bank commands; Save As is the template page's.
+    EXPECT_FALSE(findAction(w, "Save Bank &As...")->isEnabled());
+    for (const char *text : {"&New Bank", "&Import...", "&Export...", "Duplicate Bank", "&Delete Bank", "&Copy"})
+        EXPECT_TRUE(findAction(w, text)->isEnabled()) << text;
+    w.fileSaveBankAs();
+    EXPECT_EQ(w.saveAs(), nullptr);
+
+    // No keeps the bank.
+    w.fileDeleteBank();
+    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
+    EXPECT_EQ(w.deleteBankConfirmation()->txtMessage->text(), "Delete Old Set ?");
+    press(w.deleteBankConfirmation(), Qt::Key_N);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_NE(api->bankAvailable(bank)->value(), 0);
+
+    // Yes deletes it through the page, file and all.
+    const QString file = fileName(bank);
+    ASSERT_TRUE(QFile::exists(file));
+    w.fileDeleteBank();
+    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
+    press(w.deleteBankConfirmation(), Qt::Key_Return);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(library.rowToBank().indexOf(bank), -1);
+
+    // Back on the template page the bank commands are off again.
+    w.viewTemplate();
+    EXPECT_TRUE(findAction(w, "Save Bank &As...")->isEnabled());
+    for (const char *text : {"&New Bank", "&Import...", "&Export...", "Duplicate Bank", "&Delete Bank"})
+        EXPECT_FALSE(findAction(w, text)->isEnabled()) << text;
 }
