@@ -10,6 +10,7 @@
 #   not_synth_list_fuzzer    the not-an-instrument list, read and appended to
 #   database_fuzzer          the VSTi database
 #   preset_fuzzer            the preset file
+#   template_clipboard_fuzzer a template clipboard document pasted into one template
 #
 #   tools/run-fuzz.sh [seconds per target] [build folder] [target...]
 #       defaults: 20, build-fuzz, every target
@@ -46,6 +47,7 @@ targets=(
   "not_synth_list_fuzzer tests/vsti/fuzz/not_synth_list_fuzzer tests/vsti/fuzz/corpus/not_synth_list 4096"
   "database_fuzzer tests/vsti/fuzz/database_fuzzer tests/vsti/fuzz/corpus/database 8192"
   "preset_fuzzer tests/vsti/fuzz/preset_fuzzer tests/vsti/fuzz/corpus/preset 8192"
+  "template_clipboard_fuzzer tests/editor/fuzz/template_clipboard_fuzzer tests/editor/fuzz/corpus 8192"
 )
 if [ ${#only[@]} -gt 0 ]; then
   chosen=()
