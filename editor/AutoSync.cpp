@@ -44,6 +44,16 @@ int AutoSync::confirmTimeoutMs()
     return confirmTimeout;
 }
 
+int AutoSync::lampLeft(int step, int lampWidth)
+{
+    return step * LampStepPixels - lampWidth + LampStepPixels;
+}
+
+int AutoSync::nextLampStep(int step, int lampWidth, int labelWidth)
+{
+    return lampLeft(step, lampWidth) + LampStepPixels < labelWidth ? step + 1 : 0;
+}
+
 AutoSync::AutoSync(EditorMainWindow *mainWindow, bool sendRequest)
     : EditorOverlap(mainWindow), m_sendRequest(sendRequest), m_lamp(QStringLiteral(":/images/qz_led_autosync.png"))
 {
@@ -269,16 +279,12 @@ void AutoSync::timerEvent(QTimerEvent *event)
     }
     QPixmap frame(lblAnimation->size());
     frame.fill(Qt::transparent);
-    const int left = m_lampStep * LampStepPixels - m_lamp.width() + LampStepPixels;
     {
         QPainter painter(&frame);
-        painter.drawPixmap(left, 0, m_lamp);
+        painter.drawPixmap(lampLeft(m_lampStep, m_lamp.width()), 0, m_lamp);
     }
     lblAnimation->setPixmap(frame);
-    if (left + LampStepPixels < lblAnimation->width())
-        ++m_lampStep;
-    else
-        m_lampStep = 0;
+    m_lampStep = nextLampStep(m_lampStep, m_lamp.width(), lblAnimation->width());
 }
 
 void AutoSync::popupMidiPort()

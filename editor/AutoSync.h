@@ -24,6 +24,11 @@ public:
     static int receiveTimeoutMs();
     static int confirmTimeoutMs();
 
+    // The running lamp: where a step draws the lamp picture (its left edge;
+    // it slides in from the left), and the step that follows.
+    static int lampLeft(int step, int lampWidth);
+    static int nextLampStep(int step, int lampWidth, int labelWidth);
+
     AutoSync(EditorMainWindow *mainWindow, bool sendRequest);
     ~AutoSync() override;
 

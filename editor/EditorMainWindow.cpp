@@ -5,13 +5,21 @@
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
 #include "device/binding/ControllerFactory.h"
+#include "editor/About.h"
+#include "editor/AnalyzeVSTi.h"
 #include "editor/AutoSync.h"
 #include "editor/BankLoader.h"
+#include "editor/CloseConfirm.h"
+#include "editor/DeleteBank.h"
+#include "editor/EditorLibrary.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorPaths.h"
 #include "editor/EditorTemplate.h"
 #include "editor/PortNotFound.h"
 #include "editor/PortOpenError.h"
+#include "editor/SaveAs.h"
+#include "editor/Setup.h"
+#include "editor/RenameCaution.h"
 #include "editor/WindowPlacement.h"
 #include "vsti/VSTiInfo.h"
 
@@ -22,6 +30,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -65,6 +74,8 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
     // page first (TemplatePage), then the library page (LibraryPage).
     m_templatePage = new EditorTemplate(this);
     viewMainStack->addWidget(m_templatePage);
+    m_libraryPage = new EditorLibrary(this, viewMainStack);
+    viewMainStack->addWidget(m_libraryPage);
 
     connect(btnWindowStaysOnTop, &QAbstractButton::toggled, this, &EditorMainWindow::staysOnTop);
     // Raised by the connection watcher on a MIDI input thread.
@@ -80,6 +91,7 @@ EditorMainWindow::EditorMainWindow(memAPI *api)
     attachControllerFactory(m_controllerFactory.get(), this);
 
     loadBanks();
+    m_libraryPage->refresh();
     updatesMenuEnabled();
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditorMainWindow::updatesMenuEnabled);
 
@@ -118,6 +130,7 @@ void EditorMainWindow::buildMenuBar()
     m_menuBar->setFixedSize(97, 15);
     m_menuBar->setFont(font());
     m_menuBar->setNativeMenuBar(false);
+    buildMenus();
 }
 
 void EditorMainWindow::loadBanks()
@@ -140,14 +153,6 @@ void EditorMainWindow::restoreWindowPosition()
     if (!screen)
         return;
     move(WindowPlacement::clampToArea(QPoint(x, y), size(), screen->availableGeometry()));
-}
-
-void EditorMainWindow::setChosenHostName(const QString &name)
-{
-    m_chosenHostName = name;
-    m_settings.setValue(DAWNameKey, name);
-    if (m_templatePage)
-        m_templatePage->updateDAW();
 }
 
 void EditorMainWindow::chooseHost()
@@ -287,29 +292,104 @@ void EditorMainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void EditorMainWindow::closeEvent(QCloseEvent *event)
 {
-    // A synchronisation under way refuses to close, and so does the window.
-    if (m_autoSync && !m_autoSync->close()) {
+    // A scan or a synchronisation under way refuses to close, and so does the window.
+    if ((m_analyzeVSTi && !m_analyzeVSTi->close()) || (m_autoSync && !m_autoSync->close())) {
         event->ignore();
         return;
     }
-    if (m_portOpenError)
-        m_portOpenError->close();
-    if (m_portNotFound)
-        m_portNotFound->close();
-    event->accept();
+    // The other overlays go without an answer.
+    const QList<QPointer<EditorOverlap>> others{m_saveAs.data(), m_deleteBank.data(), m_setup.data(),
+                                                m_about.data(), m_renameCaution.data(), m_portOpenError.data(),
+                                                m_portNotFound.data()};
+    for (const QPointer<EditorOverlap> &overlay : others) {
+        if (overlay)
+            overlay->close();
+    }
+    if (m_closeConfirm && m_closeConfirm->isVisible()) {
+        if (isMinimized())
+            showNormal();
+        event->ignore();
+        return;
+    }
+    if (m_editFlagNotifier->value() == 0) {
+        event->accept();
+        return;
+    }
+    showCloseConfirm();
+    if (isMinimized())
+        showNormal();
+    event->ignore();
 }
 
 // ---- Menus ----
 
-void EditorMainWindow::updatesMenuEnabled()
-{
-    // The commands enable their actions here by page and page state; the
-    // menu bar as a whole is switched by the overlays.
-}
-
 void EditorMainWindow::modalDialogClosed()
 {
-    // The library page takes its shortcuts back here once it exists.
+    if (m_libraryPage)
+        m_libraryPage->setShortcutsEnabled(true, false);
+}
+
+void EditorMainWindow::viewTemplate()
+{
+    if (m_currentPage == LibraryPage) {
+        m_currentPage = TemplatePage;
+        viewMainStack->setCurrentIndex(TemplatePage);
+        m_templatePage->focusKnob();
+    }
+    updatesMenuEnabled();
+}
+
+void EditorMainWindow::viewLibrary()
+{
+    if (m_currentPage == TemplatePage) {
+        m_libraryPage->updateBankList();
+        m_currentPage = LibraryPage;
+        viewMainStack->setCurrentWidget(m_libraryPage);
+        m_libraryPage->listBank->setFocus();
+    }
+    updatesMenuEnabled();
+}
+
+// ---- Services for the pages ----
+
+QString EditorMainWindow::workingFolder() const
+{
+    const QString stored = m_settings.value(QStringLiteral("WorkingFolder")).toString();
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void EditorMainWindow::setWorkingFolder(const QString &filePath)
+{
+    const QDir folder = QFileInfo(filePath).absoluteDir();
+    if (folder.exists())
+        m_settings.setValue(QStringLiteral("WorkingFolder"), folder.absolutePath());
+}
+
+QString EditorMainWindow::uniqueBankName(int bank) const
+{
+    constexpr int MaxNameLength = 18;
+    auto nameOf = [this](int index) {
+        return m_api->stringValue(MemAddress(index, MemAddress::BankNameItem, -1, -1));
+    };
+    QStringList taken;
+    const int count = std::min(m_api->bankCount(), EditorLibrary::MaxBanks);
+    for (int index = EditorLibrary::FirstUserBank; index < count; ++index) {
+        const RangedInt *available = m_api->bankAvailable(index);
+        if (index != bank && available && available->value() != 0)
+            taken.append(nameOf(index));
+    }
+    const QString name = nameOf(bank);
+    if (!taken.contains(name))
+        return name;
+    for (int number = 2;; ++number) {
+        const QString suffix = QLatin1Char('_') + QString::number(number);
+        const QString candidate = name.left(MaxNameLength - suffix.size()) + suffix;
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 // ---- Ports ----
@@ -370,9 +450,10 @@ void EditorMainWindow::selectPort(int index)
     }
     if (reopen) {
         m_currentPort = index;
-        if (index <= 0)
+        if (index <= 0) {
             m_api->closePorts();
-        else
+            m_portsOpen = false;
+        } else
             openPorts(index);
         m_api->setOnline(0);
     }
@@ -394,8 +475,8 @@ void EditorMainWindow::activePort()
     m_api->setNotifyPortActivation(false);
     if (!m_autoSync)
         showAutoSync(m_sourceBank != 0 || m_editFlagNotifier->value() != 0);
-    if (m_autoSync)
-        m_autoSync->startIfIdle();
+    if (AutoSync *sync = autoSync())
+        sync->startIfIdle();
     else
         m_autoSyncStartRequested = true;
 }
@@ -424,6 +505,20 @@ void EditorMainWindow::overlapClosed(EditorOverlap *closing)
             m_portOpenError = nullptr;
         if (m_portNotFound.data() == closing)
             m_portNotFound = nullptr;
+        if (m_analyzeVSTi.data() == closing)
+            m_analyzeVSTi = nullptr;
+        if (m_saveAs.data() == closing)
+            m_saveAs = nullptr;
+        if (m_closeConfirm.data() == closing)
+            m_closeConfirm = nullptr;
+        if (m_deleteBank.data() == closing)
+            m_deleteBank = nullptr;
+        if (m_setup.data() == closing)
+            m_setup = nullptr;
+        if (m_about.data() == closing)
+            m_about = nullptr;
+        if (m_renameCaution.data() == closing)
+            m_renameCaution = nullptr;
     }
     if (--m_overlayCount > 0)
         return;
@@ -452,17 +547,38 @@ void EditorMainWindow::runPendingRequests()
 
 AutoSync *EditorMainWindow::autoSync() const
 {
-    return m_autoSync;
+    return static_cast<AutoSync *>(m_autoSync.data());
 }
 
 PortOpenError *EditorMainWindow::portOpenError() const
 {
-    return m_portOpenError;
+    return static_cast<PortOpenError *>(m_portOpenError.data());
 }
 
 PortNotFound *EditorMainWindow::portNotFound() const
 {
-    return m_portNotFound;
+    return static_cast<PortNotFound *>(m_portNotFound.data());
+}
+
+RenameCaution *EditorMainWindow::renameCaution() const
+{
+    return static_cast<RenameCaution *>(m_renameCaution.data());
+}
+
+void EditorMainWindow::showRenameCaution(const QString &bankName)
+{
+    // A notice about a command: not opened over another overlay.
+    if (m_overlayCount > 0)
+        return;
+    if (!m_renameCaution) {
+        m_renameCaution = new RenameCaution(this, bankName);
+        connect(m_renameCaution, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
+    }
+    m_libraryPage->setShortcutsEnabled(false, false);
+    m_renameCaution->setAttribute(Qt::WA_DeleteOnClose);
+    m_renameCaution->move(EditorOverlap::Place);
+    m_renameCaution->raise();
+    m_renameCaution->show();
 }
 
 void EditorMainWindow::showAutoSync(bool sendRequest)
@@ -484,7 +600,7 @@ void EditorMainWindow::showAutoSync(bool sendRequest)
     }
     if (m_autoSyncStartRequested) {
         m_autoSyncStartRequested = false;
-        m_autoSync->startIfIdle();
+        autoSync()->startIfIdle();
     }
     m_pendingSendRequest = false;
     m_pendingAutoSync = false;
@@ -529,5 +645,19 @@ void EditorMainWindow::showAnalyzeVSTi()
         return;
     }
     m_pendingScan = false;
-    // The scan overlay opens here once it exists.
+    if (!m_analyzeVSTi) {
+        auto *scan = new AnalyzeVSTi(this, m_chosenHostName);
+        connect(scan, &AnalyzeVSTi::finished, m_libraryPage, &EditorLibrary::updateDAW);
+        connect(scan, &AnalyzeVSTi::finished, m_templatePage, &EditorTemplate::updateDAW);
+        m_analyzeVSTi = scan;
+    }
+    m_analyzeVSTi->setAttribute(Qt::WA_DeleteOnClose);
+    m_analyzeVSTi->move(EditorOverlap::Place);
+    m_analyzeVSTi->raise();
+    m_analyzeVSTi->show();
+}
+
+AnalyzeVSTi *EditorMainWindow::analyzeVSTi() const
+{
+    return static_cast<AnalyzeVSTi *>(m_analyzeVSTi.data());
 }

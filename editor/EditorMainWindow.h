@@ -5,6 +5,7 @@
 #include "ui_EditorMainWindow.h"
 
 #include <QDir>
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
@@ -15,14 +16,24 @@
 #include <functional>
 #include <memory>
 
+class About;
+class AnalyzeVSTi;
 class AutoSync;
+class CloseConfirm;
+class DeleteBank;
 class CSimpleNotifier;
 class ControllerFactory;
+class EditorLibrary;
 class EditorOverlap;
 class EditorTemplate;
 class PortNotFound;
 class PortOpenError;
+class QAction;
+class QMenu;
+class RenameCaution;
 class QMenuBar;
+class SaveAs;
+class Setup;
 class VSTiInfo;
 class memAPI;
 
@@ -63,15 +74,21 @@ public:
     VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
     QStringList hostList() const { return m_hostList; }
     QString chosenHostName() const { return m_chosenHostName; }
-    // A new host choice; the template page shows or hides what only a host
-    // with remote control offers.
-    void setChosenHostName(const QString &name);
     int currentPage() const { return m_currentPage; }
     // The user bank that bank 0 stands for; 0 when none.
     int sourceBank() const { return m_sourceBank; }
     void setSourceBank(int bank) { m_sourceBank = bank; }
     bool isStayingOnTop() const { return m_staysOnTop; }
     EditorTemplate *templatePage() const { return m_templatePage; }
+    EditorLibrary *libraryPage() const { return m_libraryPage; }
+
+    // The folder the file dialogs open in, and the folder of a chosen file
+    // remembered for the next dialog.
+    QString workingFolder() const;
+    void setWorkingFolder(const QString &filePath);
+    // The bank's name made unique among the available user banks by a
+    // suffix "_2", "_3", ...; never longer than a bank name may be.
+    QString uniqueBankName(int bank) const;
 
     // Message boxes without parent; a window that stays on top steps back
     // while the box is open so that the box is not hidden behind it.
@@ -115,11 +132,44 @@ public:
     // The VSTi scan request; it waits while an overlay is open.
     void showAnalyzeVSTi();
     bool isScanPending() const { return m_pendingScan; }
+    AnalyzeVSTi *analyzeVSTi() const;
+    SaveAs *saveAs() const;
+    CloseConfirm *closeConfirm() const;
+    DeleteBank *deleteBankConfirmation() const;
+    Setup *setup() const;
+    About *about() const;
+
+    // The host chosen in Setup: stored, and the instruments scanned when it
+    // is a new one.
+    void applySetup(const QString &dawName);
+    // A bank name typed on the library page that another bank has.
+    void showRenameCaution(const QString &bankName);
+    RenameCaution *renameCaution() const;
 
 public slots:
+    // Menu commands.
+    void fileSaveBank();
+    void fileSaveBankAs();
+    void fileNewBank();
+    void fileImport();
+    void fileExport();
+    void fileDuplicateBank();
+    void fileDeleteBank();
+    void fileSetup();
+    void fileVSTiDatabaseFullScan();
+    void fileVSTiDatabaseUpdate();
+    void helpManual();
+    void helpAbout();
+    void editCopy();
+    void editPaste();
+    void editInitializeTemplate();
+    // The library page deletes its selected bank (Delete Bank's yes).
+    void deleteBank();
     void updatesMenuEnabled();
     void staysOnTop(bool on);
     void modalDialogClosed();
+    void viewTemplate();
+    void viewLibrary();
 
 private slots:
     void activePort();
@@ -138,6 +188,11 @@ private:
                                            QMessageBox::StandardButton defaultButton);
     void setStaysOnTopHint(bool on);
     void buildMenuBar();
+    void buildMenus();
+    bool onLibraryPage() const;
+    QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &keys, void (EditorMainWindow::*slot)());
+    // Opens the close confirmation over the window.
+    void showCloseConfirm();
     void loadBanks();
     void restoreWindowPosition();
     void chooseHost();
@@ -181,10 +236,34 @@ private:
     // Set while the window is being destroyed: overlays that go with it run nothing.
     bool m_closingDown = false;
 
+    // Held by their base type: an overlay that is being destroyed is only an
+    // EditorOverlap by the time it reports, and is compared as such.
+    QPointer<EditorOverlap> m_autoSync;
+    QPointer<EditorOverlap> m_portOpenError;
+    QPointer<EditorOverlap> m_portNotFound;
+    QPointer<EditorOverlap> m_renameCaution;
+    QPointer<EditorOverlap> m_analyzeVSTi;
+    QPointer<EditorOverlap> m_saveAs;
+    QPointer<EditorOverlap> m_closeConfirm;
+    QPointer<EditorOverlap> m_deleteBank;
+    QPointer<EditorOverlap> m_setup;
+    QPointer<EditorOverlap> m_about;
+
+    // Menu entries whose state follows the page and its state.
+    QAction *m_actionSaveBank = nullptr;
+    QAction *m_actionSaveBankAs = nullptr;
+    QAction *m_actionNewBank = nullptr;
+    QAction *m_actionImport = nullptr;
+    QAction *m_actionExport = nullptr;
+    QAction *m_actionDuplicateBank = nullptr;
+    QAction *m_actionDeleteBank = nullptr;
+    QMenu *m_menuVSTiDatabase = nullptr;
+    QAction *m_actionCopy = nullptr;
+    QAction *m_actionPaste = nullptr;
+    QAction *m_actionInitializeTemplate = nullptr;
+
     EditorTemplate *m_templatePage = nullptr;
-    QPointer<AutoSync> m_autoSync;
-    QPointer<PortOpenError> m_portOpenError;
-    QPointer<PortNotFound> m_portNotFound;
+    EditorLibrary *m_libraryPage = nullptr;
 
     CSimpleNotifier *m_onlineNotifier = nullptr;
     CSimpleNotifier *m_editFlagNotifier = nullptr;

@@ -104,10 +104,7 @@ EditorTemplate::EditorTemplate(EditorMainWindow *window)
         m_knobButtons[k]->raise();
     }
 
-    // The library page's slot arrives with that page; until then the
-    // button has nowhere to go.
-    if (window->metaObject()->indexOfSlot("viewLibrary()") >= 0)
-        connect(btnLibrary, SIGNAL(clicked()), window, SLOT(viewLibrary()));
+    connect(btnLibrary, &QAbstractButton::clicked, window, &EditorMainWindow::viewLibrary);
     connect(btnTemplateNumber, &QAbstractSlider::valueChanged, this, &EditorTemplate::updateTemplateNumber);
     updateTemplateNumber();
     connect(editVSTiName, &QLineEdit::textChanged, this, &EditorTemplate::updateVSTiName);
@@ -608,15 +605,8 @@ bool EditorTemplate::knobEvent(int knob, QEvent *event)
         QAction *paste = menu->addAction(QStringLiteral("&Paste"));
         paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
         paste->setEnabled(canPaste());
-        // The window's Edit commands, once it has them; the page's own until then.
-        if (m_window->metaObject()->indexOfSlot("editCopy()") >= 0)
-            connect(copy, SIGNAL(triggered()), m_window, SLOT(editCopy()));
-        else
-            connect(copy, &QAction::triggered, this, &EditorTemplate::copyKnob);
-        if (m_window->metaObject()->indexOfSlot("editPaste()") >= 0)
-            connect(paste, SIGNAL(triggered()), m_window, SLOT(editPaste()));
-        else
-            connect(paste, &QAction::triggered, this, &EditorTemplate::pasteKnob);
+        connect(copy, &QAction::triggered, m_window, &EditorMainWindow::editCopy);
+        connect(paste, &QAction::triggered, m_window, &EditorMainWindow::editPaste);
         menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }

@@ -18,6 +18,8 @@ void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &
 
 int main(int argc, char *argv[])
 {
+    // Installed first, so that not even the single-instance check writes to a console.
+    qInstallMessageHandler(silentMessageHandler);
     platform::SingleInstance instance(QStringLiteral("Tolvex QZ Editor Mutex"),
                                       QStringLiteral("Tolvex QZ Editor Message 64bit"));
     switch (instance.acquire()) {
@@ -33,7 +35,6 @@ int main(int argc, char *argv[])
         break;
     }
 
-    qInstallMessageHandler(silentMessageHandler);
     CApplication app(argc, argv);
     // The settings store (window, folders, ports, host) lives under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));

@@ -1,5 +1,7 @@
 #include "platform/AppPathsFile.h"
 
+#include "platform/XmlInputGuard.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +10,8 @@
 namespace platform {
 
 namespace {
+
+constexpr qint64 MaxFileSize = 1024 * 1024;
 
 RegistryValueType valueType(const QString &name)
 {
@@ -27,7 +31,12 @@ AppPathsFile::AppPathsFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray content = file.readAll();
+    // It stands in for a handful of registry keys: a file far larger than
+    // that is not one, and parsing a huge line of it would stall the start.
+    const std::optional<QByteArray> read = XmlInputGuard::readAll(file, MaxFileSize);
+    if (!read)
+        return;
+    const QByteArray &content = *read;
     if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
         readJson(content);
     else

@@ -165,5 +165,11 @@ exec 9>"$keeper"
 # process on one Wine server shares, so parallel tests would take each other's
 # signals.
 say "running the 64-bit tests under Wine"
-ctest --test-dir build-win64 -j 1 --output-on-failure --timeout 120
+if ! ctest --test-dir build-win64 -j 1 --output-on-failure --timeout 120; then
+  # Once in a while (seen once in some 500 runs under heavy load) Wine ends a
+  # test program before it has printed anything. The failures above stay in
+  # the log; a test that fails again on its own is a real failure.
+  say "running the failed tests once more"
+  ctest --test-dir build-win64 -j 1 --output-on-failure --timeout 120 --rerun-failed
+fi
 say "done in $((SECONDS - start)) s"

@@ -45,6 +45,8 @@ public:
     // The current start element's name, attribute value and presence.
     QStringView name() const { return m_reader.name(); }
     QString attribute(QLatin1StringView name) const { return m_reader.attributes().value(name).toString(); }
+    // The same without a copy, valid until the reader moves on.
+    QStringView attributeView(QLatin1StringView name) const { return m_reader.attributes().value(name); }
     bool hasAttribute(QLatin1StringView name) const { return m_reader.attributes().hasAttribute(name); }
 
     // The underlying reader, for callers that copy tokens as they come.

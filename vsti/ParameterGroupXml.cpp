@@ -4,10 +4,22 @@
 #include "vsti/XmlSafeText.h"
 #include "vsti/XmlTextWriter.h"
 
+#include <algorithm>
 #include <vector>
 
+namespace {
+
+// Whether path is prefix followed by name.
+bool isPath(const ParameterPath &path, const ParameterPath &prefix, QStringView name)
+{
+    return path.size() == prefix.size() + 1 && path.last() == name
+        && std::equal(prefix.cbegin(), prefix.cend(), path.cbegin());
+}
+
+} // namespace
+
 void ParameterGroupXml::read(InstrumentXmlReader &reader, ParameterList &list, QHash<qint32, ParameterPath> &paths,
-                             const ParameterPath &prefix)
+                             const ParameterPath &prefix, const ParameterList *sibling)
 {
     const QLatin1StringView nameKey("name");
     while (reader.readNextChild()) {
@@ -16,10 +28,18 @@ void ParameterGroupXml::read(InstrumentXmlReader &reader, ParameterList &list, Q
             if (!idText.isEmpty() && reader.hasAttribute(nameKey)) {
                 const qint32 id = parseId(idText);
                 if (!paths.contains(id)) {
+                    // The instruments of one plug-in mostly repeat one
+                    // parameter set: share the sibling's path when it is this one.
+                    const QStringView name = reader.attributeView(nameKey);
+                    const qsizetype position = list.size();
                     ParameterPath path;
-                    path.reserve(prefix.size() + 1);
-                    path.append(prefix);
-                    path.append(reader.attribute(nameKey));
+                    if (sibling && position < sibling->size() && isPath(sibling->at(position).path, prefix, name)) {
+                        path = sibling->at(position).path;
+                    } else {
+                        path.reserve(prefix.size() + 1);
+                        path.append(prefix);
+                        path.append(name.toString());
+                    }
                     list.append({id, path});
                     paths.insert(id, path);
                 }
@@ -31,17 +51,18 @@ void ParameterGroupXml::read(InstrumentXmlReader &reader, ParameterList &list, Q
             groupPath.reserve(prefix.size() + 1);
             groupPath.append(prefix);
             groupPath.append(reader.attribute(nameKey));
-            read(reader, list, paths, groupPath);
+            read(reader, list, paths, groupPath, sibling);
         } else {
             reader.skipElement();
         }
     }
 }
 
-ParameterGroupXml::Instrument ParameterGroupXml::readInstrument(InstrumentXmlReader &reader)
+ParameterGroupXml::Instrument ParameterGroupXml::readInstrument(InstrumentXmlReader &reader,
+                                                                const ParameterList *sibling)
 {
     Instrument instrument;
-    read(reader, instrument.parameters, instrument.paths, ParameterPath());
+    read(reader, instrument.parameters, instrument.paths, ParameterPath(), sibling);
     // Held for the editor's whole run: no room to grow.
     instrument.parameters.squeeze();
     instrument.paths.squeeze();

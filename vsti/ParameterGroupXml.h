@@ -18,8 +18,11 @@ public:
     // Reads the children of the reader's current element to its end and
     // appends its parameters to list in document order. paths holds the
     // instrument's ids already known; a repeated id keeps its first path.
+    // sibling, when given, holds the parameters of another instrument of the
+    // same plug-in: a parameter with the same path at the same position
+    // shares that path instead of a copy of its own.
     static void read(InstrumentXmlReader &reader, ParameterList &list, QHash<qint32, ParameterPath> &paths,
-                     const ParameterPath &prefix);
+                     const ParameterPath &prefix, const ParameterList *sibling = nullptr);
 
     // An instrument element's parameters, read to the element's end; an
     // instrument without parameters has an empty path table.
@@ -28,7 +31,7 @@ public:
         ParameterList parameters;
         QHash<qint32, ParameterPath> paths;
     };
-    static Instrument readInstrument(InstrumentXmlReader &reader);
+    static Instrument readInstrument(InstrumentXmlReader &reader, const ParameterList *sibling = nullptr);
     // Puts an instrument read by readInstrument() into the tables under name;
     // one without parameters gets no path-table entry.
     static void insert(VSTiTables &tables, const QString &name, Instrument &&instrument);

@@ -174,6 +174,7 @@ void VSTiDatabaseFile::read(const QString &file, const QString &dawName, VSTiTab
         ParameterGroupXml::Instrument instrument;
     };
     QList<Entry> entries;
+    QHash<QString, qsizetype> entryOfPlugin; // the last entry read of each plug-in file
     bool dawRead = false;
     while (reader.readNextChild()) {
         if (dawRead || reader.name() != DawTag || reader.attribute(NameKey) != dawName) {
@@ -205,7 +206,11 @@ void VSTiDatabaseFile::read(const QString &file, const QString &dawName, VSTiTab
                 reader.skipElement();
                 continue;
             }
-            entries.append({name, {plugin, version}, ParameterGroupXml::readInstrument(reader)});
+            const auto sibling = entryOfPlugin.constFind(path);
+            ParameterGroupXml::Instrument instrument = ParameterGroupXml::readInstrument(
+                reader, sibling == entryOfPlugin.cend() ? nullptr : &entries.at(*sibling).instrument.parameters);
+            entryOfPlugin.insert(path, entries.size());
+            entries.append({name, {plugin, version}, std::move(instrument)});
         }
     }
     if (!reader.finish())

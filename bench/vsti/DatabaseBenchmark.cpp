@@ -42,8 +42,9 @@ struct Database
             ParameterList parameters;
             QHash<qint32, ParameterPath> paths;
             for (int p = 0; p < ParametersPerInstrument; ++p) {
+                // The instruments of one plug-in share one parameter set.
                 const ParameterPath path{QString("Section %1").arg(p % 8), QString("Part %1").arg(p % 3),
-                                         QString("Parameter %1").arg(p)};
+                                         QString("Parameter %1.%2").arg(i / InstrumentsPerPlugin).arg(p)};
                 parameters.append({p, path});
                 paths.insert(p, path);
             }

@@ -1,5 +1,7 @@
 #include "device/api/BankDocument.h"
 
+#include <cstring>
+
 namespace {
 
 const char *const FixedNames[] = {"name", "vstiname", "controltype", "displayname", "ccnumber", "displayformat",
@@ -7,19 +9,21 @@ const char *const FixedNames[] = {"name", "vstiname", "controltype", "displaynam
                                   "assign3", "assign4"};
 constexpr int FixedNameCount = int(sizeof(FixedNames) / sizeof(FixedNames[0]));
 
-int nameOf(QStringView tag)
+template <class Text>
+int nameOf(Text tag)
 {
     // "template1" to "template30", written without leading zeros.
     const QLatin1String templatePrefix("template");
     if (tag.startsWith(templatePrefix)) {
-        const QStringView digits = tag.mid(templatePrefix.size());
-        if (digits.isEmpty() || digits.size() > 2 || digits.front() == u'0')
+        const auto digits = tag.mid(templatePrefix.size());
+        if (digits.isEmpty() || digits.size() > 2 || QChar(digits.at(0)) == u'0')
             return BankDocument::OtherName;
         int number = 0;
-        for (const QChar c : digits) {
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            const char16_t c = QChar(digits.at(i)).unicode();
             if (c < u'0' || c > u'9')
                 return BankDocument::OtherName;
-            number = number * 10 + (c.unicode() - u'0');
+            number = number * 10 + (c - u'0');
         }
         return number <= 30 ? BankDocument::FirstTemplateTag + number - 1 : BankDocument::OtherName;
     }
@@ -56,13 +60,41 @@ QString BankDocument::nameText(int name)
     return QString::fromLatin1(FixedNames[name]);
 }
 
-BankDocument::Outcome BankDocument::read(const QByteArray &content)
+void BankDocument::clear()
 {
     m_elements.clear();
     m_text.clear();
     m_doctypeName.clear();
     m_rootTag.clear();
     m_rootVersion.clear();
+    m_refusal.reset();
+}
+
+int BankDocument::openElement(int name, QVector<int> &open)
+{
+    Element element;
+    element.name = name;
+    element.textBegin = m_text.size();
+    const int index = int(m_elements.size());
+    if (!open.isEmpty()) {
+        Element &parent = m_elements[open.last()];
+        if (parent.lastChild < 0)
+            parent.firstChild = index;
+        else
+            m_elements[parent.lastChild].nextSibling = index;
+        parent.lastChild = index;
+    }
+    m_elements.append(element);
+    open.append(index);
+    return index;
+}
+
+BankDocument::Outcome BankDocument::read(const QByteArray &content)
+{
+    clear();
+    if (readPlain(content))
+        return Outcome::Read;
+    clear();
 
     XmlInputGuard guard(content);
     const QXmlStreamReader &reader = guard.reader();
@@ -95,23 +127,11 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
                 needsDom = needsDom || !attribute.prefix().isEmpty() || !attribute.namespaceUri().isEmpty();
             if (needsDom)
                 break;
-            Element element;
-            element.name = nameOf(reader.qualifiedName());
-            element.textBegin = m_text.size();
-            const int index = int(m_elements.size());
             if (open.isEmpty()) {
                 m_rootTag = reader.qualifiedName().toString();
                 m_rootVersion = attributes.value(QLatin1String("version")).toString();
-            } else {
-                Element &parent = m_elements[open.last()];
-                if (parent.lastChild < 0)
-                    parent.firstChild = index;
-                else
-                    m_elements[parent.lastChild].nextSibling = index;
-                parent.lastChild = index;
             }
-            m_elements.append(element);
-            open.append(index);
+            openElement(nameOf(reader.qualifiedName()), open);
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -153,4 +173,221 @@ QString BankDocument::text(int element) const
 {
     const Element &e = m_elements.at(element);
     return m_text.mid(e.textBegin, e.textEnd - e.textBegin);
+}
+
+namespace {
+
+// A cursor over the bytes of a plain bank file.
+class PlainScanner
+{
+public:
+    explicit PlainScanner(const QByteArray &content)
+        : m_at(content.constData()), m_end(content.constData() + content.size())
+    {
+    }
+
+    bool atEnd() const { return m_at == m_end; }
+    char peek(qsizetype ahead = 0) const { return m_end - m_at > ahead ? m_at[ahead] : '\0'; }
+    bool skip(const char *literal)
+    {
+        const qsizetype length = qsizetype(qstrlen(literal));
+        if (m_end - m_at < length || memcmp(m_at, literal, size_t(length)) != 0)
+            return false;
+        m_at += length;
+        return true;
+    }
+    // Spaces, tabs and line feeds; a carriage return (which the parser
+    // folds into line ends) is not plain.
+    bool skipSpace()
+    {
+        const char *start = m_at;
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n'))
+            ++m_at;
+        return m_at != start;
+    }
+    // An ASCII name without a namespace prefix and not one reserved for XML.
+    bool name(QLatin1String &out)
+    {
+        const char *start = m_at;
+        auto isStart = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+        auto isPart = [&](char c) { return isStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+        if (m_at == m_end || !isStart(*m_at))
+            return false;
+        while (m_at != m_end && isPart(*m_at))
+            ++m_at;
+        out = QLatin1String(start, m_at - start);
+        return !(out.size() >= 3 && QLatin1String(start, 3).compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0);
+    }
+    // Character data up to the next "<" (or the quote ending a value), with
+    // the five predefined entities resolved; false for anything the plain
+    // form does not hold: other references, characters XML forbids, white
+    // space the parser would normalise in a value, malformed UTF-8.
+    bool text(QString &out, char quote)
+    {
+        out.clear();
+        const char *run = m_at;
+        auto flush = [&](const char *upTo) {
+            if (upTo != run)
+                out.append(QString::fromUtf8(run, upTo - run));
+        };
+        while (m_at != m_end && *m_at != '<' && *m_at != quote) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '&') {
+                flush(m_at);
+                static const struct { const char *text; char16_t value; } entities[] = {
+                    {"&lt;", u'<'}, {"&gt;", u'>'}, {"&amp;", u'&'}, {"&quot;", u'"'}, {"&apos;", u'\''}};
+                bool known = false;
+                for (const auto &entity : entities) {
+                    if (skip(entity.text)) {
+                        out.append(QChar(entity.value));
+                        known = true;
+                        break;
+                    }
+                }
+                if (!known)
+                    return false;
+                run = m_at;
+                continue;
+            }
+            if (c == ']' && m_end - m_at >= 3 && m_at[1] == ']' && m_at[2] == '>')
+                return false; // not allowed in character data
+            if (c >= 0x80) {
+                if (!skipUtf8())
+                    return false;
+                continue;
+            }
+            const bool allowed = (c >= 0x20 && c < 0x7F) || (!quote && (c == '\t' || c == '\n'));
+            if (!allowed)
+                return false;
+            ++m_at;
+        }
+        flush(m_at);
+        return true;
+    }
+
+private:
+    // One well-formed UTF-8 sequence of a character XML allows.
+    bool skipUtf8()
+    {
+        const auto lead = static_cast<unsigned char>(*m_at);
+        int length = 0;
+        char32_t value = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (m_end - m_at < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(m_at[i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)
+            || value == 0xFFFE || value == 0xFFFF || (value >= 0x7F && value <= 0x9F))
+            return false;
+        m_at += length;
+        return true;
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
+
+} // namespace
+
+bool BankDocument::readPlain(const QByteArray &content)
+{
+    PlainScanner scan(content);
+    QLatin1String name;
+    scan.skipSpace();
+    if (scan.skip("<!DOCTYPE")) {
+        if (!scan.skipSpace() || !scan.name(name))
+            return false;
+        m_doctypeName = name;
+        scan.skipSpace();
+        if (!scan.skip(">"))
+            return false;
+        scan.skipSpace();
+    }
+
+    QVector<int> open;
+    QVector<QLatin1String> openNames;
+    QString text;
+    do {
+        if (!scan.skip("<"))
+            return false;
+        if (scan.skip("/")) {
+            // An end tag closes the element it names.
+            if (openNames.isEmpty() || !scan.name(name) || name != openNames.last())
+                return false;
+            scan.skipSpace();
+            if (!scan.skip(">"))
+                return false;
+            m_elements[open.takeLast()].textEnd = m_text.size();
+            openNames.removeLast();
+        } else {
+            if (!scan.name(name))
+                return false;
+            const bool root = open.isEmpty();
+            if (root && !m_elements.isEmpty())
+                return false; // a second root
+            if (root)
+                m_rootTag = name;
+            openElement(nameOf(name), open);
+            openNames.append(name);
+            if (open.size() > XmlInputGuard::MaxDepth)
+                return false;
+            QVector<QLatin1String> attributes;
+            for (;;) {
+                const bool spaced = scan.skipSpace();
+                if (scan.skip("/>")) {
+                    m_elements[open.takeLast()].textEnd = m_text.size();
+                    openNames.removeLast();
+                    break;
+                }
+                if (scan.skip(">"))
+                    break;
+                QLatin1String attribute;
+                if (!spaced || !scan.name(attribute) || attributes.contains(attribute)
+                    || attributes.size() >= XmlInputGuard::MaxAttributes)
+                    return false;
+                attributes.append(attribute);
+                scan.skipSpace();
+                if (!scan.skip("="))
+                    return false;
+                scan.skipSpace();
+                const char quote = scan.peek();
+                if ((quote != '"' && quote != '\'') || !scan.skip(quote == '"' ? "\"" : "'")
+                    || !scan.text(text, quote) || !scan.skip(quote == '"' ? "\"" : "'"))
+                    return false;
+                if (root && attribute == QLatin1String("version"))
+                    m_rootVersion = text;
+            }
+        }
+        if (open.isEmpty())
+            break;
+        if (!scan.text(text, '\0'))
+            return false;
+        if (!text.isEmpty()) {
+            for (const QChar c : std::as_const(text)) {
+                if (!c.isSpace()) {
+                    m_text.append(text);
+                    break;
+                }
+            }
+        }
+    } while (!scan.atEnd());
+    scan.skipSpace();
+    return open.isEmpty() && !m_elements.isEmpty() && scan.atEnd();
 }

@@ -56,6 +56,14 @@ public:
     QString text(int element) const;
 
 private:
+    // The plain form of a bank file (what the editor writes, and edits of it
+    // in ASCII or UTF-8 without references, comments or declarations) read
+    // straight from the bytes; false for anything else, which the stream
+    // reader then takes.
+    bool readPlain(const QByteArray &content);
+    void clear();
+    int openElement(int name, QVector<int> &open);
+
     struct Element
     {
         int name = OtherName;

@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include "platform/SanitizerNotes.h"
+
 // An event object that wakes one waiter and then resets itself; a signal
 // given while nobody waits is kept for the next wait.
 class AutoResetEvent
@@ -28,7 +30,7 @@ public:
         QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                                 : QDeadlineTimer(timeoutMs);
         while (!m_signalled) {
-            if (!m_condition.wait(&m_mutex, deadline))
+            if (!waitForWake(deadline))
                 break;
         }
         const bool signalled = m_signalled;
@@ -37,6 +39,15 @@ public:
     }
 
 private:
+    // The wait gives the mutex up and takes it back inside the toolkit.
+    bool waitForWake(QDeadlineTimer deadline)
+    {
+        platform::sanitizer::lockReleased(&m_mutex);
+        const bool woken = m_condition.wait(&m_mutex, deadline);
+        platform::sanitizer::lockTaken(&m_mutex);
+        return woken;
+    }
+
     QMutex m_mutex;
     QWaitCondition m_condition;
     bool m_signalled = false;

@@ -1,5 +1,7 @@
 #include "device/midi/CircularBuffer.h"
 
+#include "platform/SanitizerNotes.h"
+
 #include "device/midi/MidiLog.h"
 
 #include <algorithm>
@@ -21,18 +23,22 @@ CircularBuffer::~CircularBuffer()
 
 void CircularBuffer::lock()
 {
-    if (m_recursiveMutex)
+    if (m_recursiveMutex) {
         m_recursiveMutex->lock();
-    else
+        platform::sanitizer::lockTaken(m_recursiveMutex.get());
+    } else {
         m_mutex->lock();
+    }
 }
 
 void CircularBuffer::unlock()
 {
-    if (m_recursiveMutex)
+    if (m_recursiveMutex) {
+        platform::sanitizer::lockReleased(m_recursiveMutex.get());
         m_recursiveMutex->unlock();
-    else
+    } else {
         m_mutex->unlock();
+    }
 }
 
 int CircularBuffer::write(const void *bytes, int count)

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include "platform/SanitizerNotes.h"
+
 // Tells a sender that the output buffer it waits for has been played. Only the
 // buffer announced with expect() counts, so a late completion of a buffer the
 // sender gave up on never ends the wait for the next one.
@@ -32,7 +34,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         QDeadlineTimer deadline(timeoutMs);
-        while (!m_done && m_condition.wait(&m_mutex, deadline)) {
+        while (!m_done && waitForWake(deadline)) {
         }
         const bool done = m_done;
         m_expected = nullptr;
@@ -41,6 +43,15 @@ public:
     }
 
 private:
+    // The wait gives the mutex up and takes it back inside the toolkit.
+    bool waitForWake(QDeadlineTimer deadline)
+    {
+        platform::sanitizer::lockReleased(&m_mutex);
+        const bool woken = m_condition.wait(&m_mutex, deadline);
+        platform::sanitizer::lockTaken(&m_mutex);
+        return woken;
+    }
+
     QMutex m_mutex;
     QWaitCondition m_condition;
     const void *m_expected = nullptr;

@@ -273,6 +273,12 @@ TEST(CListViewTest, KeysMoveTheCurrentRowAndTheViewFollows)
     QTest::keyClick(&f.list, Qt::Key_Home);
     EXPECT_EQ(f.list.value(), 0);
     EXPECT_EQ(f.bar.value(), 0);
+    QTest::keyClick(&f.list, Qt::Key_PageDown);
+    EXPECT_EQ(f.list.value(), 11);
+    EXPECT_EQ(f.bar.value(), 1);
+    QTest::keyClick(&f.list, Qt::Key_PageUp);
+    EXPECT_EQ(f.list.value(), 0);
+    EXPECT_EQ(f.bar.value(), 0);
 }
 
 TEST(CListViewTest, PaintUsesRowColoursIconsAndMarks)

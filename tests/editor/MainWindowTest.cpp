@@ -2,6 +2,7 @@
 // position and the overlays, with the real memory image and MIDI layer.
 #include "MainWindowFixture.h"
 
+#include "editor/AnalyzeVSTi.h"
 #include "editor/CApplication.h"
 #include "editor/EditorOverlap.h"
 #include "editor/PortNotFound.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -182,6 +184,46 @@ TEST_F(MainWindowFixture, StayOnTopChangesOnlyTheHint)
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
 }
 
+TEST(AutoSyncLampTest, TheLampSlidesInFromTheLeftAndStartsOverAtTheRightEdge)
+{
+    const int lamp = 40;
+    const int label = 259;
+    QList<int> lefts;
+    int step = 0;
+    do {
+        lefts.append(AutoSync::lampLeft(step, lamp));
+        step = AutoSync::nextLampStep(step, lamp, label);
+    } while (step != 0 && lefts.size() < 100);
+    EXPECT_EQ(lefts.first(), 7 - lamp);
+    EXPECT_EQ(lefts.value(1), 14 - lamp);
+    // The last drawn left edge is the first whose left + 7 reaches the label's width.
+    EXPECT_GE(lefts.last() + 7, label);
+    EXPECT_LT(lefts.value(lefts.size() - 2) + 7, label);
+    EXPECT_EQ(lefts.size(), 42);  // steps 0 to 41: 7 x 41 - 33 + 7 = 261
+}
+
+TEST_F(MainWindowFixture, AMessageBoxIsNotHiddenBehindAWindowThatStaysOnTop)
+{
+    EditorMainWindow &w = open();
+    w.btnWindowStaysOnTop->click();
+    EditorMainWindow::setMessageBoxHandler(nullptr);  // the toolkit's own box this time
+    bool onTopWhileShown = true;
+    QString shownTitle;
+    QTimer::singleShot(50, [&] {
+        onTopWhileShown = w.windowHandle()->flags() & Qt::WindowStaysOnTopHint;
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownTitle = box->windowTitle();
+        box->done(QMessageBox::Ok);
+    });
+    EXPECT_EQ(w.critical(QStringLiteral("Bank Preset : File is not found."), QStringLiteral("QZ Editor")),
+              QMessageBox::Ok);
+    EXPECT_FALSE(onTopWhileShown);
+    EXPECT_EQ(shownTitle, "QZ Editor");
+    EXPECT_TRUE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w.isStayingOnTop());
+}
+
 TEST_F(MainWindowFixture, ASilentKeyboardEndsInTheErrorPictureAndReturnRetries)
 {
     addKeyboard();
@@ -330,9 +372,12 @@ TEST_F(MainWindowFixture, RequestsWaitForTheOpenOverlayAndRunInTheirOrder)
     EXPECT_EQ(w.portNotFound(), nullptr);
     EXPECT_TRUE(w.isScanPending());
 
-    // Each goes in turn: synchronisation, then the port-open error, then not-found.
+    // Each goes in turn: the scan, synchronisation, then the port-open error, then not-found.
     closeOverlay(command);
     EXPECT_FALSE(w.isScanPending());
+    ASSERT_NE(w.analyzeVSTi(), nullptr);
+    EXPECT_EQ(w.autoSync(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr; }));
     ASSERT_NE(w.autoSync(), nullptr);
     EXPECT_EQ(w.portOpenError(), nullptr);
     EXPECT_EQ(w.overlayCount(), 1);

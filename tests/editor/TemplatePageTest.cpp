@@ -22,6 +22,7 @@
 
 namespace {
 
+// A host without a scanner run: the page offers remote control, no scan starts.
 const QString Host = QStringLiteral("Veltra 9");
 
 // Runs the steps once a popup's own event loop is running.
@@ -291,7 +292,7 @@ TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, 0);
 
-    window->setChosenHostName(Host);
+    window->applySetup(Host);
     EXPECT_TRUE(p.btnRemote->isVisible());
     EXPECT_TRUE(p.lblRemote->isVisible());
     EXPECT_FALSE(p.lblCC->isVisible());
@@ -392,7 +393,7 @@ TEST_F(TemplatePageTest, InstrumentChooserRenamesOnlyAnAutomaticTemplateName)
         EXPECT_EQ(EditorTemplate::automaticTemplateName(c.instrument), QString(c.name)) << c.instrument;
 
     EditorTemplate &p = openPage();
-    window->setChosenHostName(Host);
+    window->applySetup(Host);
     auto choose = [&](const QString &instrument) {
         whileOpen([&] {
             auto *popup = openPopup<CPopupList>(&p);
@@ -426,7 +427,7 @@ TEST_F(TemplatePageTest, InstrumentChooserRenamesOnlyAnAutomaticTemplateName)
 TEST_F(TemplatePageTest, ParameterTreeFindsTrackControlsAndAChoiceSetsRemoteMode)
 {
     EditorTemplate &p = openPage();
-    window->setChosenHostName(Host);
+    window->applySetup(Host);
     p.btnResonance->click();
     api->setValue(MemAddress(0, 0, MemAddress::ControlTypeItem, -1), 1);
     api->setValue(knobItem(0, 1, MemAddress::RemoteNumberItem), 100001025);
@@ -465,7 +466,7 @@ TEST_F(TemplatePageTest, ParameterTreeFindsTrackControlsAndAChoiceSetsRemoteMode
 TEST_F(TemplatePageTest, LcdShowsNumberAndNameInCCModeAndTheParameterInRemoteMode)
 {
     EditorTemplate &p = openPage();
-    window->setChosenHostName(Host);
+    window->applySetup(Host);
     setKnob(0, 0, "ModDpth", 1, 0, 100001025);
     setKnob(0, 4, "Foo", 12, 0, 123);  // a number no instrument knows
     api->setValue(MemAddress(0, 0, MemAddress::ControlTypeItem, -1), 1);
@@ -476,7 +477,7 @@ TEST_F(TemplatePageTest, LcdShowsNumberAndNameInCCModeAndTheParameterInRemoteMod
     EXPECT_EQ(p.btnCutOff->toolTip(), "") << "the whole path is shown";
     EXPECT_EQ(p.txtAssign1->text(), "");
     EXPECT_EQ(p.btnAssign1->toolTip(), "");
-    window->setChosenHostName(EditorConstants::dawNameOther);
+    window->applySetup(EditorConstants::dawNameOther);
     EXPECT_EQ(p.txtCutOff->text(), "CC001\nModDpth") << "host Other shows CC terms only";
     EXPECT_EQ(controlType(0), 0) << "and leaves the template's mode alone";
 }

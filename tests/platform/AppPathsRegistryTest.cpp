@@ -110,3 +110,15 @@ TEST(AppPathsFile, MissingOrUnsetFileHasNoEntries)
     EXPECT_EQ(platform::AppPathsRegistry::fromEnvironment()->registeredPath("Veltra 9"), QByteArray("/opt/v9/"));
     qunsetenv("QZ_APP_PATHS_FILE");
 }
+
+// A stand-in far larger than any set of registry keys (here one 100 MB line
+// after a valid entry) is not read at all, rather than parsed for seconds.
+TEST(AppPathsFile, OversizedFileHasNoEntries)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("apppaths.ini");
+    writeFile(ini, "[Veltra 9.exe]\nPath=/opt/v9/\n" + QByteArray(100 * 1024 * 1024, 'x'));
+    EXPECT_FALSE(platform::AppPathsFile(ini).key("Veltra 9.exe").opened);
+    writeFile(ini, "[Veltra 9.exe]\nPath=/opt/v9/\n;" + QByteArray(1000 * 1000, 'x'));
+    EXPECT_TRUE(platform::AppPathsFile(ini).key("Veltra 9.exe").opened);
+}

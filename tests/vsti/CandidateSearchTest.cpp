@@ -52,6 +52,25 @@ TEST(NotSynthList, ReadsListsWithCrLfAndIgnoresOverlongLines)
     EXPECT_FALSE(list.contains(tree.bytes("Long.dll")));
 }
 
+TEST(NotSynthList, ReadsItsFileOnceAndKeepsItsAppendsInMemory)
+{
+    // One scan asks about every candidate: the file is read at the first
+    // question only, and what this list appends is known from then on.
+    TempTree tree;
+    tree.file("NotSynthList.txt", "Synth.dll\n");
+    NotSynthList list(tree.bytes());
+    EXPECT_TRUE(list.contains(tree.bytes("A/Synth.dll")));
+    EXPECT_TRUE(list.append(tree.bytes("A/Fx.dll")));
+    ASSERT_TRUE(QFile::remove(tree.path("NotSynthList.txt")));
+    EXPECT_TRUE(list.contains(tree.bytes("B/Synth.dll")));
+    EXPECT_TRUE(list.contains(tree.bytes("B/Fx.dll")));
+    EXPECT_FALSE(list.contains(tree.bytes("B/Pad.dll")));
+    // An append that did not reach the file is not taken as listed either.
+    NotSynthList unwritable(tree.bytes("missing/folder"));
+    EXPECT_FALSE(unwritable.append(tree.bytes("A/Pad.dll")));
+    EXPECT_FALSE(unwritable.contains(tree.bytes("A/Pad.dll")));
+}
+
 TEST(NotSynthList, DatabaseFilesAreNeverCandidates)
 {
     NotSynthList list("/data");

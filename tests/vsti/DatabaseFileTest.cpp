@@ -82,6 +82,9 @@ TEST_F(DatabaseFileTest, RoundTripKeepsEveryEditionAndReplacesOnlyTheCurrentOne)
     addInstrument(veltra, "Synth", m_synth, VST2, synthParameters);
     addInstrument(veltra, "Lattice", m_trio, VST3, {});
     addInstrument(veltra, "Morrow", m_trio, VST3, {{1, {"Level"}}});
+    // Instruments of one plug-in file whose parameters match only in part.
+    addInstrument(veltra, "Morrow Two", m_trio, VST3, {{1, {"Level"}}, {2, {"Tone"}}});
+    addInstrument(veltra, "Morrow Three", m_trio, VST3, {{1, {"Lev"}}, {2, {"Group", "Tone"}}});
     VSTiTables ostrik;
     addInstrument(ostrik, "Synth", m_synth, VST2, {{9, {"Only"}}});
 
@@ -93,7 +96,7 @@ TEST_F(DatabaseFileTest, RoundTripKeepsEveryEditionAndReplacesOnlyTheCurrentOne)
     EXPECT_EQ(readVeltra.parameters, veltra.parameters);
     EXPECT_EQ(readVeltra.parameterPaths, veltra.parameterPaths);
     EXPECT_FALSE(readVeltra.parameterPaths.contains("Lattice")); // so a preset may still fill it
-    ASSERT_EQ(readVeltra.files.keys().size(), 3);
+    ASSERT_EQ(readVeltra.files.keys().size(), 5);
     EXPECT_EQ(readVeltra.files.value("Morrow").version, VST3);
     EXPECT_EQ(readVeltra.files.value("Synth").file.absoluteFilePath(), QFileInfo(m_synth).absoluteFilePath());
     EXPECT_EQ(readBack(m_database, "Ostrik 8").parameters.value("Synth"), ostrik.parameters.value("Synth"));

@@ -180,6 +180,31 @@ TEST_F(VSTiScanTest, ExitCodeTwoNeedsAStructureFileBesideThePlugin)
     EXPECT_TRUE(m_machine.notSynthList().isEmpty());
 }
 
+// Structure outputs and side files come from outside: one nested past any
+// instrument's needs, or expanding an entity, is ignored, and the scan ends
+// with the parameters the text output gave.
+TEST_F(VSTiScanTest, HostileStructureFilesAreIgnored)
+{
+    const QByteArray groups = QByteArray("<Group name=\"g\">").repeated(20000) + "<Param name=\"Deep\" id=\"1\"/>"
+        + QByteArray("</Group>").repeated(20000);
+    const QByteArray levels = QByteArray("<a>").repeated(1000000) + QByteArray("</a>").repeated(1000000);
+    const QByteArray entity = "<!DOCTYPE VSTParametersStructure [<!ENTITY e \"" + QByteArray(4000, 'x')
+        + "\">]><VSTParametersStructure>" + QByteArray("<Param name=\"&e;\" id=\"0\"/>").repeated(100000)
+        + "</VSTParametersStructure>";
+    const QByteArray structures[] = {"<VSTParametersStructure>" + groups + "</VSTParametersStructure>",
+                                     "<VSTParametersStructure>" + levels + "</VSTParametersStructure>", entity};
+    for (const QByteArray &structure : structures) {
+        ScanFixture machine;
+        machine.write(QStringLiteral("host/vst3/Deep.vst3"), fixture(0, "1\nDeep\n1\n4201\nCutoff\n0\n", structure));
+        machine.write(QStringLiteral("host/Side.vstxml"), structure);
+        machine.write(QStringLiteral("host/vst3/Quellmark Trio.vst3"),
+                      "@@exit 2\n@@text\n1\nSide\n1\n4205\nCutoff\n0\n@@side Side.vstxml\n" + structure + "\n@@end\n");
+        machine.scan();
+        EXPECT_EQ(machine.info().parameters(QStringLiteral("Deep")), (ParameterList{{4201, {"Cutoff"}}}));
+        EXPECT_EQ(machine.info().parameters(QStringLiteral("Side")), (ParameterList{{4205, {"Cutoff"}}}));
+    }
+}
+
 TEST_F(VSTiScanTest, UpdateInspectsOnlyNewChangedAndUndecidedFiles)
 {
     m_machine.write(QStringLiteral("host/vst3/Synth.vst3"), fixture(0, "1\nSynth\n0\n"));

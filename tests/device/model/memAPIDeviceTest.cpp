@@ -71,9 +71,12 @@ protected:
         }
     }
 
-    void clearSent()
+    // Forgets what was sent so far, after waiting for the expected number of
+    // messages still on their way, so a slow machine cannot leak them into
+    // the next count.
+    void clearSent(std::size_t expected = 0)
     {
-        sentCount();
+        sentCount(expected);
         driver.clearSent(KeyboardOut);
     }
 
@@ -308,7 +311,7 @@ TEST_F(MemApiDeviceTest, SwapKnobsNotifiesBothAndSendsBoth)
     api->setValue(EditFlag0, 0);
     auto a = watch(MemAddress(0, 5, 2, 1), "knob2");
     auto b = watch(MemAddress(0, 5, 6, 1), "knob6");
-    clearSent();
+    clearSent(1); // the CC number set above
 
     api->swapKnobs(0, 5, 2, 0, 5, 6);
     EXPECT_EQ(log, (QStringList{"knob6", "knob2"}));

@@ -8,7 +8,13 @@
 //   kind % 8 == 1: the same, with the extension's header put in front
 //   kind % 8 == 2: control index and value, as the host reports a control
 //   kind % 8 == 3: a host change: select a track or focus a parameter
+//   kind % 8 == 4: a two-byte length (low byte first, up to twice the longest
+//                  message the device takes), then that many bytes as one
+//                  message with the header in front
 //   otherwise:     one to four idle calls once the receiving queue is drained
+//
+// One host session serves every input, as one host runs the extension for
+// hours: building it per input started the workers' threads each time.
 #include "extension/CommandSet.h"
 #include "extension/ModuleState.h"
 #include "extension/QZ_HKI.h"
@@ -106,6 +112,16 @@ public:
                 remote->onMidiMessage(&message);
                 break;
             }
+            case 4: {
+                std::vector<uint8_t> bytes(CommandSet::kHeader, CommandSet::kHeader + CommandSet::kHeaderLength);
+                const size_t low = next();
+                const size_t length = (low | size_t(next()) << 8) % (2 * QZ_HWRemote::kMaxSysExLength);
+                for (size_t i = 0; i < length && position < size; ++i)
+                    bytes.push_back(next());
+                HostMidiMessage message{bytes, true, -1};
+                remote->onMidiMessage(&message);
+                break;
+            }
             case 2: {
                 const uint8_t control = next();
                 const uint8_t value = next();
@@ -178,7 +194,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Session session;
-    session.run(data, size);
+    // Never destroyed: the workers it started run until the process ends.
+    static Session* const session = new Session;
+    session->run(data, size);
     return 0;
 }

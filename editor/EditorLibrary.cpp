@@ -1,0 +1,921 @@
+#include "editor/EditorLibrary.h"
+
+#include "controls/CLineEdit.h"
+#include "controls/CSimpleNotifier.h"
+#include "controls/EditorConstants.h"
+#include "controls/FlashFrame.h"
+#include "controls/FormHelpers.h"
+#include "device/api/memAPI.h"
+#include "editor/BankListEntry.h"
+#include "editor/EditorMainWindow.h"
+#include "editor/EditorPaths.h"
+#include "editor/FileChooser.h"
+#include "editor/TemplateMimeData.h"
+#include "vsti/VSTiInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+
+const char *const KnobNames[] = {"cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"};
+const QString KeyEnter = QStringLiteral("Enter");
+const QString KeyReturn = QStringLiteral("Return");
+const QString KeyEsc = QStringLiteral("Esc");
+
+MemAddress bankItem(int bank, int item)
+{
+    return MemAddress(bank, item, -1, -1);
+}
+
+// A bank name as the stem of a file name: whatever would make the proposal
+// point into another folder, or end the name early, becomes "_".
+QString fileNameStem(QString name)
+{
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QChar(0), QLatin1Char('_'));
+    return name;
+}
+
+} // namespace
+
+EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
+    : CFrame(parent), m_mainWindow(mainWindow), m_api(mainWindow->api())
+{
+    setupUi(this);
+    applySkinFont(this);
+    installEventFilterRecursive(mainWindow, this);
+    listBank->setScrollBar(scrollBank);
+    listTemplate->setScrollBar(scrollTemplate);
+
+    QPixmap mask(lblMask->size());
+    mask.fill(QColor(0, 0, 0, 128));
+    lblMask->setBackgroundPixmap(mask);
+    lblCC->hide();
+    lblQZ->hide();
+    for (int i = 0; i < TemplateCount; ++i)
+        listTemplate->addItem({QString()});
+
+    m_onlineNotifier = new CSimpleNotifier(QStringLiteral("isOnline"), this);
+    m_editFlagNotifier = new CSimpleNotifier(QStringLiteral("editFlag"), this);
+    m_currentTemplateNotifier = new CSimpleNotifier(QStringLiteral("currentTemplateNumber"), this);
+    for (int i = 0; i < TemplateCount; ++i) {
+        auto *notifier = new CSimpleNotifier(QStringLiteral("templateName"), this);
+        notifier->setIndex(i, 1);
+        m_templateNameNotifiers.append(notifier);
+        connect(notifier, &CSimpleNotifier::update, this, &EditorLibrary::updateTemplateList);
+    }
+    m_vstiNameNotifier = new CSimpleNotifier(QStringLiteral("vstiName"), framePreview);
+    m_controlTypeNotifier = new CSimpleNotifier(QStringLiteral("controlType"), framePreview);
+    connect(m_vstiNameNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+    connect(m_controlTypeNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+    for (const char *knob : KnobNames) {
+        const QString name = QLatin1String(knob);
+        auto *remote = new CSimpleNotifier(name + QStringLiteral("/remoteNumber"), framePreview);
+        auto *cc = new CSimpleNotifier(name + QStringLiteral("/ccNumber"), framePreview);
+        auto *display = new CSimpleNotifier(name + QStringLiteral("/displayName"), framePreview);
+        for (CSimpleNotifier *notifier : {remote, cc, display})
+            connect(notifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+        m_remoteNumberNotifiers.append(remote);
+        m_ccNumberNotifiers.append(cc);
+        m_displayNameNotifiers.append(display);
+    }
+    m_previewTexts = {txtCutOff, txtResonance, txtPan, txtLevel, txtAssign1, txtAssign2, txtAssign3, txtAssign4};
+
+    connect(m_onlineNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updateBankNumber);
+    connect(listBank, &QAbstractSlider::valueChanged, this, &EditorLibrary::updateBankNumber);
+    connect(listTemplate, &QAbstractSlider::valueChanged, this, &EditorLibrary::updateTemplateNumber);
+    connect(listBank, &CListView::itemDoubleClick, this, [this](int index, int) { bankNameEdit(index); });
+    connect(listTemplate, &CListView::itemDoubleClick, this, [this](int index, int) { editTemplate(index); });
+    connect(btnOK, &QAbstractButton::clicked, this, &EditorLibrary::decide);
+    connect(btnCancel, &QAbstractButton::clicked, m_mainWindow, &EditorMainWindow::viewTemplate);
+
+    const struct { QString keys; void (EditorLibrary::*slot)(); } shortcuts[] = {
+        {KeyEnter, &EditorLibrary::emulateOKPressing},
+        {KeyReturn, &EditorLibrary::emulateOKPressing},
+        {KeyEsc, &EditorLibrary::emulateCancelPressing},
+    };
+    for (const auto &shortcut : shortcuts) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(shortcut.keys));
+        connect(action, &QAction::triggered, this, shortcut.slot);
+        addAction(action);
+        m_actions.append(action);
+    }
+
+    listBank->installEventFilter(this);
+    listTemplate->installEventFilter(this);
+}
+
+EditorLibrary::~EditorLibrary()
+{
+    stopScrollTimer();
+}
+
+// ---- Reading and writing bank items ----
+
+QString EditorLibrary::bankName(int bank) const
+{
+    return m_api->stringValue(bankItem(bank, MemAddress::BankNameItem));
+}
+
+void EditorLibrary::setBankName(int bank, const QString &name)
+{
+    m_api->setStringValue(bankItem(bank, MemAddress::BankNameItem), name);
+}
+
+QString EditorLibrary::bankFileName(int bank) const
+{
+    return m_api->stringValue(bankItem(bank, MemAddress::FileNameItem));
+}
+
+bool EditorLibrary::bankIsAvailable(int bank) const
+{
+    const RangedInt *available = m_api->bankAvailable(bank);
+    return available && available->value() != 0;
+}
+
+// ---- Lists ----
+
+void EditorLibrary::refresh()
+{
+    updateBankList();
+    updateBankNumber();
+    setTemplateIndexRecursive(framePreview, listTemplate->value());
+    scrollBank->setValue(0);
+    listBank->setValue(0);
+}
+
+void EditorLibrary::updateBankList()
+{
+    const int oldRow = listBank->value();
+    const int oldScroll = scrollBank->value();
+    const int oldBank = m_rowToBank.value(oldRow, -1);
+
+    const int count = std::min(m_api->bankCount(), MaxBanks);
+    // The list's own signals would re-target the notifiers once per row.
+    const QSignalBlocker blocker(listBank);
+    listBank->clear();
+    m_rowToBank.clear();
+
+    const QPixmap home(QStringLiteral(":/images/qz_icon_home.png"));
+    const QPixmap lock(QStringLiteral(":/images/qz_icon_lock.png"));
+    auto addRow = [this](int bank, const QString &text, const QPixmap &icon) {
+        const int row = listBank->addItem({text});
+        if (!icon.isNull())
+            listBank->setItemIcon(row, icon);
+        m_rowToBank.append(bank);
+    };
+    addRow(0, EditorConstants::currentBankName + QStringLiteral(" [") + bankName(0) + QStringLiteral("]"), home);
+    addRow(1, EditorConstants::editorBackupBankName, lock);
+    addRow(2, EditorConstants::qzBackupBankName, lock);
+
+    QList<BankListEntry> entries;
+    for (int bank = FirstUserBank; bank < count; ++bank) {
+        if (!bankIsAvailable(bank))
+            continue;
+        entries.append({bank, bankName(bank), BankListEntry::creationTimeOf(bankFileName(bank))});
+    }
+    std::stable_sort(entries.begin(), entries.end());
+    for (const BankListEntry &entry : std::as_const(entries))
+        addRow(entry.bank, entry.name, QPixmap());
+    if (count > 3)
+        addRow(3, EditorConstants::presetBankName, lock);
+
+    if (m_mainWindow->sourceBank() != 0)
+        markRowOf(m_mainWindow->sourceBank());
+
+    int row = rowOfBank(oldBank);
+    if (row < 0)
+        row = std::min(oldRow, int(m_rowToBank.size()) - 1);
+    listBank->setValue(row);
+    scrollBank->setValue(oldScroll);
+    listBank->adjustScroll();
+    updateBankNumber();
+}
+
+int EditorLibrary::selectedBank() const
+{
+    return m_rowToBank.value(listBank->value(), -1);
+}
+
+int EditorLibrary::rowOfBank(int bank) const
+{
+    return bank < 0 ? -1 : int(m_rowToBank.indexOf(bank));
+}
+
+void EditorLibrary::selectBank(int bank)
+{
+    const int row = rowOfBank(bank);
+    if (row < 0)
+        return;
+    listBank->setValue(row);
+    listBank->adjustScroll();
+}
+
+void EditorLibrary::markRowOf(int bank)
+{
+    listBank->clearMarks();
+    const int row = rowOfBank(bank);
+    if (row >= 0)
+        listBank->setMarked(row);
+}
+
+void EditorLibrary::updateBankNumber()
+{
+    if (m_rowToBank.isEmpty())
+        return;
+    const int bank = selectedBank();
+    if (bank < 0)
+        return;
+
+    m_templateListUpdates = false;
+    for (CSimpleNotifier *notifier : std::as_const(m_templateNameNotifiers))
+        notifier->setIndex(bank, 0);
+    m_templateListUpdates = true;
+
+    m_selectionAvailable = bankIsAvailable(bank);
+    listTemplate->setVisible(m_selectionAvailable);
+    scrollTemplate->setVisible(m_selectionAvailable);
+    updateTemplateList();
+    setBankIndexRecursive(framePreview, bank);
+
+    const bool mayOpen = bank != 0 && m_selectionAvailable;
+    txtBank->setText(mayOpen ? bankName(bank) : QString());
+    lblQZ->setVisible(mayOpen && m_api->isOnline());
+    btnOK->setVisible(mayOpen);
+    lblMask->setVisible(!mayOpen);
+    for (QAction *action : std::as_const(m_actions)) {
+        const QString keys = action->shortcut().toString();
+        if (keys == KeyEnter || keys == KeyReturn)
+            action->setEnabled(mayOpen);
+    }
+    m_mainWindow->updatesMenuEnabled();
+}
+
+void EditorLibrary::updateTemplateList()
+{
+    if (!m_templateListUpdates)
+        return;
+    for (int i = 0; i < TemplateCount; ++i) {
+        listTemplate->setItem(i, {QString::asprintf("%02d  ", i + 1)
+                                      + m_templateNameNotifiers.at(i)->stringValue()});
+    }
+}
+
+void EditorLibrary::updateTemplateNumber()
+{
+    setTemplateIndexRecursive(framePreview, listTemplate->value());
+}
+
+void EditorLibrary::updateDAW()
+{
+    updatePreview();
+}
+
+void EditorLibrary::updatePreview()
+{
+    const QString host = m_mainWindow->chosenHostName();
+    const bool noHost = host.isEmpty() || host == EditorConstants::dawNameOther;
+    const bool ccMode = noHost || m_controlTypeNotifier->value() == 1;
+
+    txtVSTi->setVisible(!noHost);
+    if (!noHost)
+        txtVSTi->setText(m_vstiNameNotifier->stringValue());
+    lblCC->setVisible(ccMode);
+    lblRemote->setVisible(!ccMode);
+
+    QString instrument;
+    if (!ccMode && m_mainWindow->vstiInfo())
+        instrument = m_mainWindow->vstiInfo()->findVSTiName(m_vstiNameNotifier->stringValue());
+    for (int knob = 0; knob < m_previewTexts.size(); ++knob) {
+        CText *text = m_previewTexts.at(knob);
+        if (ccMode) {
+            text->setText(QString::asprintf("CC%03d\n", m_ccNumberNotifiers.at(knob)->value())
+                          + m_displayNameNotifiers.at(knob)->stringValue());
+            text->setToolTip(QString());
+            continue;
+        }
+        const QStringList path = m_mainWindow->vstiInfo()
+            ? m_mainWindow->vstiInfo()->parameterPath(instrument, m_remoteNumberNotifiers.at(knob)->value())
+            : QStringList();
+        const QString shown = path.isEmpty() ? QString() : elideText(text, path.last(), text->width());
+        const QString joined = path.join(QStringLiteral(" - "));
+        text->setText(shown);
+        text->setToolTip(joined == shown ? QString() : joined);
+    }
+}
+
+// ---- Opening a bank ----
+
+void EditorLibrary::editTemplate(int index)
+{
+    if (selectedBank() != 0)
+        return;
+    if (index < 0)
+        index = listTemplate->value();
+    m_currentTemplateNotifier->setValue(index);
+    m_mainWindow->viewTemplate();
+}
+
+void EditorLibrary::editTemplate()
+{
+    editTemplate(-1);
+}
+
+void EditorLibrary::decide()
+{
+    const int chosen = selectedBank();
+    if (chosen > 0) {
+        // Offline, the copy below writes bank 0 without sending a message
+        // per item; the synchronisation afterwards sends it as a whole.
+        const bool wasOnline = m_api->isOnline();
+        m_api->setOnline(0);
+        const bool edited = m_editFlagNotifier->value() != 0;
+        if (!edited) {
+            m_api->copyBank(chosen, 0);
+        } else if (chosen == 1) {
+            m_api->swapBanks(0, 1);
+        } else {
+            m_api->backupCurrentBank();
+            setBankName(1, EditorConstants::editorBackupBankName);
+            m_api->copyBank(chosen, 0);
+        }
+        m_mainWindow->setSourceBank(chosen);
+        markRowOf(chosen);
+        listBank->setValue(0);
+        listBank->adjustScroll();
+        m_currentTemplateNotifier->setValue(listTemplate->value());
+        m_editFlagNotifier->setValue(0);
+        if (wasOnline)
+            m_mainWindow->showAutoSync(true);
+    }
+    m_mainWindow->viewTemplate();
+}
+
+void EditorLibrary::emulateOKPressing()
+{
+    btnOK->animateClick();
+}
+
+void EditorLibrary::emulateCancelPressing()
+{
+    btnCancel->animateClick();
+}
+
+void EditorLibrary::setShortcutsEnabled(bool enable, bool keepEsc)
+{
+    for (QAction *action : std::as_const(m_actions)) {
+        const QString keys = action->shortcut().toString();
+        if (keys == KeyEnter || keys == KeyReturn || (keys == KeyEsc && !keepEsc))
+            action->setEnabled(enable);
+    }
+}
+
+// ---- Rename in place ----
+
+void EditorLibrary::bankNameEdit(int index)
+{
+    if (index != listBank->value())
+        return;
+    const int bank = selectedBank();
+    if (bank < FirstUserBank || bank == m_mainWindow->sourceBank())
+        return;
+    closeRenameEditor();
+    m_renamedBank = bank;
+
+    auto *editor = new CLineEdit(listBank);
+    editor->setMaxLength(18);
+    editor->setValidatorRegExp(EditorConstants::bankNameCharacters);
+    editor->setEndTrim(true);
+    editor->setGeometry(listBank->rowRect(index).adjusted(3, 3, -5, -2));
+    editor->setFont(listBank->font());
+    QPalette palette = listBank->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, listBank->backgroundFocusColor());
+        palette.setColor(group, QPalette::Text, listBank->foregroundFocusColor());
+    }
+    editor->setPalette(palette);
+    editor->setAutoFillBackground(true);
+    editor->setText(bankName(bank));
+    editor->selectAll();
+    connect(editor, &CLineEdit::accepted, this, &EditorLibrary::acceptEditBankName);
+    connect(editor, &CLineEdit::aborted, this, &EditorLibrary::abortEditBankName);
+    m_renameEditor = editor;
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+    setShortcutsEnabled(false, false);
+}
+
+void EditorLibrary::closeRenameEditor()
+{
+    CLineEdit *editor = m_renameEditor;
+    if (!editor)
+        return;
+    // Hiding takes the focus away, which would accept the edit once more.
+    editor->disconnect(this);
+    m_renameEditor = nullptr;
+    editor->hide();
+    editor->deleteLater();
+}
+
+void EditorLibrary::acceptEditBankName()
+{
+    setShortcutsEnabled(true, false);
+    if (!m_renameEditor)
+        return;
+    const QString text = m_renameEditor->text();
+    const int bank = m_renamedBank;
+    if (!text.isEmpty()) {
+        const int count = std::min(m_api->bankCount(), MaxBanks);
+        for (int other = FirstUserBank; other < count; ++other) {
+            if (other != bank && bankIsAvailable(other) && bankName(other) == text) {
+                closeRenameEditor();
+                m_mainWindow->showRenameCaution(text);
+                return;
+            }
+        }
+        if (text != bankName(bank)) {
+            setBankName(bank, text);
+            QString error;
+            if (m_api->saveBankFile(bank, bankFileName(bank), &error)) {
+                updateBankList();
+                selectBank(bank);
+            } else {
+                closeRenameEditor();
+                showError(error);
+                return;
+            }
+        }
+    }
+    closeRenameEditor();
+}
+
+void EditorLibrary::abortEditBankName()
+{
+    setShortcutsEnabled(true, false);
+    closeRenameEditor();
+}
+
+// ---- Bank commands ----
+
+bool EditorLibrary::canAddBank() const
+{
+    return m_api->bankCount() < MaxBanks;
+}
+
+bool EditorLibrary::canDuplicateBank() const
+{
+    return m_selectionAvailable && m_api->bankCount() < MaxBanks;
+}
+
+bool EditorLibrary::canDeleteBank() const
+{
+    const int bank = selectedBank();
+    return isVisible() && bank >= FirstUserBank && bank != m_mainWindow->sourceBank();
+}
+
+void EditorLibrary::showError(const QString &text)
+{
+    m_mainWindow->critical(text, EditorConstants::applicationTitle, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void EditorLibrary::finishNewBank(int bank)
+{
+    QString error;
+    if (m_api->saveBankFileUnique(bank, m_mainWindow->dataFolder().absolutePath(), EditorConstants::userBankFilePrefix,
+                                  EditorConstants::bankFileExtension, &error)) {
+        updateBankList();
+        selectBank(bank);
+    } else {
+        showError(error);
+        m_api->setBankAvailable(0, bank);
+    }
+}
+
+void EditorLibrary::newBank()
+{
+    if (!canAddBank())
+        return;
+    const int bank = m_api->newBank();
+    setBankName(bank, m_mainWindow->uniqueBankName(bank));
+    finishNewBank(bank);
+}
+
+void EditorLibrary::importBank()
+{
+    if (!canAddBank())
+        return;
+    const QString path = FileChooser::openFileName(this, QStringLiteral("Import"), m_mainWindow->workingFolder(),
+                                                   EditorConstants::bankFileDialogFilter);
+    if (path.isEmpty())
+        return;
+    const int bank = m_api->newBank();
+    const QString defaultName = bankName(bank);
+    QString error;
+    // The chosen file is only read; the bank gets a file of its own.
+    if (m_api->loadBankFile(bank, path, &error)) {
+        if (bankName(bank).isEmpty())
+            setBankName(bank, defaultName);
+        setBankName(bank, m_mainWindow->uniqueBankName(bank));
+        finishNewBank(bank);
+    } else {
+        showError(error);
+        m_api->setBankAvailable(0, bank);
+    }
+    m_mainWindow->setWorkingFolder(path);
+}
+
+void EditorLibrary::exportBank()
+{
+    const int bank = selectedBank();
+    if (!m_selectionAvailable || bank < 0)
+        return;
+    const QString name = bankName(bank);
+    QString proposal = m_mainWindow->workingFolder();
+    if (!name.isEmpty())
+        proposal += QLatin1Char('/') + fileNameStem(name) + EditorConstants::bankFileExtension;
+
+    QString path;
+    for (;;) {
+        const QString chosen = FileChooser::saveFileName(this, QStringLiteral("Export"), proposal,
+                                                         EditorConstants::bankFileDialogFilter);
+        if (chosen.isEmpty())
+            return;
+        path = chosen;
+        const QString extension = EditorConstants::bankFileExtension;
+        if (path.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+            path.chop(extension.size());
+        path += extension;
+        if (!QFileInfo::exists(path))
+            break;
+        const QString question = QStringLiteral("A file called ") + path
+            + QStringLiteral(" already exists.\r\nDo you want to overwrite it?");
+        if (m_mainWindow->question(question, QStringLiteral("Export"), QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No)
+            == QMessageBox::Yes)
+            break;
+        proposal = chosen;
+    }
+    QString error;
+    if (!m_api->saveBankFile(bank, path, &error))
+        showError(error);
+    m_mainWindow->setWorkingFolder(path);
+}
+
+void EditorLibrary::duplicateBank()
+{
+    if (!canDuplicateBank())
+        return;
+    const int source = selectedBank();
+    const int bank = m_api->newBank();
+    m_api->copyBank(source, bank);
+    setBankName(bank, m_mainWindow->uniqueBankName(bank));
+    finishNewBank(bank);
+}
+
+void EditorLibrary::deleteSelectedBank()
+{
+    const int bank = selectedBank();
+    if (!isVisible() || bank < FirstUserBank || bank == m_mainWindow->sourceBank())
+        return;
+    m_api->setBankAvailable(0, bank);
+    const QString path = bankFileName(bank);
+    // A file left behind would bring the bank back at the next start.
+    const bool removed = path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path);
+    updateBankList();
+    if (!removed)
+        showError(QStringLiteral("The bank file %1 could not be deleted.").arg(path));
+}
+
+void EditorLibrary::saveUserBank(int bank)
+{
+    if (bank < FirstUserBank)
+        return;
+    QString error;
+    if (!m_api->saveBankFile(bank, bankFileName(bank), &error))
+        showError(error);
+}
+
+// ---- Template copy and paste ----
+
+bool EditorLibrary::mayChangeSelectedBank() const
+{
+    const int bank = selectedBank();
+    return bank == 0 || (bank >= FirstUserBank && bank != m_mainWindow->sourceBank());
+}
+
+bool EditorLibrary::mayDragFromSelectedBank() const
+{
+    return mayChangeSelectedBank();
+}
+
+QMimeData *EditorLibrary::templateMimeData(int templ) const
+{
+    return TemplateMimeData::create(*m_api, selectedBank(), templ);
+}
+
+void EditorLibrary::pasteTemplateMimeData(const QMimeData *data, int templ)
+{
+    const int bank = selectedBank();
+    if (bank < 0 || templ < 0 || templ >= TemplateCount)
+        return;
+    const QDomDocument document = TemplateMimeData::read(data);
+    // Every item goes through the ordinary writes (range checks,
+    // notification, edit flag); bank 0 then reaches an online keyboard as
+    // one bulk template rather than one message per item.
+    m_api->beginSuppressSend();
+    if (!document.isNull())
+        m_api->readTemplateElement(document.documentElement(), bank, templ);
+    m_api->endSuppressSend(bank, templ);
+}
+
+int EditorLibrary::droppedTemplateNumber(const QMimeData *data)
+{
+    return TemplateMimeData::number(data);
+}
+
+bool EditorLibrary::canPaste() const
+{
+    return m_selectionAvailable && mayChangeSelectedBank()
+        && TemplateMimeData::offersTemplate(QApplication::clipboard()->mimeData());
+}
+
+void EditorLibrary::flashTemplateRow(int row)
+{
+    const QRect rect = listTemplate->rowRect(row);
+    if (rect.isNull())
+        return;
+    QWidget *parent = listTemplate->parentWidget();
+    FlashFrame::flash(parent, rect.translated(listTemplate->pos()).adjusted(-1, -1, 1, 1));
+}
+
+void EditorLibrary::copyTemplate()
+{
+    if (!m_selectionAvailable)
+        return;
+    const int templ = listTemplate->value();
+    flashTemplateRow(templ);
+    QApplication::clipboard()->setMimeData(templateMimeData(templ));
+}
+
+void EditorLibrary::pasteTemplate()
+{
+    if (!canPaste())
+        return;
+    const int bank = selectedBank();
+    const int templ = listTemplate->value();
+    flashTemplateRow(templ);
+    pasteTemplateMimeData(QApplication::clipboard()->mimeData(), templ);
+    saveUserBank(bank);
+}
+
+// ---- Context menus ----
+
+void EditorLibrary::runWindowCommand(const char *slot, void (EditorLibrary::*fallback)())
+{
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (m_mainWindow->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(m_mainWindow, slot);
+    else if (fallback)
+        (this->*fallback)();
+}
+
+QMenu *EditorLibrary::createTemplateMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setFont(font());
+    QAction *copy = menu->addAction(EditorConstants::actionCopy, this,
+                                    [this] { runWindowCommand("editCopy", &EditorLibrary::copyTemplate); });
+    copy->setShortcut(EditorConstants::keyCopy);
+    QAction *paste = menu->addAction(EditorConstants::actionPaste, this,
+                                     [this] { runWindowCommand("editPaste", &EditorLibrary::pasteTemplate); });
+    paste->setShortcut(EditorConstants::keyPaste);
+    paste->setEnabled(canPaste());
+    menu->addSeparator();
+    QAction *edit = menu->addAction(QStringLiteral("&Edit Template"), this, qOverload<>(&EditorLibrary::editTemplate));
+    edit->setEnabled(selectedBank() == 0);
+    return menu;
+}
+
+QMenu *EditorLibrary::createBankMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setFont(font());
+    QAction *exportAction = menu->addAction(EditorConstants::actionExport, this,
+                                            [this] { runWindowCommand("fileExport", &EditorLibrary::exportBank); });
+    exportAction->setShortcut(EditorConstants::keyExport);
+    QAction *duplicate = menu->addAction(EditorConstants::actionDuplicateBank, this, [this] {
+        runWindowCommand("fileDuplicateBank", &EditorLibrary::duplicateBank);
+    });
+    duplicate->setShortcut(EditorConstants::keyDuplicateBank);
+    duplicate->setEnabled(canDuplicateBank());
+    // Deleting asks first, which only the main window can do.
+    const bool windowDeletes = m_mainWindow->metaObject()->indexOfMethod("fileDeleteBank()") >= 0;
+    QAction *remove = menu->addAction(EditorConstants::actionDeleteBank, this,
+                                      [this] { runWindowCommand("fileDeleteBank", nullptr); });
+    remove->setShortcut(EditorConstants::keyDeleteBank);
+    remove->setEnabled(windowDeletes && canDeleteBank());
+    return menu;
+}
+
+bool EditorLibrary::handleContextMenu(QWidget *watched, QEvent *event)
+{
+    auto *list = static_cast<CListView *>(watched);
+    auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+    QPoint point = menuEvent->pos();
+    if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
+        const QRect current = list->rowRect(list->value());
+        if (!current.isNull())
+            point = current.center();
+    }
+    const int row = list->rowAt(point.y());
+    if (row < 0)
+        return false;
+    list->setValue(row);
+    if (m_selectionAvailable) {
+        QMenu *menu = list == listTemplate ? createTemplateMenu(this) : createBankMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->exec(list->mapToGlobal(point));
+    }
+    return true;
+}
+
+// ---- Template drag ----
+
+void EditorLibrary::startScrollTimer(int direction)
+{
+    m_scrollDirection = direction;
+    if (m_scrollTimerId == 0)
+        m_scrollTimerId = startTimer(ScrollIntervalMs);
+}
+
+void EditorLibrary::stopScrollTimer()
+{
+    if (m_scrollTimerId != 0) {
+        killTimer(m_scrollTimerId);
+        m_scrollTimerId = 0;
+    }
+}
+
+void EditorLibrary::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_scrollTimerId || m_scrollTimerId == 0) {
+        CFrame::timerEvent(event);
+        return;
+    }
+    scrollTemplate->triggerAction(m_scrollDirection == 0 ? QAbstractSlider::SliderSingleStepSub
+                                                         : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void EditorLibrary::startTemplateDrag(const QPoint &pressPoint)
+{
+    const int row = listTemplate->rowAt(pressPoint.y());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(templateMimeData(row));
+
+    QPixmap picture(listTemplate->width(), listTemplate->rowHeight());
+    picture.fill(listTemplate->backgroundFocusColor());
+    {
+        QPainter painter(&picture);
+        QFont font = listTemplate->font();
+        font.setStyleStrategy(QFont::NoAntialias);
+        painter.setFont(font);
+        painter.setPen(listTemplate->foregroundFocusColor());
+        const QRect inner = picture.rect().adjusted(listTemplate->itemMarginWidth(), listTemplate->itemMarginHeight(),
+                                                    -listTemplate->itemMarginWidth(),
+                                                    -listTemplate->itemMarginHeight());
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, listTemplate->itemText(row, 0));
+    }
+    QImage translucent = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    {
+        QPainter painter(&translucent);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(translucent.rect(), QColor(0, 0, 0, 192));
+    }
+    drag->setPixmap(QPixmap::fromImage(translucent));
+    drag->setHotSpot(pressPoint - listTemplate->rowRect(row).topLeft());
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+}
+
+bool EditorLibrary::isOwnDrag(const QDropEvent *event) const
+{
+    return event->source() == this || m_dropsAreOwnForTest;
+}
+
+bool EditorLibrary::handleTemplateListEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            m_dragStartPos = mouse->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!(mouse->buttons() & Qt::LeftButton)
+            || (mouse->position().toPoint() - m_dragStartPos).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        if (!mayDragFromSelectedBank() || listTemplate->rowAt(m_dragStartPos.y()) < 0)
+            return false;
+        startTemplateDrag(m_dragStartPos);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!TemplateMimeData::offersTemplate(drag->mimeData())) {
+            drag->ignore();
+            return true;
+        }
+        const QPoint point = drag->position().toPoint();
+        const int margin = listTemplate->marginHeight();
+        if (point.y() < margin || point.y() >= listTemplate->height() - margin) {
+            startScrollTimer(point.y() < margin ? 0 : 1);
+            drag->setDropAction(Qt::IgnoreAction);
+            drag->accept();
+            return true;
+        }
+        stopScrollTimer();
+        const int row = listTemplate->rowAt(point.y());
+        const QRect rect = listTemplate->rowRect(row);
+        if (row < 0 || !rect.contains(point)) {
+            drag->setDropAction(Qt::IgnoreAction);
+            drag->accept();
+            return true;
+        }
+        // A template from elsewhere (another program, another editor) can
+        // only be copied here: its number names no template of this bank.
+        const bool local = isOwnDrag(drag);
+        if (!mayChangeSelectedBank() || (local && row == droppedTemplateNumber(drag->mimeData()))) {
+            drag->ignore(rect);
+            return true;
+        }
+        const bool copy = !local || (drag->modifiers() & Qt::ControlModifier);
+        drag->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        drag->accept(rect);
+        return true;
+    }
+    case QEvent::DragLeave:
+        stopScrollTimer();
+        return true;
+    case QEvent::Drop: {
+        stopScrollTimer();
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!TemplateMimeData::offersTemplate(drop->mimeData()) || !mayChangeSelectedBank())
+            return false;
+        const int target = listTemplate->rowAt(drop->position().toPoint().y());
+        const bool local = isOwnDrag(drop);
+        const int dragged = droppedTemplateNumber(drop->mimeData());
+        if (target < 0 || (local && target == dragged))
+            return false;
+        const int bank = selectedBank();
+        const bool copy = !local || (drop->modifiers() & Qt::ControlModifier) || dragged < 0
+            || dragged >= TemplateCount;
+        if (copy) {
+            pasteTemplateMimeData(drop->mimeData(), target);
+            saveUserBank(bank);
+            drop->setDropAction(Qt::CopyAction);
+            flashTemplateRow(target);
+        } else {
+            m_api->swapTemplates(bank, dragged, bank, target);
+            saveUserBank(bank);
+            drop->setDropAction(Qt::MoveAction);
+            flashTemplateRow(dragged);
+            flashTemplateRow(target);
+        }
+        drop->accept();
+        listTemplate->setValue(target);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool EditorLibrary::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isVisible())
+        return false;
+    if (watched == listTemplate || watched == listBank) {
+        if (event->type() == QEvent::ContextMenu)
+            return handleContextMenu(static_cast<QWidget *>(watched), event);
+        if (watched == listTemplate)
+            return handleTemplateListEvent(event);
+    }
+    return false;
+}

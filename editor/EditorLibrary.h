@@ -1,0 +1,157 @@
+#pragma once
+
+#include "controls/CFrame.h"
+#include "controls/CLineEdit.h"
+#include "ui_EditorLibrary.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+
+class CSimpleNotifier;
+class EditorMainWindow;
+class QAction;
+class QDropEvent;
+class QMenu;
+class QMimeData;
+class memAPI;
+
+// The library page: the banks held in memory on the left, the templates of
+// the selected bank on the right and a preview of the selected template's
+// knobs below. OK opens the selected bank into bank 0, the bank that
+// mirrors the keyboard; a double click renames a user bank in place. The
+// bank commands of the File menu and the template copy, paste and drag
+// work here too.
+class EditorLibrary : public CFrame, public Ui_EditorLibrary
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxBanks = 128;
+    static constexpr int FirstUserBank = 4;
+    static constexpr int TemplateCount = 30;
+    static constexpr int ScrollIntervalMs = 100;
+
+    explicit EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent = nullptr);
+    ~EditorLibrary() override;
+
+    // After the banks were loaded at start-up.
+    void refresh();
+    // Rebuilds the bank list, keeping the selection where it can.
+    void updateBankList();
+    // The bank of the bank list's current row; -1 when none.
+    int selectedBank() const;
+    // The bank of each row of the bank list.
+    QList<int> rowToBank() const { return m_rowToBank; }
+
+    bool canAddBank() const;
+    bool canDuplicateBank() const;
+    bool hasSelection() const { return m_selectionAvailable; }
+    bool canDeleteBank() const;
+    bool canPaste() const;
+    // The Enter and Return actions follow enable; Esc too unless keepEsc.
+    void setShortcutsEnabled(bool enable, bool keepEsc);
+
+    // Bank commands of the File menu.
+    void newBank();
+    void importBank();
+    void exportBank();
+    void duplicateBank();
+    void deleteSelectedBank();
+
+    // Template copy and paste.
+    QMimeData *templateMimeData(int templ) const;
+    void pasteTemplateMimeData(const QMimeData *data, int templ);
+    static int droppedTemplateNumber(const QMimeData *data);
+    void copyTemplate();
+    void pasteTemplate();
+
+    // The context menus, built as they are shown.
+    QMenu *createTemplateMenu(QWidget *parent);
+    QMenu *createBankMenu(QWidget *parent);
+
+    CLineEdit *renameEditor() const { return m_renameEditor; }
+    bool isScrolling() const { return m_scrollTimerId != 0; }
+    QList<QAction *> pageActions() const { return m_actions; }
+    // The offscreen platform runs no drag of its own: tests declare the drag
+    // events they send as coming from a drag this page started.
+    void setDropsAreOwnForTest(bool own) { m_dropsAreOwnForTest = own; }
+
+public slots:
+    void updateDAW();
+
+private slots:
+    void updateBankNumber();
+    void updateTemplateNumber();
+    void updateTemplateList();
+    void updatePreview();
+    void bankNameEdit(int index);
+    void editTemplate(int index);
+    void editTemplate();
+    void acceptEditBankName();
+    void abortEditBankName();
+    void decide();
+    void emulateOKPressing();
+    void emulateCancelPressing();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    QString bankName(int bank) const;
+    void setBankName(int bank, const QString &name);
+    QString bankFileName(int bank) const;
+    bool bankIsAvailable(int bank) const;
+    int rowOfBank(int bank) const;
+    void selectBank(int bank);
+    void markRowOf(int bank);
+    void closeRenameEditor();
+    // A bank that may be written by paste and drop: bank 0 or a user bank
+    // that is not open on the template page.
+    bool mayChangeSelectedBank() const;
+    bool mayDragFromSelectedBank() const;
+    // Writes a user bank to its own file; a failure shows the error box.
+    void saveUserBank(int bank);
+    // Gives a new bank its own file in the data folder; a failure shows the
+    // error box and leaves the bank unavailable.
+    void finishNewBank(int bank);
+    void showError(const QString &text);
+    void flashTemplateRow(int row);
+    void startScrollTimer(int direction);
+    void stopScrollTimer();
+    // Runs a command of the main window by name where it has one (it checks
+    // the command's rule and may ask first), else the page's own operation.
+    void runWindowCommand(const char *slot, void (EditorLibrary::*fallback)());
+    bool handleContextMenu(QWidget *list, QEvent *event);
+    bool handleTemplateListEvent(QEvent *event);
+    void startTemplateDrag(const QPoint &pressPoint);
+    bool isOwnDrag(const QDropEvent *event) const;
+
+    EditorMainWindow *m_mainWindow;
+    memAPI *m_api;
+    QList<int> m_rowToBank;
+    int m_renamedBank = -1;
+    bool m_templateListUpdates = true;
+    bool m_selectionAvailable = false;
+    QPoint m_dragStartPos;
+    int m_scrollTimerId = 0;
+    int m_scrollDirection = 0;
+    bool m_dropsAreOwnForTest = false;
+
+    CSimpleNotifier *m_onlineNotifier = nullptr;
+    CSimpleNotifier *m_editFlagNotifier = nullptr;
+    CSimpleNotifier *m_bankNameProbe = nullptr;
+    CSimpleNotifier *m_fileNameProbe = nullptr;
+    CSimpleNotifier *m_currentTemplateNotifier = nullptr;
+    QList<CSimpleNotifier *> m_templateNameNotifiers;
+    CSimpleNotifier *m_vstiNameNotifier = nullptr;
+    CSimpleNotifier *m_controlTypeNotifier = nullptr;
+    QList<CSimpleNotifier *> m_remoteNumberNotifiers;
+    QList<CSimpleNotifier *> m_ccNumberNotifiers;
+    QList<CSimpleNotifier *> m_displayNameNotifiers;
+    QList<CText *> m_previewTexts;
+    QList<QAction *> m_actions;
+
+    QPointer<CLineEdit> m_renameEditor;
+};

@@ -1,0 +1,239 @@
+// The File menu's bank commands as the library page carries them out: new,
+// import, export, duplicate and delete, with real files.
+#include "LibraryFixture.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList userBankFiles(const QString &folder)
+{
+    return QDir(folder).entryList({"UserBank*.xml"}, QDir::Files);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(LibraryFixture, NewBankGetsAUniqueNameAndAFileOfItsOwn)
+{
+    EditorLibrary &page = openLibrary();
+    const QStringList before = userBankFiles(dataFolder());
+
+    page.newBank();
+    const int first = page.selectedBank();
+    page.newBank();
+    const int second = page.selectedBank();
+
+    ASSERT_GE(first, 4);
+    EXPECT_EQ(bankName(first), "no title");
+    EXPECT_EQ(bankName(second), "no title_2");
+    for (int bank : {first, second}) {
+        const QFileInfo file(fileName(bank));
+        EXPECT_TRUE(file.exists());
+        EXPECT_EQ(file.absolutePath(), QFileInfo(dataFolder()).absoluteFilePath());
+        EXPECT_TRUE(QRegularExpression("^UserBank\\{[0-9a-f-]{36}\\}\\.xml$").match(file.fileName()).hasMatch())
+            << file.fileName().toStdString();
+    }
+    EXPECT_EQ(userBankFiles(dataFolder()).size(), before.size() + 2);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(LibraryFixture, ABankThatCannotGetItsFileIsReportedAndNotListed)
+{
+    EditorLibrary &page = openLibrary();
+    // A file where the data folder should be: nothing can be written there.
+    ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+    QFile blocker(dataFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList rows = bankRows();
+    const int count = api->bankCount();
+
+    page.newBank();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(messages.first().title, "QZ Editor");
+    EXPECT_EQ(api->bankCount(), count + 1) << "the failed bank keeps its place";
+    EXPECT_EQ(api->bankAvailable(count)->value(), 0);
+    page.updateBankList();
+    EXPECT_EQ(bankRows(), rows);
+}
+
+TEST_F(LibraryFixture, ImportWorksOnItsOwnCopyWithAUniqueName)
+{
+    EditorLibrary &page = openLibrary();
+    addUserBank("Drums");
+    addUserBank("no title");
+    QTemporaryDir outside;
+    struct Case
+    {
+        const char *what;
+        QString nameInFile;
+        QString expected;
+    } cases[] = {
+        {"a name that is taken gets a number", "Drums", "Drums_2"},
+        {"a nameless bank gets the default name, made unique", "", "no title_2"},
+        {"a free name stays", "Strings", "Strings"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The file to import, written by the bank file writer.
+        const int source = api->newBank();
+        api->setStringValue(MemAddress(source, MemAddress::BankNameItem, -1, -1), c.nameInFile);
+        setTemplateName(source, 0, "Imported");
+        const QString path = outside.filePath(QString("import-%1.xml").arg(source));
+        ASSERT_TRUE(api->saveBankFile(source, path));
+        api->setBankAvailable(0, source);
+        const QByteArray original = contentOf(path);
+        dialogAnswers.enqueue(path);
+
+        page.importBank();
+
+        const int bank = page.selectedBank();
+        EXPECT_EQ(bankName(bank), c.expected);
+        EXPECT_EQ(templateName(bank, 0), "Imported");
+        EXPECT_NE(fileName(bank), path);
+        EXPECT_TRUE(QFileInfo::exists(fileName(bank)));
+        EXPECT_EQ(contentOf(path), original) << "the imported file is not changed";
+        EXPECT_EQ(dialogCalls.last().title, "Import");
+        EXPECT_EQ(dialogCalls.last().filter, "XML Files (*.xml)");
+    }
+    EXPECT_EQ(window->workingFolder(), outside.path());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A file that is not a bank: the error box, and no new row.
+    const QString broken = outside.filePath("broken.xml");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<bank><name>half");
+    file.close();
+    const QStringList rows = bankRows();
+    dialogAnswers.enqueue(broken);
+    page.importBank();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+    page.updateBankList();
+    EXPECT_EQ(bankRows(), rows);
+}
+
+TEST_F(LibraryFixture, ExportProposesTheBankNameAndAsksBeforeOverwriting)
+{
+    EditorLibrary &page = openLibrary();
+    QTemporaryDir outside;
+    window->setWorkingFolder(outside.filePath("any"));
+    const int bank = addUserBank("Live Set");
+    setTemplateName(bank, 0, "Exported");
+    selectBank(bank);
+
+    // Proposal from the name; an extension in capitals is written in small letters.
+    dialogAnswers.enqueue(outside.filePath("Show.XML"));
+    page.exportBank();
+    ASSERT_EQ(dialogCalls.size(), 1);
+    EXPECT_EQ(dialogCalls[0].mode, FileChooser::Save);
+    EXPECT_EQ(dialogCalls[0].title, "Export");
+    EXPECT_EQ(dialogCalls[0].path, outside.path() + "/Live Set.xml");
+    EXPECT_EQ(nameInFile(outside.filePath("Show.xml")), "Live Set");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("Show.XML")));
+    EXPECT_EQ(fileName(bank).left(dataFolder().size()), dataFolder()) << "the bank keeps its own file";
+
+    // No to the overwrite question goes back to the dialog with the path
+    // chosen; cancelling it then writes nothing.
+    const QByteArray before = contentOf(outside.filePath("Show.xml"));
+    setTemplateName(bank, 0, "Changed");
+    dialogCalls.clear();
+    dialogAnswers.enqueue(outside.filePath("Show"));
+    questionAnswers.enqueue(QMessageBox::No);
+    page.exportBank();
+    ASSERT_EQ(dialogCalls.size(), 2);
+    EXPECT_EQ(dialogCalls[1].path, outside.filePath("Show"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Question);
+    EXPECT_EQ(messages[0].title, "Export");
+    EXPECT_EQ(messages[0].text,
+              "A file called " + outside.filePath("Show.xml") + " already exists.\r\nDo you want to overwrite it?");
+    EXPECT_EQ(contentOf(outside.filePath("Show.xml")), before);
+
+    // Yes overwrites.
+    dialogAnswers.enqueue(outside.filePath("Show.xml"));
+    questionAnswers.enqueue(QMessageBox::Yes);
+    page.exportBank();
+    EXPECT_NE(contentOf(outside.filePath("Show.xml")), before);
+}
+
+TEST_F(LibraryFixture, ExportProposalNeverLeavesTheWorkingFolder)
+{
+    EditorLibrary &page = openLibrary();
+    QTemporaryDir outside;
+    window->setWorkingFolder(outside.filePath("any"));
+    // A name read from a file or the keyboard is not held to the characters
+    // the editor lets the user type.
+    api->setStringValue(MemAddress(0, MemAddress::BankNameItem, -1, -1), "../../etc/x");
+    selectBank(0);
+    page.exportBank();
+    ASSERT_EQ(dialogCalls.size(), 1);
+    EXPECT_EQ(dialogCalls[0].path, outside.path() + "/.._.._etc_x.xml");
+}
+
+TEST_F(LibraryFixture, DuplicateGetsItsOwnFileAndLeavesTheSourceAlone)
+{
+    EditorLibrary &page = openLibrary();
+    const int source = addUserBank("Pads");
+    setTemplateName(source, 4, "Warm");
+    ASSERT_TRUE(api->saveBankFile(source, fileName(source)));
+    const QByteArray original = contentOf(fileName(source));
+    selectBank(source);
+
+    page.duplicateBank();
+
+    const int copy = page.selectedBank();
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(bankName(copy), "Pads_2");
+    EXPECT_EQ(templateName(copy, 4), "Warm");
+    EXPECT_NE(fileName(copy), fileName(source));
+    EXPECT_EQ(nameInFile(fileName(copy)), "Pads_2");
+    EXPECT_EQ(contentOf(fileName(source)), original);
+}
+
+TEST_F(LibraryFixture, DeleteRemovesUserBanksOnlyAndReportsAFileThatStays)
+{
+    EditorLibrary &page = openLibrary();
+    const int open = addUserBank("Open");
+    window->setSourceBank(open);
+    for (int bank : {0, 1, 2, 3, open}) {
+        selectBank(bank);
+        EXPECT_TRUE(page.rowToBank().contains(bank));
+        EXPECT_FALSE(page.canDeleteBank()) << "bank " << bank;
+        const int available = api->bankAvailable(bank)->value();
+        page.deleteSelectedBank();
+        EXPECT_EQ(api->bankAvailable(bank)->value(), available) << "bank " << bank;
+    }
+
+    const int gone = addUserBank("Gone");
+    const QString goneFile = fileName(gone);
+    selectBank(gone);
+    EXPECT_TRUE(page.canDeleteBank());
+    page.deleteSelectedBank();
+    EXPECT_EQ(api->bankAvailable(gone)->value(), 0);
+    EXPECT_FALSE(QFileInfo::exists(goneFile));
+    EXPECT_FALSE(bankRows().contains("Gone"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A file that cannot be removed would bring the bank back at the next start.
+    const int stuck = addUserBank("Stuck");
+    const QString stuckFile = fileName(stuck);
+    ASSERT_TRUE(QFile::remove(stuckFile));
+    ASSERT_TRUE(QDir().mkpath(stuckFile + "/inside"));
+    selectBank(stuck);
+    page.deleteSelectedBank();
+    EXPECT_FALSE(bankRows().contains("Stuck"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(messages[0].text.contains(stuckFile)) << messages[0].text.toStdString();
+}

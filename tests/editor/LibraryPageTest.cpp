@@ -1,0 +1,258 @@
+// The library page on the real main window: the bank list and its order,
+// opening a bank into bank 0, renaming in place, the preview.
+#include "LibraryFixture.h"
+
+#include "editor/BankListEntry.h"
+#include "editor/RenameCaution.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+bool actionEnabled(const EditorLibrary &page, const QString &keys)
+{
+    for (QAction *action : page.pageActions())
+        if (action->shortcut().toString() == keys)
+            return action->isEnabled();
+    ADD_FAILURE() << "no action for " << keys.toStdString();
+    return false;
+}
+
+} // namespace
+
+TEST(BankListEntryTest, OrdersByFoldedNameThenByCaseThenByFileAge)
+{
+    const QDateTime early(QDate(2024, 1, 1), QTime(10, 0));
+    const QDateTime late = early.addSecs(60);
+    struct Case
+    {
+        BankListEntry a, b;
+        bool aFirst;
+    } cases[] = {
+        {{4, "Alpha", early}, {5, "beta", early}, true},
+        {{4, "beta", early}, {5, "Alpha", early}, false},
+        {{4, "Alpha", early}, {5, "alpha", early}, true},   // same letters: capitals first
+        {{4, "alpha", early}, {5, "Alpha", early}, false},
+        {{4, "Beta", late}, {5, "Beta", early}, false},     // same name: the older file first
+        {{4, "Beta", early}, {5, "Beta", late}, true},
+        {{4, "Beta", {}}, {5, "Beta", early}, false},       // a bank without a file goes last
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.a < c.b, c.aFirst) << c.a.name.toStdString() << " / " << c.b.name.toStdString();
+        EXPECT_EQ(c.b < c.a, !c.aFirst) << c.a.name.toStdString() << " / " << c.b.name.toStdString();
+    }
+}
+
+TEST_F(LibraryFixture, BankListHoldsTheFixedRowsAndSortedUserBanks)
+{
+    EditorLibrary &page = openLibrary();
+    addUserBank("beta");
+    addUserBank("alpha");
+    addUserBank("Alpha");
+    // Two of the same name: the one whose file came first is listed first,
+    // whatever their places in memory.
+    const int first = api->newBank();
+    const int second = api->newBank();
+    for (int bank : {second, first}) {
+        api->setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), "Beta");
+        ASSERT_TRUE(api->saveBankFileUnique(bank, dataFolder(), "UserBank", ".xml"));
+        QThread::msleep(20);  // file times are coarser than the clock
+    }
+    const int deleted = addUserBank("Gone");
+    api->setBankAvailable(0, deleted);
+    api->setStringValue(MemAddress(0, MemAddress::BankNameItem, -1, -1), "Live");
+
+    page.updateBankList();
+    EXPECT_EQ(bankRows(), (QStringList{"Current [Live]", "Editor Backup", "QZ Backup", "Alpha", "alpha", "Beta",
+                                       "Beta", "beta", "Preset"}));
+    EXPECT_EQ(page.rowToBank().mid(5, 2), (QList<int>{second, first}));
+    EXPECT_EQ(page.rowToBank().first(), 0);
+    EXPECT_EQ(page.rowToBank().last(), 3);
+
+    // The selection stays on its bank when rows come and go before it.
+    selectBank(first);
+    addUserBank("Aardvark");
+    page.updateBankList();
+    EXPECT_EQ(page.selectedBank(), first);
+}
+
+TEST_F(LibraryFixture, OKIsMaskedOnTheCurrentRowOnly)
+{
+    EditorLibrary &page = openLibrary();
+    const int user = addUserBank("Mine");
+    setTemplateName(user, 2, "Third");
+
+    selectBank(0);
+    EXPECT_FALSE(page.btnOK->isVisible());
+    EXPECT_TRUE(page.lblMask->isVisible());
+    EXPECT_FALSE(actionEnabled(page, "Return"));
+    EXPECT_FALSE(actionEnabled(page, "Enter"));
+    EXPECT_TRUE(actionEnabled(page, "Esc"));
+    EXPECT_TRUE(page.txtBank->text().isEmpty());
+
+    selectBank(user);
+    EXPECT_TRUE(page.btnOK->isVisible());
+    EXPECT_FALSE(page.lblMask->isVisible());
+    EXPECT_TRUE(actionEnabled(page, "Return"));
+    EXPECT_EQ(page.txtBank->text(), "Mine");
+    EXPECT_FALSE(page.lblQZ->isVisible()) << "offline: the bank would not be sent";
+    EXPECT_EQ(page.listTemplate->itemText(2, 0), "03  Third");
+    EXPECT_EQ(page.listTemplate->itemText(29, 0).left(4), "30  ");
+
+    // A template renamed elsewhere shows at once.
+    setTemplateName(user, 0, "Renamed");
+    EXPECT_EQ(page.listTemplate->itemText(0, 0), "01  Renamed");
+}
+
+TEST_F(LibraryFixture, OKOpensTheChosenBankIntoBankZero)
+{
+    struct Case
+    {
+        const char *what;
+        bool edited;
+        bool chooseBackup;
+        QString bankZero;   // template 0 of bank 0 afterwards
+        QString bankOne;    // template 0 of bank 1 afterwards
+    } cases[] = {
+        {"unedited: a plain copy", false, false, "Chosen", "Backup"},
+        {"edited, Editor Backup: the two change places", true, true, "Backup", "Edited"},
+        {"edited, a user bank: backed up first", true, false, "Chosen", "Edited"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        api.reset();
+        EditorLibrary &page = openLibrary();
+        const int user = addUserBank("Chosen bank");
+        setTemplateName(user, 0, "Chosen");
+        setTemplateName(1, 0, "Backup");
+        if (c.edited)
+            setTemplateName(0, 0, "Edited");
+        ASSERT_EQ(editFlag(), c.edited);
+        const int chosen = c.chooseBackup ? 1 : user;
+        selectBank(chosen);
+        page.listTemplate->setValue(7);
+
+        page.btnOK->click();
+
+        EXPECT_EQ(templateName(0, 0), c.bankZero);
+        EXPECT_EQ(templateName(1, 0), c.bankOne);
+        if (c.edited && !c.chooseBackup)
+            EXPECT_EQ(bankName(1), "Editor Backup");
+        EXPECT_FALSE(editFlag());
+        EXPECT_EQ(window->sourceBank(), chosen);
+        EXPECT_EQ(api->valueCell(MemAddress(0, MemAddress::CurrentTemplateNumberItem, -1, -1))->value(), 7);
+        EXPECT_EQ(window->currentPage(), EditorMainWindow::TemplatePage);
+        EXPECT_EQ(page.selectedBank(), 0);
+        EXPECT_TRUE(page.listBank->isMarked(page.rowToBank().indexOf(chosen)));
+    }
+}
+
+TEST_F(LibraryFixture, OpeningABankWhileOnlineCopiesOfflineThenSendsIt)
+{
+    addKeyboard();
+    EditorLibrary &page = openLibrary();
+    keyboard->pulseWatchPort();
+    ASSERT_TRUE(waitFor([&] { return !window->autoSync() && api->isOnline(); }));
+    const int user = addUserBank("Stage");
+    setTemplateName(user, 3, "Opened");
+    selectBank(user);
+    EXPECT_TRUE(page.lblQZ->isVisible());
+    keyboard->clearReceived();
+
+    page.btnOK->click();
+
+    EXPECT_EQ(templateName(0, 3), "Opened");
+    EXPECT_FALSE(api->isOnline());
+    EXPECT_TRUE(keyboard->received().empty()) << "the copy itself sends nothing";
+    ASSERT_NE(window->autoSync(), nullptr);
+    EXPECT_TRUE(window->autoSync()->sendRequest());
+    window->autoSync()->startIfIdle();
+    ASSERT_TRUE(waitFor([&] { return !window->autoSync(); }));
+    EXPECT_EQ(keyboard->templateName(3), "Opened");
+    EXPECT_TRUE(api->isOnline());
+}
+
+TEST_F(LibraryFixture, RenameInPlace)
+{
+    EditorLibrary &page = openLibrary();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int user = addUserBank("Old name");
+    const int other = addUserBank("Taken");
+    const int open = addUserBank("Open");
+    window->setSourceBank(open);
+
+    auto doubleClick = [&](int bank) {
+        selectBank(bank);
+        const QRect row = page.listBank->rowRect(page.listBank->value());
+        QTest::mouseDClick(page.listBank, Qt::LeftButton, {}, row.center());
+    };
+
+    // No rename of the fixed banks or of the bank open for editing.
+    for (int bank : {0, 1, 2, 3, open}) {
+        doubleClick(bank);
+        EXPECT_EQ(page.renameEditor(), nullptr) << "bank " << bank;
+    }
+
+    doubleClick(user);
+    CLineEdit *editor = page.renameEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Old name");
+    EXPECT_EQ(editor->selectedText(), "Old name");
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_FALSE(actionEnabled(page, "Return"));
+    EXPECT_FALSE(actionEnabled(page, "Esc"));
+    QTest::keyClicks(editor, "New name  ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(bankName(user), "New name") << "trailing blanks are cut";
+    EXPECT_EQ(nameInFile(fileName(user)), "New name");
+    EXPECT_TRUE(bankRows().contains("New name"));
+    EXPECT_EQ(page.selectedBank(), user);
+    EXPECT_TRUE(actionEnabled(page, "Esc"));
+    ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
+
+    // The name of another bank is refused with a notice.
+    doubleClick(user);
+    ASSERT_NE(page.renameEditor(), nullptr);
+    QTest::keyClicks(page.renameEditor(), "Taken");
+    QTest::keyClick(page.renameEditor(), Qt::Key_Return);
+    EXPECT_EQ(bankName(user), "New name");
+    EXPECT_EQ(bankName(other), "Taken");
+    ASSERT_NE(window->renameCaution(), nullptr);
+    EXPECT_EQ(window->renameCaution()->txtMessage->text(), "Taken already exists.");
+    EXPECT_FALSE(actionEnabled(page, "Esc")) << "the notice has the keys";
+    window->renameCaution()->btnOK->click();
+    ASSERT_TRUE(waitFor([&] { return window->renameCaution() == nullptr; }, 2000));
+    EXPECT_TRUE(actionEnabled(page, "Esc"));
+
+    // Escape gives up.
+    doubleClick(user);
+    ASSERT_NE(page.renameEditor(), nullptr);
+    QTest::keyClicks(page.renameEditor(), "Dropped");
+    QTest::keyClick(page.renameEditor(), Qt::Key_Escape);
+    EXPECT_EQ(bankName(user), "New name");
+    ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
+}
+
+TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)
+{
+    EditorLibrary &page = openLibrary();
+    const int user = addUserBank("Preview");
+    api->setValue(MemAddress(user, 5, 0, MemAddress::CcNumberItem), 1);
+    api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "ModDpth");
+    selectBank(user);
+    page.listTemplate->setValue(5);
+
+    // Without a host workstation every knob shows its control change.
+    EXPECT_EQ(page.txtCutOff->text(), "CC001\nModDpth");
+    EXPECT_TRUE(page.lblCC->isVisibleTo(&page));
+    EXPECT_FALSE(page.lblRemote->isVisibleTo(&page));
+    EXPECT_FALSE(page.txtVSTi->isVisibleTo(&page));
+
+    api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "Wheel");
+    EXPECT_EQ(page.txtCutOff->text(), "CC001\nWheel");
+}
