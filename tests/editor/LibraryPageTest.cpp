@@ -276,8 +276,8 @@ TEST_F(LibraryFixture, ContextMenusOfferWhatTheSelectedBankAllows)
     selectBank(user);
     page.copyTemplate();
     EXPECT_EQ(entries(page.createTemplateMenu(&page)), (QStringList{"&Copy", "&Paste", "-", "&Edit Template (off)"}));
-    // Deleting asks first; until the main window can ask, the entry stays off.
-    EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank (off)"}));
+    // Deleting asks first, through the main window's Delete Bank.
+    EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank"}));
 
     // Edit Template on the Current row opens the template page at that template.
     selectBank(0);
