@@ -10,6 +10,7 @@
 #   not_synth_list_fuzzer    the not-an-instrument list, read and appended to
 #   database_fuzzer          the VSTi database
 #   preset_fuzzer            the preset file
+#   template_clipboard_fuzzer a template clipboard document pasted into one template
 #
 #   tools/run-fuzz.sh [seconds per target] [build folder] [target...]
 #       defaults: 20, build-fuzz, every target
@@ -35,10 +36,15 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned
 fi
 
 # name, program below the build folder, seed folder, longest input, then
-# options of that target
+# options of that target. The command dispatch's workers free an input's
+# buffers after the input has returned, so libFuzzer's leak check would run a
+# full scan after nearly every input: leaks there are found by the check at
+# exit instead. Its inputs may be long from the start, as the threads make
+# its coverage vary from run to run and libFuzzer would otherwise keep them
+# short.
 targets=(
   "decoder_fuzzer tests/device/protocol/fuzz/decoder_fuzzer tests/device/protocol/fuzz/corpus 4096"
-  "command_dispatch_fuzzer tests/extension/fuzz/command_dispatch_fuzzer tests/extension/fuzz/corpus 4096 -len_control=0"
+  "command_dispatch_fuzzer tests/extension/fuzz/command_dispatch_fuzzer tests/extension/fuzz/corpus 4096 -len_control=0 -detect_leaks=0"
   "bank_file_fuzzer tests/device/model/fuzz/bank_file_fuzzer tests/device/model/fuzz/corpus 65536"
   "scanner_output_fuzzer tests/vsti/fuzz/scanner_output_fuzzer tests/vsti/fuzz/corpus/scanner_output 4096"
   "structure_file_fuzzer tests/vsti/fuzz/structure_file_fuzzer tests/vsti/fuzz/corpus/structure_file 8192"
@@ -46,6 +52,7 @@ targets=(
   "not_synth_list_fuzzer tests/vsti/fuzz/not_synth_list_fuzzer tests/vsti/fuzz/corpus/not_synth_list 4096"
   "database_fuzzer tests/vsti/fuzz/database_fuzzer tests/vsti/fuzz/corpus/database 8192"
   "preset_fuzzer tests/vsti/fuzz/preset_fuzzer tests/vsti/fuzz/corpus/preset 8192"
+  "template_clipboard_fuzzer tests/editor/fuzz/template_clipboard_fuzzer tests/editor/fuzz/corpus 8192"
 )
 if [ ${#only[@]} -gt 0 ]; then
   chosen=()
