@@ -276,8 +276,10 @@ TEST_F(LibraryFixture, ContextMenusOfferWhatTheSelectedBankAllows)
     selectBank(user);
     page.copyTemplate();
     EXPECT_EQ(entries(page.createTemplateMenu(&page)), (QStringList{"&Copy", "&Paste", "-", "&Edit Template (off)"}));
-    // Deleting asks first; until the main window can ask, the entry stays off.
+    EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank"}));
+    window->setSourceBank(user);
     EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank (off)"}));
+    window->setSourceBank(0);
 
     // Edit Template on the Current row opens the template page at that template.
     selectBank(0);
