@@ -5,13 +5,19 @@
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
 #include "device/binding/ControllerFactory.h"
+#include "editor/About.h"
+#include "editor/AnalyzeVSTi.h"
 #include "editor/AutoSync.h"
 #include "editor/BankLoader.h"
+#include "editor/CloseConfirm.h"
+#include "editor/DeleteBank.h"
 #include "editor/EditorLibrary.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorPaths.h"
 #include "editor/PortNotFound.h"
 #include "editor/PortOpenError.h"
+#include "editor/SaveAs.h"
+#include "editor/Setup.h"
 #include "editor/RenameCaution.h"
 #include "editor/WindowPlacement.h"
 #include "vsti/VSTiInfo.h"
@@ -122,6 +128,7 @@ void EditorMainWindow::buildMenuBar()
     m_menuBar->setFixedSize(97, 15);
     m_menuBar->setFont(font());
     m_menuBar->setNativeMenuBar(false);
+    buildMenus();
 }
 
 void EditorMainWindow::loadBanks()
@@ -283,27 +290,36 @@ void EditorMainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void EditorMainWindow::closeEvent(QCloseEvent *event)
 {
-    // A synchronisation under way refuses to close, and so does the window.
-    if (m_autoSync && !m_autoSync->close()) {
+    // A scan or a synchronisation under way refuses to close, and so does the window.
+    if ((m_analyzeVSTi && !m_analyzeVSTi->close()) || (m_autoSync && !m_autoSync->close())) {
         event->ignore();
         return;
     }
-    if (m_portOpenError)
-        m_portOpenError->close();
-    if (m_portNotFound)
-        m_portNotFound->close();
-    if (m_renameCaution)
-        m_renameCaution->close();
-    event->accept();
+    // The other overlays go without an answer.
+    const QList<QPointer<EditorOverlap>> others{m_saveAs.data(), m_deleteBank.data(), m_setup.data(),
+                                                m_about.data(), m_renameCaution.data(), m_portOpenError.data(),
+                                                m_portNotFound.data()};
+    for (const QPointer<EditorOverlap> &overlay : others) {
+        if (overlay)
+            overlay->close();
+    }
+    if (m_closeConfirm && m_closeConfirm->isVisible()) {
+        if (isMinimized())
+            showNormal();
+        event->ignore();
+        return;
+    }
+    if (m_editFlagNotifier->value() == 0) {
+        event->accept();
+        return;
+    }
+    showCloseConfirm();
+    if (isMinimized())
+        showNormal();
+    event->ignore();
 }
 
 // ---- Menus ----
-
-void EditorMainWindow::updatesMenuEnabled()
-{
-    // The commands enable their actions here by page and page state; the
-    // menu bar as a whole is switched by the overlays.
-}
 
 void EditorMainWindow::modalDialogClosed()
 {
@@ -339,7 +355,7 @@ QString EditorMainWindow::workingFolder() const
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return stored;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void EditorMainWindow::setWorkingFolder(const QString &filePath)
@@ -431,9 +447,10 @@ void EditorMainWindow::selectPort(int index)
     }
     if (reopen) {
         m_currentPort = index;
-        if (index <= 0)
+        if (index <= 0) {
             m_api->closePorts();
-        else
+            m_portsOpen = false;
+        } else
             openPorts(index);
         m_api->setOnline(0);
     }
@@ -485,6 +502,18 @@ void EditorMainWindow::overlapClosed(EditorOverlap *closing)
             m_portOpenError = nullptr;
         if (m_portNotFound.data() == closing)
             m_portNotFound = nullptr;
+        if (m_analyzeVSTi.data() == closing)
+            m_analyzeVSTi = nullptr;
+        if (m_saveAs.data() == closing)
+            m_saveAs = nullptr;
+        if (m_closeConfirm.data() == closing)
+            m_closeConfirm = nullptr;
+        if (m_deleteBank.data() == closing)
+            m_deleteBank = nullptr;
+        if (m_setup.data() == closing)
+            m_setup = nullptr;
+        if (m_about.data() == closing)
+            m_about = nullptr;
         if (m_renameCaution.data() == closing)
             m_renameCaution = nullptr;
     }
@@ -613,5 +642,18 @@ void EditorMainWindow::showAnalyzeVSTi()
         return;
     }
     m_pendingScan = false;
-    // The scan overlay opens here once it exists.
+    if (!m_analyzeVSTi) {
+        auto *scan = new AnalyzeVSTi(this, m_chosenHostName);
+        connect(scan, &AnalyzeVSTi::finished, m_libraryPage, &EditorLibrary::updateDAW);
+        m_analyzeVSTi = scan;
+    }
+    m_analyzeVSTi->setAttribute(Qt::WA_DeleteOnClose);
+    m_analyzeVSTi->move(EditorOverlap::Place);
+    m_analyzeVSTi->raise();
+    m_analyzeVSTi->show();
+}
+
+AnalyzeVSTi *EditorMainWindow::analyzeVSTi() const
+{
+    return static_cast<AnalyzeVSTi *>(m_analyzeVSTi.data());
 }

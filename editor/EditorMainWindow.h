@@ -5,6 +5,7 @@
 #include "ui_EditorMainWindow.h"
 
 #include <QDir>
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
@@ -15,15 +16,23 @@
 #include <functional>
 #include <memory>
 
+class About;
+class AnalyzeVSTi;
 class AutoSync;
+class CloseConfirm;
+class DeleteBank;
 class CSimpleNotifier;
 class ControllerFactory;
 class EditorLibrary;
 class EditorOverlap;
 class PortNotFound;
 class PortOpenError;
+class QAction;
+class QMenu;
 class RenameCaution;
 class QMenuBar;
+class SaveAs;
+class Setup;
 class VSTiInfo;
 class memAPI;
 
@@ -121,11 +130,37 @@ public:
     // The VSTi scan request; it waits while an overlay is open.
     void showAnalyzeVSTi();
     bool isScanPending() const { return m_pendingScan; }
+    AnalyzeVSTi *analyzeVSTi() const;
+    SaveAs *saveAs() const;
+    CloseConfirm *closeConfirm() const;
+    DeleteBank *deleteBankConfirmation() const;
+    Setup *setup() const;
+    About *about() const;
+
+    // The host chosen in Setup: stored, and the instruments scanned when it
+    // is a new one.
+    void applySetup(const QString &dawName);
     // A bank name typed on the library page that another bank has.
     void showRenameCaution(const QString &bankName);
     RenameCaution *renameCaution() const;
 
 public slots:
+    // Menu commands.
+    void fileSaveBankAs();
+    void fileNewBank();
+    void fileImport();
+    void fileExport();
+    void fileDuplicateBank();
+    void fileDeleteBank();
+    void fileSetup();
+    void fileVSTiDatabaseFullScan();
+    void fileVSTiDatabaseUpdate();
+    void helpManual();
+    void helpAbout();
+    void editCopy();
+    void editPaste();
+    // The library page deletes its selected bank (Delete Bank's yes).
+    void deleteBank();
     void updatesMenuEnabled();
     void staysOnTop(bool on);
     void modalDialogClosed();
@@ -149,6 +184,11 @@ private:
                                            QMessageBox::StandardButton defaultButton);
     void setStaysOnTopHint(bool on);
     void buildMenuBar();
+    void buildMenus();
+    bool onLibraryPage() const;
+    QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &keys, void (EditorMainWindow::*slot)());
+    // Opens the close confirmation over the window.
+    void showCloseConfirm();
     void loadBanks();
     void restoreWindowPosition();
     void chooseHost();
@@ -198,6 +238,26 @@ private:
     QPointer<EditorOverlap> m_portOpenError;
     QPointer<EditorOverlap> m_portNotFound;
     QPointer<EditorOverlap> m_renameCaution;
+    QPointer<EditorOverlap> m_analyzeVSTi;
+    QPointer<EditorOverlap> m_saveAs;
+    QPointer<EditorOverlap> m_closeConfirm;
+    QPointer<EditorOverlap> m_deleteBank;
+    QPointer<EditorOverlap> m_setup;
+    QPointer<EditorOverlap> m_about;
+
+    // Menu entries whose state follows the page and its state.
+    QAction *m_actionSaveBank = nullptr;
+    QAction *m_actionSaveBankAs = nullptr;
+    QAction *m_actionNewBank = nullptr;
+    QAction *m_actionImport = nullptr;
+    QAction *m_actionExport = nullptr;
+    QAction *m_actionDuplicateBank = nullptr;
+    QAction *m_actionDeleteBank = nullptr;
+    QMenu *m_menuVSTiDatabase = nullptr;
+    QAction *m_actionCopy = nullptr;
+    QAction *m_actionPaste = nullptr;
+    QAction *m_actionInitializeTemplate = nullptr;
+
     EditorLibrary *m_libraryPage = nullptr;
 
     CSimpleNotifier *m_onlineNotifier = nullptr;

@@ -6,6 +6,7 @@
 #include "editor/RenameCaution.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
@@ -255,4 +256,37 @@ TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)
 
     api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "Wheel");
     EXPECT_EQ(page.txtCutOff->text(), "CC001\nWheel");
+}
+
+TEST_F(LibraryFixture, ContextMenusOfferWhatTheSelectedBankAllows)
+{
+    EditorLibrary &page = openLibrary();
+    const int user = addUserBank("Menu");
+    auto entries = [](QMenu *menu) {
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts.append(action->isSeparator() ? QString("-")
+                                               : action->text() + (action->isEnabled() ? "" : " (off)"));
+        delete menu;
+        return texts;
+    };
+
+    selectBank(0);
+    EXPECT_EQ(entries(page.createTemplateMenu(&page)), (QStringList{"&Copy", "&Paste (off)", "-", "&Edit Template"}));
+    selectBank(user);
+    page.copyTemplate();
+    EXPECT_EQ(entries(page.createTemplateMenu(&page)), (QStringList{"&Copy", "&Paste", "-", "&Edit Template (off)"}));
+    EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank"}));
+    window->setSourceBank(user);
+    EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank (off)"}));
+    window->setSourceBank(0);
+
+    // Edit Template on the Current row opens the template page at that template.
+    selectBank(0);
+    page.listTemplate->setValue(12);
+    QMenu *menu = page.createTemplateMenu(&page);
+    menu->actions().last()->trigger();
+    delete menu;
+    EXPECT_EQ(api->valueCell(MemAddress(0, MemAddress::CurrentTemplateNumberItem, -1, -1))->value(), 12);
+    EXPECT_EQ(window->currentPage(), EditorMainWindow::TemplatePage);
 }

@@ -2,6 +2,7 @@
 // position and the overlays, with the real memory image and MIDI layer.
 #include "MainWindowFixture.h"
 
+#include "editor/AnalyzeVSTi.h"
 #include "editor/CApplication.h"
 #include "editor/EditorOverlap.h"
 #include "editor/PortNotFound.h"
@@ -371,9 +372,12 @@ TEST_F(MainWindowFixture, RequestsWaitForTheOpenOverlayAndRunInTheirOrder)
     EXPECT_EQ(w.portNotFound(), nullptr);
     EXPECT_TRUE(w.isScanPending());
 
-    // Each goes in turn: synchronisation, then the port-open error, then not-found.
+    // Each goes in turn: the scan, synchronisation, then the port-open error, then not-found.
     closeOverlay(command);
     EXPECT_FALSE(w.isScanPending());
+    ASSERT_NE(w.analyzeVSTi(), nullptr);
+    EXPECT_EQ(w.autoSync(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr; }));
     ASSERT_NE(w.autoSync(), nullptr);
     EXPECT_EQ(w.portOpenError(), nullptr);
     EXPECT_EQ(w.overlayCount(), 1);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "editor/EditorOverlap.h"
+#include "ui_Setup.h"
+
+#include <QStringList>
+
+// Chooses the keyboard's MIDI port and the host workstation. Nothing is
+// applied before OK; OK closes and hands both choices to the main window.
+class Setup : public EditorOverlap, public Ui_Setup
+{
+    Q_OBJECT
+
+public:
+    explicit Setup(EditorMainWindow *mainWindow);
+
+    int chosenPortIndex() const { return m_portIndex; }
+    QString chosenDAWName() const { return m_dawName; }
+    // What a pick from the port or host popup does.
+    void choosePort(int index);
+    void chooseDAW(const QString &name);
+
+private slots:
+    void decideClose();
+    void popupMidiPort();
+    void popupDAWName();
+    void emulateOKPressing();
+    void emulateClosePressing();
+
+private:
+    // Runs a popup of the entries at the overlay point; the picked index or -1.
+    int runPopup(const QStringList &entries, const QPoint &at);
+
+    int m_portIndex = 0;
+    QStringList m_portNames;
+    QString m_dawName;
+    QStringList m_dawNames;
+};

@@ -1,0 +1,397 @@
+// The main window's menus and commands, its close handling, Setup and the
+// VSTi scan overlay, on the real window with the fake scanner.
+#include "OverlayFixture.h"
+
+#include "editor/About.h"
+#include "editor/AnalyzeVSTi.h"
+#include "editor/CloseConfirm.h"
+#include "editor/DeleteBank.h"
+#include "editor/EditorLibrary.h"
+#include "editor/PortOpenError.h"
+#include "editor/Setup.h"
+#include "vsti/VSTiInfo.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+#include <atomic>
+
+namespace {
+
+using CommandsTest = OverlayFixture;
+
+QAction *findAction(EditorMainWindow &w, const QString &text)
+{
+    for (QAction *action : w.menuBar()->findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    for (QMenu *menu : w.menuBar()->findChildren<QMenu *>()) {
+        if (menu->title() == text)
+            return menu->menuAction();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CommandsTest, MenusHoldEveryCommandWithItsKeyAndTheirStateFollowsThePage)
+{
+    installHost(false);
+    EditorMainWindow &w = openActive();
+    QStringList titles;
+    for (QAction *menu : w.menuBar()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Help"}));
+
+    const struct {
+        const char *text;
+        const char *keys;
+        bool enabled;  // on the template page, with "Other" as the host
+    } entries[] = {
+        {"&Save Bank", "Ctrl+S", false},
+        {"Save Bank &As...", "", true},
+        {"&New Bank", "", false},
+        {"&Import...", "", false},
+        {"&Export...", "", false},
+        {"Duplicate Bank", "", false},
+        {"&Delete Bank", "", false},
+        {"Set&up", "", true},
+        {"&VSTi Database", "", false},
+        {"&Full Scan", "", true},
+        {"&Update", "", true},
+        {"&Copy", "Ctrl+C", false},
+        {"&Paste", "Ctrl+V", false},
+        {"Initialize Template", "", false},
+        {"&Manual", "F1", true},
+        {"&About", "", true},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.text);
+        QAction *action = findAction(w, QString::fromLatin1(entry.text));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(entry.keys)));
+        EXPECT_EQ(action->isEnabled(), entry.enabled);
+    }
+
+    // A real host enables the database submenu; "Other" disables it again.
+    w.applySetup(QString::fromLatin1(Host));
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_TRUE(findAction(w, "&VSTi Database")->isEnabled());
+    w.applySetup(QStringLiteral("Other"));
+    EXPECT_FALSE(findAction(w, "&VSTi Database")->isEnabled());
+    // and stays off when the menu bar comes back after an overlay
+    w.helpAbout();
+    w.about()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_FALSE(findAction(w, "&VSTi Database")->isEnabled());
+    EXPECT_EQ(w.analyzeVSTi(), nullptr) << "Other has nothing to scan";
+    EXPECT_EQ(settings().value("DAWName").toString(), "Other");
+
+    // The menu bar is off exactly while an overlay is open.
+    w.helpAbout();
+    EXPECT_FALSE(w.menuBar()->isEnabled());
+    w.about()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+}
+
+TEST_F(CommandsTest, CloseEndsAtOnceUnlessBankZeroWasEdited)
+{
+    EditorMainWindow &w = openActive();
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.closeConfirm(), nullptr);
+}
+
+TEST_F(CommandsTest, CloseWithAnEditedBankAsksAndCancelKeepsTheEditor)
+{
+    EditorMainWindow &w = openActive();
+    editCurrentBank();
+    w.helpAbout();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    CloseConfirm *confirm = w.closeConfirm();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(waitFor([&] { return w.about() == nullptr; })) << "other overlays go without an answer";
+    EXPECT_FALSE(w.btnWindowClose->isVisible());
+    EXPECT_EQ(confirm->editBankName->text(), bankName(0));
+
+    // A second request while it is up is refused; the overlay itself does not close either.
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(confirm->close());
+
+    // Letters typed into the name are the name's, not Yes or No.
+    ASSERT_TRUE(confirm->editBankName->hasFocus());
+    confirm->editBankName->clear();
+    QTest::keyClicks(confirm->editBankName, QStringLiteral("ny"));
+    QTest::qWait(150);
+    EXPECT_EQ(confirm->editBankName->text(), "ny");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.closeConfirm(), confirm);
+
+    QTest::mouseClick(confirm->btnCancel, Qt::LeftButton);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.btnWindowClose->isVisible());
+    EXPECT_EQ(editFlag(), 1);
+}
+
+TEST_F(CommandsTest, CloseConfirmNoEndsWithoutSavingAndYesSavesFirst)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        EditorMainWindow &w = openActive();
+        editCurrentBank();
+        const int banksBefore = api->bankCount();
+        EXPECT_FALSE(w.close());
+        CloseConfirm *confirm = w.closeConfirm();
+        ASSERT_NE(confirm, nullptr);
+        confirm->editBankName->setText(QStringLiteral("Evening"));
+        confirm->setFocus();  // the answer keys work once the name has let go
+        press(confirm, yes ? Qt::Key_Return : Qt::Key_N);
+        ASSERT_TRUE(waitFor([&] { return !w.isVisible(); }));
+        EXPECT_EQ(editFlag(), 0);
+        EXPECT_EQ(api->bankCount(), banksBefore + (yes ? 1 : 0));
+        EXPECT_EQ(QDir(dataFolder()).entryList({"UserBank*.xml"}, QDir::Files).size(), yes ? 1 : 0);
+        if (yes)
+            EXPECT_EQ(bankName(banksBefore), "Evening");
+        window.reset();
+        api.reset();
+        QDir(dataFolder()).removeRecursively();
+    }
+}
+
+TEST_F(CommandsTest, UniqueBankNamesCountUpAndStayWithinEighteenCharacters)
+{
+    EditorMainWindow &w = openActive();
+    const struct {
+        QStringList existing;
+        QString name;
+        QString expected;
+    } cases[] = {
+        {{}, "My Bank", "My Bank"},
+        {{"My Bank"}, "My Bank", "My Bank_2"},
+        {{"My Bank", "My Bank_2"}, "My Bank", "My Bank_3"},
+        {{"my bank"}, "My Bank", "My Bank"},
+        {{"ABCDEFGHIJKLMNOPQR"}, "ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOP_2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QList<int> made;
+        for (const QString &name : c.existing)
+            made << addUserBank(name);
+        const int bank = api->newBank();
+        api->setStringValue(bankItem(bank, MemAddress::BankNameItem), c.name);
+        EXPECT_EQ(w.uniqueBankName(bank), c.expected);
+        // Banks that are not available do not count.
+        for (int other : made)
+            api->setBankAvailable(0, other);
+        api->setBankAvailable(0, bank);
+    }
+}
+
+TEST_F(CommandsTest, TheManualThatIsMissingIsReported)
+{
+    EditorMainWindow &w = openActive();
+    w.helpManual();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().icon, QMessageBox::Warning);
+    EXPECT_EQ(messages.first().title, "QZ Editor");
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("QZEditor.pdf");
+    EXPECT_EQ(messages.first().text,
+              "Failed to load \"" + path + "\" help document.\nPlease try re-installing the package.");
+}
+
+TEST_F(CommandsTest, WorkingFolderIsTheFolderOfTheLastChosenFile)
+{
+    EditorMainWindow &w = openActive();
+    EXPECT_TRUE(QFileInfo(w.workingFolder()).isDir());
+    const QString file = write("banks/Evening.xml", "");
+    w.setWorkingFolder(file);
+    EXPECT_EQ(w.workingFolder(), machine.filePath("banks"));
+    // A folder that went away is not offered.
+    QDir(machine.filePath("banks")).removeRecursively();
+    EXPECT_NE(w.workingFolder(), machine.filePath("banks"));
+    w.setWorkingFolder(machine.filePath("gone/Evening.xml"));
+    EXPECT_EQ(settings().value("WorkingFolder").toString(), machine.filePath("banks"));
+}
+
+TEST_F(CommandsTest, TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine)
+{
+    installHost(true);
+    addPlugin("Alpha.vst3");
+    addPlugin("Beta.vst3");
+    addPlugin("Gamma.vst3", FakeScannerFolder::fixture(0, "1\nGamma Synth\n0\n"));
+    EditorMainWindow &w = openActive();
+    AnalyzeVSTi *scan = w.analyzeVSTi();
+    ASSERT_NE(scan, nullptr) << "a chosen host is scanned at start";
+    EXPECT_EQ(scan->txtMessage->text(), "Scanning VSTi");
+    QStringList lines;
+    QObject::connect(w.vstiInfo(), &VSTiInfo::analyzingVSTi, scan,
+                     [&] { lines << scan->txtAnalyzeFile->text(); }, Qt::QueuedConnection);
+    QSignalSpy finished(scan, &AnalyzeVSTi::finished);
+
+    ASSERT_TRUE(waitFor([&] { return scan->isScanning(); }, 3000));
+    EXPECT_TRUE(scan->isBusy());
+    EXPECT_FALSE(w.btnWindowClose->isVisible());
+    EXPECT_FALSE(w.close()) << "the editor does not close while a scan runs";
+    EXPECT_TRUE(w.isVisible());
+    // A second request waits for this scan to end.
+    w.fileVSTiDatabaseUpdate();
+    EXPECT_TRUE(w.isScanPending());
+
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 20000));
+    EXPECT_EQ(lines, QStringList({"[File: Alpha.vst3]", "[File: Beta.vst3]", "[File: Gamma.vst3]", ""}));
+    EXPECT_TRUE(w.vstiInfo()->vstiNames().contains("Gamma Synth"));
+
+    // The waiting request runs once the first overlay has gone.
+    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() != scan && w.analyzeVSTi() != nullptr; }));
+    EXPECT_FALSE(w.isScanPending());
+    ASSERT_TRUE(waitForNoOverlay(20000));
+    EXPECT_TRUE(w.btnWindowClose->isVisible());
+    EXPECT_TRUE(w.close());
+}
+
+TEST_F(CommandsTest, AScanOverlayThatGoesMidScanWaitsForItsWorker)
+{
+    installHost(true);
+    // Each plug-in hangs until the scanner's time-out kills it.
+    for (const char *name : {"Slow1.vst3", "Slow2.vst3"})
+        addPlugin(name, "@@hang\n");
+    EditorMainWindow &w = open();
+    w.vstiInfo()->setScannerTimeout(300);
+    std::atomic<bool> analysisEnded{false};
+    QObject::connect(w.vstiInfo(), &VSTiInfo::analyzingVSTi, w.vstiInfo(),
+                     [&](const QString &file) { if (file.isEmpty()) analysisEnded = true; }, Qt::DirectConnection);
+    QPointer<AnalyzeVSTi> scan = w.analyzeVSTi();
+    ASSERT_FALSE(scan.isNull());
+    ASSERT_TRUE(waitFor([&] { return scan->isScanning(); }, 3000));
+
+    delete scan.data();
+    EXPECT_TRUE(analysisEnded) << "the worker ran to its end before the overlay went";
+    EXPECT_EQ(w.overlayCount(), 0);
+    EXPECT_TRUE(w.btnWindowClose->isVisible());
+}
+
+TEST_F(CommandsTest, SetupAppliesOnlyOnOkAndScansOnlyForANewHost)
+{
+    installHost(false);
+    addKeyboard();
+    settings().setValue("PortName", "Tolvex QZ");
+    settings().setValue("DAWName", "Other");
+    EditorMainWindow &w = openActive();
+    ASSERT_NE(w.autoSync(), nullptr);
+    w.autoSync()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+    ASSERT_TRUE(w.portsOpen());
+
+    // Cancel (Escape) changes nothing.
+    w.fileSetup();
+    ::Setup *setup = w.setup();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->txtMidiPort->text(), "Tolvex QZ");
+    EXPECT_EQ(setup->txtDAWName->text(), "Other");
+    setup->choosePort(0);
+    setup->chooseDAW(QString::fromLatin1(Host));
+    press(setup, Qt::Key_Escape);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_TRUE(w.portsOpen());
+    EXPECT_EQ(w.chosenHostName(), "Other");
+
+    // OK without changes: the same keyboard stays open, nothing is scanned.
+    settings().remove("PortName");
+    w.fileSetup();
+    press(w.setup(), Qt::Key_Return);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_EQ(w.analyzeVSTi(), nullptr);
+    EXPECT_TRUE(w.portsOpen());
+    EXPECT_EQ(settings().value("PortName").toString(), "Tolvex QZ");
+    EXPECT_EQ(settings().value("DAWName").toString(), "Other");
+
+    // Another host: the scan starts once Setup has gone. Not Assigned closes the ports.
+    w.fileSetup();
+    w.setup()->choosePort(0);
+    w.setup()->chooseDAW(QString::fromLatin1(Host));
+    QPointer<::Setup> first = w.setup();
+    QTest::mouseClick(w.setup()->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() != nullptr; }));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(w.portsOpen());
+    EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(3)));
+    EXPECT_EQ(settings().value("PortName").toString(), "Not Assigned");
+    EXPECT_EQ(settings().value("DAWName").toString(), Host);
+    ASSERT_TRUE(waitForNoOverlay(20000));
+
+    // The same host again starts no scan.
+    w.fileSetup();
+    press(w.setup(), Qt::Key_Return);
+    ASSERT_TRUE(waitForNoOverlay());
+    QTest::qWait(AnalyzeVSTi::StartDelayMs);
+    EXPECT_EQ(w.analyzeVSTi(), nullptr);
+}
+
+TEST_F(CommandsTest, APortThatFailsToOpenIsNamedOnceSetupHasGone)
+{
+    addKeyboard();
+    EditorMainWindow &w = openActive();
+    ASSERT_EQ(w.portsOpen(), false);
+    driver->setOpenFails(keyboard->deviceName(1), true);
+    driver->setOpenFails(keyboard->deviceName(3), true);
+
+    w.fileSetup();
+    ::Setup *setup = w.setup();
+    ASSERT_NE(setup, nullptr);
+    ASSERT_EQ(setup->txtMidiPort->text(), "Not Assigned");
+    setup->choosePort(1);
+    EXPECT_EQ(setup->txtMidiPort->text(), "Tolvex QZ");
+    QPointer<::Setup> guard = setup;
+    QTest::mouseClick(setup->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return w.portOpenError() != nullptr; }));
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(w.portOpenError()->txtMessage->text(), "Tolvex QZ");
+}
+
+TEST_F(CommandsTest, OnTheLibraryPageTheBankCommandsFollowTheSelectionAndDeleteAsksFirst)
+{
+    EditorMainWindow &w = openActive();
+    const int bank = addUserBank(QStringLiteral("Old Set"));
+    w.viewLibrary();
+    EditorLibrary &library = *w.libraryPage();
+    library.updateBankList();
+    library.listBank->setValue(library.rowToBank().indexOf(bank));
+    w.updatesMenuEnabled();
+
+    // Page 1 with a user bank selected: the bank commands; Save As is the template page's.
+    EXPECT_FALSE(findAction(w, "Save Bank &As...")->isEnabled());
+    for (const char *text : {"&New Bank", "&Import...", "&Export...", "Duplicate Bank", "&Delete Bank", "&Copy"})
+        EXPECT_TRUE(findAction(w, text)->isEnabled()) << text;
+    w.fileSaveBankAs();
+    EXPECT_EQ(w.saveAs(), nullptr);
+
+    // No keeps the bank.
+    w.fileDeleteBank();
+    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
+    EXPECT_EQ(w.deleteBankConfirmation()->txtMessage->text(), "Delete Old Set ?");
+    press(w.deleteBankConfirmation(), Qt::Key_N);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_NE(api->bankAvailable(bank)->value(), 0);
+
+    // Yes deletes it through the page, file and all.
+    const QString file = fileName(bank);
+    ASSERT_TRUE(QFile::exists(file));
+    w.fileDeleteBank();
+    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
+    press(w.deleteBankConfirmation(), Qt::Key_Return);
+    ASSERT_TRUE(waitForNoOverlay());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(library.rowToBank().indexOf(bank), -1);
+
+    // Back on the template page the bank commands are off again.
+    w.viewTemplate();
+    EXPECT_TRUE(findAction(w, "Save Bank &As...")->isEnabled());
+    for (const char *text : {"&New Bank", "&Import...", "&Export...", "Duplicate Bank", "&Delete Bank"})
+        EXPECT_FALSE(findAction(w, text)->isEnabled()) << text;
+}

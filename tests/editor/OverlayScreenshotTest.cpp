@@ -1,0 +1,157 @@
+// Pictures of every overlay of the main window and of its open File menu, as
+// a real X window shows them (run under Xvfb), written to the build folder
+// for a person to look at.
+#include "OverlayFixture.h"
+
+#include "controls/SkinResources.h"
+#include "controls/ZAZStyle.h"
+#include "editor/About.h"
+#include "editor/AnalyzeVSTi.h"
+#include "editor/CloseConfirm.h"
+#include "editor/DeleteBank.h"
+#include "editor/EditorLibrary.h"
+#include "editor/PortOpenError.h"
+#include "editor/RenameCaution.h"
+#include "editor/SaveAs.h"
+#include "editor/Setup.h"
+#include "vsti/VSTiInfo.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+class OverlayScreenshotTest : public OverlayFixture
+{
+protected:
+    void SetUp() override
+    {
+        OverlayFixture::SetUp();
+        SkinResources::install();
+        if (!styled) {
+            QApplication::setStyle(new ZAZStyle);
+            styled = true;
+        }
+        QDir().mkpath(QStringLiteral(QZ_SCREENSHOT_DIR));
+    }
+
+    EditorMainWindow &openOnScreen()
+    {
+        EditorMainWindow &w = openActive();
+        w.move(40, 40);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        return w;
+    }
+
+    // The screen's picture of the area, which holds popups as well.
+    void capture(const QRect &area, const QString &name)
+    {
+        QTest::qWait(150);
+        const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                                             area.height());
+        const QString path = QStringLiteral(QZ_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
+        ASSERT_TRUE(picture.save(path)) << path.toStdString();
+        const QImage image = picture.toImage();
+        // Not one flat colour: the overlay's picture and its texts were drawn.
+        EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(image.width() / 2, image.height() / 2))
+            << name.toStdString();
+    }
+
+    void capture(EditorMainWindow &w, const QString &name) { capture(w.frameGeometry(), name); }
+
+    static bool styled;
+};
+
+bool OverlayScreenshotTest::styled = false;
+
+} // namespace
+
+TEST_F(OverlayScreenshotTest, ConfirmationsAndNotices)
+{
+    EditorMainWindow &w = openOnScreen();
+    addUserBank(QStringLiteral("Live Set"));
+    editCurrentBank();
+
+    w.fileSaveBankAs();
+    ASSERT_NE(w.saveAs(), nullptr);
+    w.saveAs()->editBankName->setText(QStringLiteral("Live Set"));
+    capture(w, QStringLiteral("save-as"));
+    QTest::mouseClick(w.saveAs()->btnOK, Qt::LeftButton);
+    ASSERT_NE(w.saveAs()->overwritePanel(), nullptr);
+    capture(w, QStringLiteral("save-as-overwrite"));
+    w.saveAs()->overwritePanel()->deleteLater();
+    ASSERT_TRUE(waitFor([&] { return w.saveAs()->overwritePanel() == nullptr; }));
+    w.saveAs()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+
+    w.helpAbout();
+    capture(w, QStringLiteral("about"));
+    w.about()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+
+    w.showRenameCaution(QStringLiteral("Live Set"));
+    capture(w, QStringLiteral("rename-caution"));
+    w.renameCaution()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+
+    w.showPortOpenError(QStringLiteral("Tolvex QZ"));
+    capture(w, QStringLiteral("port-open-error"));
+    w.portOpenError()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+
+    w.viewLibrary();
+    w.libraryPage()->updateBankList();
+    w.libraryPage()->listBank->setValue(w.libraryPage()->rowToBank().indexOf(4));
+    w.updatesMenuEnabled();
+    w.fileDeleteBank();
+    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
+    capture(w, QStringLiteral("delete-bank"));
+    w.deleteBankConfirmation()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+    w.viewTemplate();
+
+    w.close();
+    ASSERT_NE(w.closeConfirm(), nullptr);
+    capture(w, QStringLiteral("close-confirm"));
+    QTest::mouseClick(w.closeConfirm()->btnCancel, Qt::LeftButton);
+    ASSERT_TRUE(waitForNoOverlay());
+}
+
+TEST_F(OverlayScreenshotTest, SetupScanAndTheFileMenu)
+{
+    installHost(false);
+    addKeyboard();
+    addPlugin("Slow Strings.vst3", "@@hang\n");
+    EditorMainWindow &w = openOnScreen();
+    w.vstiInfo()->setScannerTimeout(3000);
+
+    w.fileSetup();
+    ASSERT_NE(w.setup(), nullptr);
+    w.setup()->choosePort(1);
+    w.setup()->chooseDAW(QString::fromLatin1(Host));
+    capture(w, QStringLiteral("setup"));
+
+    // The scan of the new host, while the scanner works on a plug-in.
+    QTest::mouseClick(w.setup()->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() && !w.analyzeVSTi()->txtAnalyzeFile->text().isEmpty(); }));
+    capture(w, QStringLiteral("scan"));
+    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr; }, 20000));
+    if (w.autoSync()) {
+        w.autoSync()->close();
+        ASSERT_TRUE(waitForNoOverlay());
+    }
+
+    // The File menu, open with its submenu.
+    QMenu *file = w.menuBar()->actions().first()->menu();
+    ASSERT_NE(file, nullptr);
+    QRect area;
+    QTimer::singleShot(300, [&] {
+        area = w.frameGeometry().united(file->geometry());
+        capture(area.adjusted(0, 0, 40, 20), QStringLiteral("menu-file"));
+        file->close();
+    });
+    file->exec(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(w.menuBar()->actions().first()).bottomLeft()));
+    EXPECT_FALSE(area.isEmpty());
+}
