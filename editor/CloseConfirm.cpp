@@ -46,8 +46,7 @@ CloseConfirm::~CloseConfirm()
 
 bool CloseConfirm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == editBankName && !m_panel
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == editBankName && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         UserBankSaver::setEditKeysEnabled(this, event->type() == QEvent::FocusOut);
     return EditorOverlap::eventFilter(watched, event);
 }

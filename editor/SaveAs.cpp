@@ -41,9 +41,7 @@ SaveAs::~SaveAs()
 
 bool SaveAs::eventFilter(QObject *watched, QEvent *event)
 {
-    // While the panel is up the overlay's keys stay off whatever the focus does.
-    if (watched == editBankName && !m_panel
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == editBankName && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         UserBankSaver::setEditKeysEnabled(this, event->type() == QEvent::FocusOut);
     return EditorOverlap::eventFilter(watched, event);
 }
