@@ -339,7 +339,8 @@ void EditorLibrary::editTemplate()
 void EditorLibrary::decide()
 {
     const int chosen = selectedBank();
-    if (chosen > 0) {
+    // A bank without contents (no dump received yet) is never opened.
+    if (chosen > 0 && m_selectionAvailable) {
         // Offline, the copy below writes bank 0 without sending a message
         // per item; the synchronisation afterwards sends it as a whole.
         const bool wasOnline = m_api->isOnline();

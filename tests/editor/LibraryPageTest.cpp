@@ -86,6 +86,15 @@ TEST_F(LibraryFixture, OKIsMaskedOnTheCurrentRowOnly)
     const int user = addUserBank("Mine");
     setTemplateName(user, 2, "Third");
 
+    // A backup that holds nothing yet is listed but cannot be opened.
+    ASSERT_EQ(api->bankAvailable(1)->value(), 0);
+    selectBank(1);
+    EXPECT_FALSE(page.btnOK->isVisible());
+    EXPECT_FALSE(page.listTemplate->isVisible());
+    page.btnOK->click();
+    EXPECT_EQ(window->sourceBank(), 0);
+    window->viewLibrary();
+
     selectBank(0);
     EXPECT_FALSE(page.btnOK->isVisible());
     EXPECT_TRUE(page.lblMask->isVisible());
@@ -130,6 +139,7 @@ TEST_F(LibraryFixture, OKOpensTheChosenBankIntoBankZero)
         const int user = addUserBank("Chosen bank");
         setTemplateName(user, 0, "Chosen");
         setTemplateName(1, 0, "Backup");
+        api->setBankAvailable(1, 1);  // as after an earlier backup
         if (c.edited)
             setTemplateName(0, 0, "Edited");
         ASSERT_EQ(editFlag(), c.edited);

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QTest>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -216,6 +218,18 @@ TEST_F(LibraryFixture, DroppingARowSwapsOrCopies)
         }
     }
     page.setDropsAreOwnForTest(false);
+
+    // Nothing lands in the preset bank, not even from elsewhere.
+    selectBank(3);
+    const QString preset = templateName(3, 6);
+    std::unique_ptr<QMimeData> data(page.templateMimeData(0));
+    const QPoint point = page.listTemplate->rowRect(6).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.listTemplate, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.listTemplate, &drop);
+    EXPECT_EQ(templateName(3, 6), preset);
 }
 
 TEST_F(LibraryFixture, HoldingADragInAMarginScrollsTheList)
@@ -254,4 +268,42 @@ TEST_F(LibraryFixture, HoldingADragInAMarginScrollsTheList)
     QDragEnterEvent other(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(page.listTemplate, &other);
     EXPECT_FALSE(other.isAccepted());
+}
+
+TEST_F(LibraryFixture, ADragStartsOnlyFromBanksThatMayChange)
+{
+    EditorLibrary &page = openLibrary();
+    const int user = addUserBank("Drag");
+    const int open = addUserBank("Open");
+    window->setSourceBank(open);
+    setTemplateName(user, 2, "Dragged");
+
+    // The page's drag (a child of the page until the toolkit lets it go).
+    auto dragFrom = [&](int bank, int row) -> QDrag * {
+        selectBank(bank);
+        qDeleteAll(page.findChildren<QDrag *>());
+        const QPoint press = page.listTemplate->rowRect(row).center();
+        QTest::mousePress(page.listTemplate, Qt::LeftButton, {}, press);
+        QMouseEvent move(QEvent::MouseMove, press + QPoint(0, QApplication::startDragDistance() + 2),
+                         page.listTemplate->mapToGlobal(press), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page.listTemplate, &move);
+        QTest::mouseRelease(page.listTemplate, Qt::LeftButton, {}, press);
+        const QList<QDrag *> drags = page.findChildren<QDrag *>();
+        return drags.isEmpty() ? nullptr : drags.first();
+    };
+
+    for (int bank : {1, 2, 3, open})
+        EXPECT_EQ(dragFrom(bank, 2), nullptr) << "bank " << bank;
+
+    QDrag *drag = dragFrom(user, 2);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(EditorLibrary::droppedTemplateNumber(drag->mimeData()), 2);
+    const QRect row = page.listTemplate->rowRect(2);
+    EXPECT_EQ(drag->hotSpot(), row.center() - row.topLeft());
+    const QImage picture = drag->pixmap().toImage();
+    EXPECT_EQ(picture.size(), QSize(page.listTemplate->width(), page.listTemplate->rowHeight()));
+    EXPECT_EQ(picture.pixelColor(1, 1).alpha(), 192);
+    EXPECT_EQ(picture.pixelColor(1, 1).rgb() & 0xFFFFFF,
+              page.listTemplate->backgroundFocusColor().rgb() & 0xFFFFFF);
+    EXPECT_NE(dragFrom(0, 2), nullptr) << "bank 0 may be dragged from";
 }
