@@ -55,16 +55,17 @@ IHostTrack* trackOf(FUnknown* node)
     return track.get();
 }
 
-IHostTrack* findSelectedTrack(FUnknown* node, std::vector<int32_t>& path)
+// Depth first through the children of kind "track". The search runs on every
+// idle call while no track is selected and visits every track of the project,
+// so each node is asked for its node interface once (by its parent's loop)
+// and for its track interface once.
+IHostTrack* findSelectedTrack(FUnknown* object, IHostNode* node, std::vector<int32_t>& path)
 {
-    if (IHostTrack* track = trackOf(node)) {
-        if (isSelectedTrack(node, track))
+    if (IHostTrack* track = trackOf(object)) {
+        if (node->isSelected() || hasSelectedItem(track))
             return track;
     }
-    auto hostNode = FUnknownPtr<IHostNode>(node);
-    if (!hostNode)
-        return nullptr;
-    IHostList* children = hostNode->getChildren();
+    IHostList* children = node->getChildren();
     if (!children)
         return nullptr;
     IHostTrack* found = nullptr;
@@ -74,7 +75,7 @@ IHostTrack* findSelectedTrack(FUnknown* node, std::vector<int32_t>& path)
         if (!childNode || !childNode->isKind("track"))
             continue;
         path.push_back(i);
-        found = findSelectedTrack(child, path);
+        found = findSelectedTrack(child, childNode.get(), path);
         if (!found)
             path.pop_back();
     }
@@ -141,7 +142,7 @@ bool ZSelectedNotification::findSelection()
         auto projectNode = FUnknownPtr<IHostNode>(project);
         if (projectNode && !projectNode->isBusy()) {
             trackPath.clear();
-            newTrack = findSelectedTrack(project, trackPath);
+            newTrack = findSelectedTrack(project, projectNode.get(), trackPath);
             if (newTrack)
                 newChannel = newTrack->getMixerChannel();
         }

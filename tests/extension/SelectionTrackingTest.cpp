@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,49 @@ TEST_F(SelectionTrackingTest, QuickCheckSearchesOnlyWhenTheTrackMovedOrLostItsSe
     selection.checkSelection();
     EXPECT_EQ(selection.calls,
               (Calls{"-channel MidiChannel", "-track MidiChannel", "+track AudioChannel", "+channel AudioChannel"}));
+}
+
+// While no track is selected every check searches the whole project; a track
+// selected since then, at any depth or through one of its items, is found by
+// the very next check and then kept by the quick check at its place.
+TEST_F(SelectionTrackingTest, TrackSelectedWhileNoneWasIsFoundByTheNextCheck)
+{
+    for (int i = 0; i < 40; ++i)
+        studio.project.addTrack(studio.audioChannel);
+    MockProjectNode& last = studio.project.addTrack(studio.midiChannel);
+
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        Calls found;
+    };
+    const Case cases[] = {
+        {"last of many", [&] { last.setSelected(true); }, {"-channel Synth", "+track MidiChannel", "+channel MidiChannel"}},
+        {"inside a folder", [&] { studio.synthTrack->setSelected(true); }, {"+track Synth"}},
+        {"through an item", [&] { studio.audioTrack->addItem(true, true); },
+         {"-channel Synth", "+track AudioChannel", "+channel AudioChannel"}},
+    };
+    for (const Case& c : cases) {
+        RecordingSelection fresh{studio};
+        fresh.setSelectionHost(&studio.context);
+        fresh.checkSelection();
+        EXPECT_EQ(fresh.calls, (Calls{"+channel Synth"})) << c.what;
+        fresh.calls.clear();
+        fresh.checkSelection();
+        EXPECT_TRUE(fresh.calls.empty()) << c.what;
+
+        c.select();
+        fresh.checkSelection();
+        EXPECT_EQ(fresh.calls, c.found) << c.what;
+        fresh.calls.clear();
+        fresh.checkSelection();
+        EXPECT_TRUE(fresh.calls.empty()) << c.what << ": the quick check lost the track";
+
+        last.setSelected(false);
+        studio.synthTrack->setSelected(false);
+        studio.audioTrack->itemCollection().items.clear();
+    }
+    EXPECT_EQ(MockHostList::liveCount(), 0);
 }
 
 TEST_F(SelectionTrackingTest, MixerMonitorWatchesTheMixerAndItsSelectedParameter)
