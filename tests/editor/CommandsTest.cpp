@@ -164,6 +164,26 @@ TEST_F(CommandsTest, CloseConfirmNoEndsWithoutSavingAndYesSavesFirst)
     }
 }
 
+TEST_F(CommandsTest, CloseConfirmKeepsTheEditorWhenTheSaveFails)
+{
+    EditorMainWindow &w = openActive();
+    editCurrentBank();
+    QDir(dataFolder()).removeRecursively();
+    write(dataFolder(), "not a folder");
+    EXPECT_FALSE(w.close());
+    CloseConfirm *confirm = w.closeConfirm();
+    ASSERT_NE(confirm, nullptr);
+    confirm->editBankName->setText(QStringLiteral("Evening"));
+    QTest::mouseClick(confirm->btnYes, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+    QTest::qWait(50);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.closeConfirm(), confirm);
+    EXPECT_TRUE(confirm->isBusy());
+    EXPECT_EQ(editFlag(), 1);
+}
+
 TEST_F(CommandsTest, UniqueBankNamesCountUpAndStayWithinEighteenCharacters)
 {
     EditorMainWindow &w = openActive();
