@@ -1,6 +1,8 @@
 #include "device/api/BankDocument.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -72,6 +74,14 @@ void BankDocument::clear()
 
 int BankDocument::openElement(int name, QVector<int> &open)
 {
+    // Only elements a reader can reach get a place in the tree: the root,
+    // and below a placed element the first child of each bank-file name.
+    // The rest only add their text, so a file of millions of stray or
+    // repeated elements costs no more memory than its text.
+    if (!open.isEmpty() && (open.last() < 0 || name == OtherName || child(open.last(), name) >= 0)) {
+        open.append(-1);
+        return -1;
+    }
     Element element;
     element.name = name;
     element.textBegin = m_text.size();
@@ -87,6 +97,13 @@ int BankDocument::openElement(int name, QVector<int> &open)
     m_elements.append(element);
     open.append(index);
     return index;
+}
+
+void BankDocument::closeElement(QVector<int> &open)
+{
+    const int index = open.takeLast();
+    if (index >= 0)
+        m_elements[index].textEnd = m_text.size();
 }
 
 BankDocument::Outcome BankDocument::read(const QByteArray &content)
@@ -135,7 +152,7 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
             break;
         }
         case QXmlStreamReader::EndElement:
-            m_elements[open.takeLast()].textEnd = m_text.size();
+            closeElement(open);
             break;
         case QXmlStreamReader::Characters:
             if (!open.isEmpty() && keptByDom(reader))
@@ -222,9 +239,9 @@ public:
     // the five predefined entities resolved; false for anything the plain
     // form does not hold: other references, characters XML forbids, white
     // space the parser would normalise in a value, malformed UTF-8.
+    // Appends to out.
     bool text(QString &out, char quote)
     {
-        out.clear();
         const char *run = m_at;
         auto flush = [&](const char *upTo) {
             if (upTo != run)
@@ -323,7 +340,7 @@ bool BankDocument::readPlain(const QByteArray &content)
 
     QVector<int> open;
     QVector<QLatin1String> openNames;
-    QString text;
+    std::optional<QString> value;
     do {
         if (!scan.skip("<"))
             return false;
@@ -334,7 +351,7 @@ bool BankDocument::readPlain(const QByteArray &content)
             scan.skipSpace();
             if (!scan.skip(">"))
                 return false;
-            m_elements[open.takeLast()].textEnd = m_text.size();
+            closeElement(open);
             openNames.removeLast();
         } else {
             if (!scan.name(name))
@@ -352,7 +369,7 @@ bool BankDocument::readPlain(const QByteArray &content)
             for (;;) {
                 const bool spaced = scan.skipSpace();
                 if (scan.skip("/>")) {
-                    m_elements[open.takeLast()].textEnd = m_text.size();
+                    closeElement(open);
                     openNames.removeLast();
                     break;
                 }
@@ -369,24 +386,22 @@ bool BankDocument::readPlain(const QByteArray &content)
                 scan.skipSpace();
                 const char quote = scan.peek();
                 if ((quote != '"' && quote != '\'') || !scan.skip(quote == '"' ? "\"" : "'")
-                    || !scan.text(text, quote) || !scan.skip(quote == '"' ? "\"" : "'"))
+                    || !scan.text(value.emplace(), quote) || !scan.skip(quote == '"' ? "\"" : "'"))
                     return false;
                 if (root && attribute == QLatin1String("version"))
-                    m_rootVersion = text;
+                    m_rootVersion = *value;
             }
         }
         if (open.isEmpty())
             break;
-        if (!scan.text(text, '\0'))
+        // The run goes straight into the document's text, and out again when
+        // it is only white space, which the DOM drops.
+        const qsizetype runStart = m_text.size();
+        if (!scan.text(m_text, '\0'))
             return false;
-        if (!text.isEmpty()) {
-            for (const QChar c : std::as_const(text)) {
-                if (!c.isSpace()) {
-                    m_text.append(text);
-                    break;
-                }
-            }
-        }
+        const QStringView run = QStringView(m_text).mid(runStart);
+        if (std::all_of(run.begin(), run.end(), [](QChar c) { return c.isSpace(); }))
+            m_text.truncate(runStart);
     } while (!scan.atEnd());
     scan.skipSpace();
     return open.isEmpty() && !m_elements.isEmpty() && scan.atEnd();

@@ -62,7 +62,10 @@ private:
     // reader then takes.
     bool readPlain(const QByteArray &content);
     void clear();
+    // Opens an element below the innermost open one; -1 (and nothing kept
+    // but its text) for one no reader can reach.
     int openElement(int name, QVector<int> &open);
+    void closeElement(QVector<int> &open);
 
     struct Element
     {
