@@ -51,7 +51,6 @@ void EditorMainWindow::buildMenus()
     using namespace EditorConstants;
     QMenu *file = m_menuBar->addMenu(menuFile);
     file->setFont(font());
-    // Entries without a slot belong to a page that connects them.
     m_actionSaveBank = addCommand(file, actionSaveBank, keySaveBank, &EditorMainWindow::fileSaveBank);
     m_actionSaveBankAs = addCommand(file, actionSaveBankAs, keySaveBankAs, &EditorMainWindow::fileSaveBankAs);
     file->addSeparator();
