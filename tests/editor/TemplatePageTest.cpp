@@ -171,7 +171,12 @@ TEST_F(TemplatePageTest, ColumnAndRowChoicesSelectTheKnobAndMoveTheLowerPanel)
 TEST_F(TemplatePageTest, EditingTheSelectedKnobWritesItsCellsAndPutsTheTemplateInCCMode)
 {
     EditorTemplate &p = openPage();
+    setKnob(0, 2, "Pan", 10, 0, 100004201);
     p.btnPan->click();
+    EXPECT_EQ(p.editDisplayName->text(), "Pan");
+    EXPECT_EQ(p.txtCCNumber->value(), 10);
+    EXPECT_EQ(p.spinCCNumber->value(), 10);
+    EXPECT_EQ(p.txtRemoteControlParameter->text(), "Pan Left-Right");
     const int before = knobValue(0, 2, MemAddress::CcNumberItem);
     p.spinCCNumber->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(knobValue(0, 2, MemAddress::CcNumberItem), before + 1);
