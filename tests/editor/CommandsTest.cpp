@@ -374,6 +374,33 @@ TEST_F(CommandsTest, APortThatFailsToOpenIsNamedOnceSetupHasGone)
     EXPECT_EQ(w.portOpenError()->txtMessage->text(), "Tolvex QZ");
 }
 
+TEST_F(CommandsTest, SaveBanksKeyDoesNothingOnTheLibraryPage)
+{
+    EditorMainWindow &w = openActive();
+    // Bank 0 stands for an edited user bank: Ctrl+S would write it back.
+    const int bank = addUserBank(QStringLiteral("Source"));
+    api->copyBank(bank, 0);
+    w.setSourceBank(bank);
+    editCurrentBank();
+    w.updatesMenuEnabled();
+    ASSERT_TRUE(findAction(w, "&Save Bank")->isEnabled());
+    const MemAddress cc(bank, 0, 0, MemAddress::CcNumberItem);
+    const int savedCc = api->valueCell(cc)->value();
+
+    w.viewLibrary();
+    EXPECT_FALSE(findAction(w, "&Save Bank")->isEnabled());
+    press(&w, Qt::Key_S, Qt::ControlModifier);
+    w.fileSaveBank();
+    EXPECT_EQ(api->valueCell(cc)->value(), savedCc);
+    EXPECT_EQ(editFlag(), 1);
+
+    // On the template page Ctrl+S writes the bank back.
+    w.viewTemplate();
+    press(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(editFlag(), 0);
+    EXPECT_NE(api->valueCell(cc)->value(), savedCc);
+}
+
 TEST_F(CommandsTest, OnTheLibraryPageTheBankCommandsFollowTheSelectionAndDeleteAsksFirst)
 {
     EditorMainWindow &w = openActive();
