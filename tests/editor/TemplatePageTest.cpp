@@ -10,9 +10,11 @@
 #include "controls/EditorConstants.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorTemplate.h"
+#include "vsti/VSTiInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -656,4 +658,57 @@ TEST_F(TemplatePageTest, ContextMenuSelectsTheKnobAndOffersCopyAndPaste)
     menu->close();
     QPointer<QMenu> gone(menu);
     EXPECT_TRUE(waitFor([&] { return gone.isNull(); }, 2000)) << "the menu goes once closed";
+}
+
+TEST_F(TemplatePageTest, ParameterTreeKeepsEqualGroupNamesApartInTheInstrumentSection)
+{
+    EditorTemplate &p = openPage();
+    window->applySetup(Host);
+    QFile preset(home.filePath("VSTiPreset.xml"));
+    ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    preset.write("<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Calyra Sonic SE\">"
+                 "<group name=\"Osc\"><group name=\"Env\"><parameter id=\"10\" name=\"Attack\"/></group></group>"
+                 "<group name=\"Filter\"><group name=\"Env\"><parameter id=\"11\" name=\"Attack\"/></group></group>"
+                 "<parameter id=\"12\" name=\"Gain\"/></vsti></vstilist>");
+    preset.close();
+    window->vstiInfo()->readPreset(preset.fileName());
+    ASSERT_TRUE(api->setStringValue(MemAddress(0, 0, MemAddress::VstiNameItem, -1), "CalyraSonicS"));
+    api->setValue(knobItem(0, 0, MemAddress::RemoteNumberItem), 11);
+    EXPECT_EQ(p.txtRemoteControlParameter->text(), "Filter - Env - Attack");
+    EXPECT_EQ(p.txtCutOff->text(), "Attack");
+    EXPECT_EQ(p.btnCutOff->toolTip(), "Filter - Env - Attack");
+
+    QStringList sections;
+    QString currentPath;
+    bool trackExpanded = true, instrumentExpanded = false, groupsExpanded = true;
+    int envGroups = 0;
+    whileOpen([&] {
+        auto *popup = openPopup<CPopupTree>(&p);
+        ASSERT_NE(popup, nullptr);
+        QTreeWidget *tree = popup->treeWidget();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            sections << tree->topLevelItem(i)->text(0);
+        trackExpanded = tree->topLevelItem(0)->isExpanded();
+        QTreeWidgetItem *instrument = tree->topLevelItem(1);
+        if (instrument) {
+            instrumentExpanded = instrument->isExpanded();
+            for (int g = 0; g < instrument->childCount(); ++g) {
+                QTreeWidgetItem *group = instrument->child(g);
+                groupsExpanded = groupsExpanded && (group->childCount() == 0 || group->isExpanded());
+                for (int e = 0; e < group->childCount(); ++e)
+                    envGroups += group->child(e)->text(0) == "Env" ? 1 : 0;
+            }
+        }
+        for (QTreeWidgetItem *item = tree->currentItem(); item; item = item->parent())
+            currentPath.prepend(item->text(0) + "/");
+        popup->close();
+    });
+    p.btnRemoteControlParameter->click();
+    EXPECT_EQ(sections, QStringList({"Track Control", "Calyra Sonic SE"}));
+    EXPECT_FALSE(trackExpanded) << "with an instrument only its own section opens";
+    EXPECT_TRUE(instrumentExpanded);
+    EXPECT_FALSE(groupsExpanded);
+    EXPECT_EQ(envGroups, 2);
+    EXPECT_EQ(currentPath, "Calyra Sonic SE/Filter/Env/Attack/");
+    EXPECT_EQ(knobValue(0, 0, MemAddress::RemoteNumberItem), 11) << "a cancelled tree writes nothing";
 }
