@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -533,7 +535,7 @@ TEST_F(TemplatePageTest, KnobNumbersOutsideTheGridAreRefusedAsDropsButPasted)
     p.btnPan->click();
     QApplication::clipboard()->setMimeData(knobData(knobDocument("9")));
     EXPECT_TRUE(p.canPaste());
-    p.pasteKnob();
+    window->editPaste();
     EXPECT_EQ(api->stringValue(knobItem(0, 2, MemAddress::DisplayNameItem)), "Moved");
     EXPECT_EQ(knobValue(0, 2, MemAddress::CcNumberItem), 21);
     EXPECT_EQ(knobValue(0, 2, MemAddress::DisplayFormatItem), 1);
@@ -623,4 +625,35 @@ TEST_F(TemplatePageTest, PressAndMoveOnAKnobStartsADragWithoutChangingTheKnobs)
     EXPECT_TRUE(QApplication::sendEvent(p.btnCutOff, &move));
     QTest::mouseRelease(p.btnCutOff, Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
     EXPECT_EQ(api->stringValue(knobItem(0, 0, MemAddress::DisplayNameItem)), "Stay");
+}
+
+TEST_F(TemplatePageTest, ContextMenuSelectsTheKnobAndOffersCopyAndPaste)
+{
+    EditorTemplate &p = openPage();
+    setKnob(0, 6, "Menu", 33, 0, 100001025);
+    QApplication::clipboard()->setText("nothing of ours");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), p.btnAssign3->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(QApplication::sendEvent(p.btnAssign3, &event));
+    EXPECT_EQ(p.selectedKnob(), 6);
+
+    QMenu *menu = nullptr;
+    for (QMenu *candidate : p.findChildren<QMenu *>())
+        if (candidate->isVisible())
+            menu = candidate;
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), "&Copy");
+    EXPECT_EQ(actions[0]->shortcut(), QKeySequence("Ctrl+C"));
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[1]->text(), "&Paste");
+    EXPECT_FALSE(actions[1]->isEnabled()) << "the clipboard holds no knob";
+
+    actions[0]->trigger();  // Edit > Copy of the window: the selected knob
+    std::unique_ptr<QMimeData> expected(p.knobMimeData(6));
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->data(EditorConstants::knobMimeType),
+              expected->data(EditorConstants::knobMimeType));
+    menu->close();
+    QPointer<QMenu> gone(menu);
+    EXPECT_TRUE(waitFor([&] { return gone.isNull(); }, 2000)) << "the menu goes once closed";
 }
