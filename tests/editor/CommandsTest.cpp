@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <atomic>
 
@@ -351,6 +352,53 @@ TEST_F(CommandsTest, SetupAppliesOnlyOnOkAndScansOnlyForANewHost)
     ASSERT_TRUE(waitForNoOverlay());
     QTest::qWait(AnalyzeVSTi::StartDelayMs);
     EXPECT_EQ(w.analyzeVSTi(), nullptr);
+}
+
+TEST_F(CommandsTest, SetupsPopupsOfferTheListsAndAPickIsNotAppliedBeforeOk)
+{
+    installHost(false);
+    addKeyboard();
+    settings().setValue("PortName", "Tolvex QZ");
+    EditorMainWindow &w = openActive();
+    ASSERT_NE(w.autoSync(), nullptr);
+    w.autoSync()->close();
+    ASSERT_TRUE(waitForNoOverlay());
+    w.fileSetup();
+    ::Setup *setup = w.setup();
+    ASSERT_NE(setup, nullptr);
+
+    // Picks the entry of the open popup that starts with the text.
+    QStringList offered;
+    const auto pick = [&](const QString &text) {
+        QTimer::singleShot(50, [&, text] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            offered.clear();
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                offered << action->text().trimmed();
+                if (action->text().startsWith(text))
+                    chosen = action;
+            }
+            EXPECT_EQ(menu->width(), 265);
+            ASSERT_NE(chosen, nullptr);
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    };
+    pick(QString::fromLatin1(Host));
+    QTest::mouseClick(setup->btnDAWName, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList({"Veltra 9", "Other"}));
+    EXPECT_EQ(setup->txtDAWName->text(), "Veltra 9");
+
+    pick(QStringLiteral("Not Assigned"));
+    QTest::mouseClick(setup->btnMidiPort, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList({"Not Assigned", "Tolvex QZ"}));
+    EXPECT_EQ(setup->txtMidiPort->text(), "Not Assigned");
+
+    // Nothing has changed yet.
+    EXPECT_TRUE(w.portsOpen());
+    EXPECT_EQ(w.chosenHostName(), "Other");
 }
 
 TEST_F(CommandsTest, APortThatFailsToOpenIsNamedOnceSetupHasGone)
