@@ -90,14 +90,14 @@ EditorTemplate::EditorTemplate(EditorMainWindow *window)
         connect(m_knobDisplayName[k], &CSimpleNotifier::update, this, &EditorTemplate::updateLCDDisplay);
     }
 
-    const CFrame *panels[KnobCount] = {lblCutOff, lblResonance, lblPan, lblLevel,
-                                       lblAssign1, lblAssign2, lblAssign3, lblAssign4};
+    CFrame *panels[KnobCount] = {lblCutOff, lblResonance, lblPan, lblLevel,
+                                 lblAssign1, lblAssign2, lblAssign3, lblAssign4};
     CText *texts[KnobCount] = {txtCutOff, txtResonance, txtPan, txtLevel,
                                txtAssign1, txtAssign2, txtAssign3, txtAssign4};
     CRadioButton *buttons[KnobCount] = {btnCutOff, btnResonance, btnPan, btnLevel,
                                         btnAssign1, btnAssign2, btnAssign3, btnAssign4};
     for (int k = 0; k < KnobCount; ++k) {
-        m_lcdPanels[k] = const_cast<CFrame *>(panels[k]);
+        m_lcdPanels[k] = panels[k];
         m_lcdTexts[k] = texts[k];
         m_knobButtons[k] = buttons[k];
         m_lcdPanels[k]->setVisible(k == 0);
@@ -117,9 +117,9 @@ EditorTemplate::EditorTemplate(EditorMainWindow *window)
     connect(btnRowLower, &QAbstractButton::toggled, this, &EditorTemplate::selectRow);
     for (CRadioButton *button : m_knobButtons)
         connect(button, &QAbstractButton::toggled, this, &EditorTemplate::selectKnob);
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(btnColumn1), static_cast<QAbstractButton *>(btnColumn2),
-                                    static_cast<QAbstractButton *>(btnColumn3), static_cast<QAbstractButton *>(btnColumn4),
-                                    static_cast<QAbstractButton *>(btnRowUpper), static_cast<QAbstractButton *>(btnRowLower)})
+    // A click on a selector that is already on changes nothing but still
+    // hands the focus to the knob.
+    for (CRadioButton *button : {btnColumn1, btnColumn2, btnColumn3, btnColumn4, btnRowUpper, btnRowLower})
         connect(button, &QAbstractButton::clicked, this, &EditorTemplate::focusKnob);
     connect(btnTemplate, &QAbstractButton::clicked, this, &EditorTemplate::popupTemplate);
     connect(btnVSTiName, &QAbstractButton::clicked, this, &EditorTemplate::popupVSTiName);
