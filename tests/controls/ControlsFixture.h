@@ -7,6 +7,7 @@
 #include "device/binding/ControllerFactory.h"
 #include "device/binding/MemProxy.h"
 #include "device/api/memAPI.h"
+#include "tests/support/EventLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -56,19 +57,6 @@ inline QImage renderImage(QWidget *widget)
     image.fill(Qt::transparent);
     widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
-}
-
-// Runs the event loop until the condition holds; false after the time-out.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 2000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Where the screenshots of the kit go (inside the build folder).

@@ -1,6 +1,7 @@
 // The single-instance lock and the request to come forward, between objects
 // of one process (the lock file counts per object) and across threads.
 #include "platform/SingleInstance.h"
+#include "tests/support/EventLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,6 @@ struct InstanceNames
     QString message = QStringLiteral("qz-test-message-") + id;
 };
 
-bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // Asks from another thread, as a second process would, while this thread
 // keeps the running instance's event loop turning.
 bool activateFromAnotherThread(const InstanceNames &names, int timeoutMs)
@@ -48,7 +37,7 @@ bool activateFromAnotherThread(const InstanceNames &names, int timeoutMs)
         SingleInstance second(names.lock, names.message);
         result = second.activateRunningInstance(timeoutMs) ? 1 : 0;
     });
-    processEventsUntil([&] { return result.load() >= 0; }, timeoutMs * 3 + 1000);
+    waitFor([&] { return result.load() >= 0; }, timeoutMs * 3 + 1000);
     asker.join();
     return result.load() == 1;
 }
@@ -78,9 +67,9 @@ TEST(SingleInstanceTest, ALaterStartBringsTheRunningOneForward)
     QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
 
     EXPECT_TRUE(activateFromAnotherThread(names, 3000));
-    EXPECT_TRUE(processEventsUntil([&] { return requests == 1; }));
+    EXPECT_TRUE(waitFor([&] { return requests == 1; }));
     EXPECT_TRUE(activateFromAnotherThread(names, 3000));
-    EXPECT_TRUE(processEventsUntil([&] { return requests == 2; }));
+    EXPECT_TRUE(waitFor([&] { return requests == 2; }));
 }
 
 TEST(SingleInstanceTest, NobodyAnsweringEndsTheRequestWithoutActivation)

@@ -7,6 +7,7 @@
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/device/protocol/BankContents.h"
 #include "tests/device/protocol/ScratchSettings.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,6 @@ using platform::VirtualMidiDriver;
 
 const MemAddress FileName(0, MemAddress::FileNameItem, -1, -1);
 const MemAddress CurrentTemplate(0, MemAddress::CurrentTemplateNumberItem, -1, -1);
-
-// Runs the event loop until the condition holds; false after the time-out.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Lets queued traffic settle when the test expects nothing to happen.
 void settle(int ms = 200)
