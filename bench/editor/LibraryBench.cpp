@@ -3,6 +3,7 @@
 // to the last byte of the bank on the virtual port and the keyboard's
 // confirmation. Offscreen, with the virtual MIDI driver and the simulated
 // keyboard, in a settings store and data folder of their own.
+#include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
 #include "editor/AutoSync.h"
 #include "editor/EditorLibrary.h"
@@ -25,25 +26,6 @@
 namespace {
 
 constexpr int MostUserBanks = 124;
-
-QTemporaryDir &home()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::usleep(100);
-    }
-    return true;
-}
 
 int addUserBank(memAPI &api, EditorMainWindow &window, int seed)
 {
@@ -114,21 +96,9 @@ BENCHMARK(BM_OpenBankOnline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QZ_MIDI_DRIVER", "virtual");
-    qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
+    prepareBenchEnvironment();
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
-    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
-    EditorMainWindow::setMessageBoxHandler(
-        [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Ok; });
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    configureBenchApplication();
+    return runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // bank file, so that the cost per user bank at start-up can be read against
 // the file load itself. Runs on the offscreen platform with the virtual MIDI
 // driver (no keyboard), in a settings store and data folder of its own.
+#include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
 #include "platform/midi/VirtualMidiDriver.h"
@@ -20,12 +21,6 @@
 namespace {
 
 constexpr int MostUserBanks = 124;
-
-QTemporaryDir &home()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
 
 QString dataFolder()
 {
@@ -100,22 +95,9 @@ BENCHMARK(BM_BareBankFileLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
+    prepareBenchEnvironment();
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
-    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
+    configureBenchApplication();
     platform::VirtualMidiDriver::install().reset();
-    // Nothing may wait for a click.
-    EditorMainWindow::setMessageBoxHandler(
-        [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Ok; });
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // refresh of the eight knob displays in remote mode for an instrument of
 // 2,000 parameters. Offscreen, with the virtual MIDI driver and the
 // simulated keyboard, in a settings store and data folder of their own.
+#include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
 #include "editor/AutoSync.h"
 #include "editor/EditorMainWindow.h"
@@ -26,24 +27,6 @@ namespace {
 
 constexpr int ParameterCount = 2000;
 const QString Instrument = QStringLiteral("Bench Synth Deluxe");
-
-QTemporaryDir &home()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(50);
-    }
-    return true;
-}
 
 void BM_KnobEditOnline(benchmark::State &state)
 {
@@ -118,21 +101,9 @@ BENCHMARK(BM_UpdateLCDDisplay)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QZ_MIDI_DRIVER", "virtual");
-    qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
+    prepareBenchEnvironment();
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
-    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
-    EditorMainWindow::setMessageBoxHandler(
-        [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Ok; });
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    configureBenchApplication();
+    return runBenchmarks(argc, argv);
 }

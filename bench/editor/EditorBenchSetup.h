@@ -1,0 +1,68 @@
+#pragma once
+
+// What every editor benchmark program shares: a settings store and data
+// folder of its own in a temporary folder, the offscreen platform, message
+// boxes that answer by themselves, and an event loop turned by hand.
+#include "editor/EditorMainWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+// The program's home: data/ is its data folder, settings/ its settings store.
+inline QTemporaryDir &home()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+// Runs the event loop until the condition holds; false after the time-out.
+// The short pause keeps the measured times close to the real ones.
+inline bool runUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Outside an event loop, widgets closed with delete-on-close go only here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::usleep(50);
+    }
+    return true;
+}
+
+// Before the application object: the platform and the data folder.
+inline void prepareBenchEnvironment()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
+}
+
+// After the application object: the settings store, and message boxes that
+// never wait for a click.
+inline void configureBenchApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
+    EditorMainWindow::setMessageBoxHandler(
+        [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
+           QMessageBox::StandardButton) { return QMessageBox::Ok; });
+}
+
+inline int runBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
