@@ -1,7 +1,5 @@
 #include "controls/COnOffButton.h"
 
-#include "controls/SpriteCell.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -19,20 +17,10 @@ COnOffButton::COnOffButton(QWidget *parent)
     , DoubleBuffer(this)
 {
     setFocusPolicy(Qt::ClickFocus);
-    m_lastDown = isDown();
-    m_lastChecked = isChecked();
-    connect(this, &QAbstractButton::pressed, this, &COnOffButton::checkUpdate, Qt::DirectConnection);
-    connect(this, &QAbstractButton::released, this, &COnOffButton::checkUpdate, Qt::DirectConnection);
-    connect(this, &QAbstractButton::toggled, this, &COnOffButton::checkUpdate, Qt::DirectConnection);
+    m_face.track(this);
 }
 
 COnOffButton::~COnOffButton() = default;
-
-void COnOffButton::setAlignment(Qt::Alignment alignment)
-{
-    m_alignment = alignment;
-    invalidate();
-}
 
 void COnOffButton::setOnValue(int value)
 {
@@ -48,24 +36,6 @@ void COnOffButton::setOffValue(int value)
         MemProxy::setValue(value);
 }
 
-void COnOffButton::setCombinedImage(const QPixmap &image)
-{
-    m_combinedImage = image;
-    invalidate();
-}
-
-void COnOffButton::setHasDownImage(bool has)
-{
-    m_hasDownImage = has;
-    invalidate();
-}
-
-void COnOffButton::setImageCategories(int categories)
-{
-    m_imageCategories = qMax(1, categories);
-    invalidate();
-}
-
 void COnOffButton::connectMemory()
 {
     connectAndUpdate();
@@ -73,12 +43,9 @@ void COnOffButton::connectMemory()
 
 void COnOffButton::checkUpdate()
 {
-    const bool down = isDown();
     const bool checked = isChecked();
-    if (down == m_lastDown && checked == m_lastChecked)
+    if (!m_face.takeState(isDown(), checked))
         return;
-    m_lastDown = down;
-    m_lastChecked = checked;
     if (isActive()) {
         const int wanted = checked ? m_onValue : m_offValue;
         if (wanted != MemProxy::value())
@@ -124,9 +91,7 @@ void COnOffButton::keyReleaseEvent(QKeyEvent *event)
 
 void COnOffButton::paint(QPainter *painter)
 {
-    const int row = (m_hasDownImage && isDown()) ? 2 : (isChecked() || isDown()) ? 1 : 0;
-    SpriteCell::draw(painter, m_combinedImage, m_imageCategories, m_hasDownImage ? 3 : 2, row,
-                     m_alignment, size());
+    m_face.draw(painter, isDown(), isChecked(), size());
 }
 
 void COnOffButton::paramUpdate()

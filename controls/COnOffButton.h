@@ -2,6 +2,7 @@
 
 #include "controls/BoundControl.h"
 #include "controls/DoubleBuffer.h"
+#include "controls/StateButtonFace.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -33,8 +34,8 @@ public:
     explicit COnOffButton(QWidget *parent = nullptr);
     ~COnOffButton() override;
 
-    Qt::Alignment alignment() const { return m_alignment; }
-    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_face.alignment(); }
+    void setAlignment(Qt::Alignment alignment) { m_face.setAlignment(alignment); }
     TOnOffStateTrigger offStateTrigger() const { return m_offStateTrigger; }
     void setOffStateTrigger(TOnOffStateTrigger trigger) { m_offStateTrigger = trigger; }
     TOnOffStateTrigger onStateTrigger() const { return m_onStateTrigger; }
@@ -43,12 +44,12 @@ public:
     void setOnValue(int value);
     int offValue() const { return m_offValue; }
     void setOffValue(int value);
-    QPixmap combinedImage() const { return m_combinedImage; }
-    void setCombinedImage(const QPixmap &image);
-    bool hasDownImage() const { return m_hasDownImage; }
-    void setHasDownImage(bool has);
-    int imageCategories() const { return m_imageCategories; }
-    void setImageCategories(int categories);
+    QPixmap combinedImage() const { return m_face.combinedImage(); }
+    void setCombinedImage(const QPixmap &image) { m_face.setCombinedImage(image); }
+    bool hasDownImage() const { return m_face.hasDownImage(); }
+    void setHasDownImage(bool has) { m_face.setHasDownImage(has); }
+    int imageCategories() const { return m_face.imageCategories(); }
+    void setImageCategories(int categories) { m_face.setImageCategories(categories); }
 
     void connectMemory() override;
 
@@ -65,14 +66,9 @@ protected:
     void paramUpdate() override;
 
 private:
-    Qt::Alignment m_alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    StateButtonFace m_face{this};
     TOnOffStateTrigger m_offStateTrigger = buttonRelease;
     TOnOffStateTrigger m_onStateTrigger = buttonRelease;
     int m_onValue = 1;
     int m_offValue = 0;
-    QPixmap m_combinedImage;
-    bool m_hasDownImage = true;
-    int m_imageCategories = 1;
-    bool m_lastDown = false;
-    bool m_lastChecked = false;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/BoundControl.h"
 #include "controls/DoubleBuffer.h"
+#include "controls/StateButtonFace.h"
 
 #include <QPixmap>
 #include <QRadioButton>
@@ -30,18 +31,18 @@ public:
     explicit CRadioButton(QWidget *parent = nullptr);
     ~CRadioButton() override;
 
-    Qt::Alignment alignment() const { return m_alignment; }
-    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_face.alignment(); }
+    void setAlignment(Qt::Alignment alignment) { m_face.setAlignment(alignment); }
     TRadioStateTrigger radioStateTrigger() const { return m_radioStateTrigger; }
     void setRadioStateTrigger(TRadioStateTrigger trigger) { m_radioStateTrigger = trigger; }
     int onValue() const { return m_onValue; }
     void setOnValue(int value);
-    QPixmap combinedImage() const { return m_combinedImage; }
-    void setCombinedImage(const QPixmap &image);
-    bool hasDownImage() const { return m_hasDownImage; }
-    void setHasDownImage(bool has);
-    int imageCategories() const { return m_imageCategories; }
-    void setImageCategories(int categories);
+    QPixmap combinedImage() const { return m_face.combinedImage(); }
+    void setCombinedImage(const QPixmap &image) { m_face.setCombinedImage(image); }
+    bool hasDownImage() const { return m_face.hasDownImage(); }
+    void setHasDownImage(bool has) { m_face.setHasDownImage(has); }
+    int imageCategories() const { return m_face.imageCategories(); }
+    void setImageCategories(int categories) { m_face.setImageCategories(categories); }
 
     void connectMemory() override;
 
@@ -56,12 +57,7 @@ protected:
     void paramUpdate() override;
 
 private:
-    Qt::Alignment m_alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    StateButtonFace m_face{this};
     TRadioStateTrigger m_radioStateTrigger = buttonRelease;
     int m_onValue = 0;
-    QPixmap m_combinedImage;
-    bool m_hasDownImage = true;
-    int m_imageCategories = 1;
-    bool m_lastDown = false;
-    bool m_lastChecked = false;
 };
