@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editor/EditorOverlap.h"
+#include "editor/OverwriteConfirm.h"
+#include "editor/UserBankSaver.h"
+
+#include <QPointer>
+
+class CLineEdit;
+class QAbstractButton;
+
+// An overlay that stores bank 0 as a user bank under the name typed into its
+// name field: the save-as and the close confirmations. The accept button
+// shows only while the name is usable, the overlay's edit keys belong to the
+// field while it has the focus, and a name that a user bank already has
+// opens the overwrite panel, whose yes reaches overwrite().
+class BankNameOverlap : public EditorOverlap
+{
+    Q_OBJECT
+
+public:
+    ~BankNameOverlap() override;
+
+    // The overwrite panel while it is shown.
+    OverwriteConfirm *overwritePanel() const { return m_panel; }
+
+protected:
+    explicit BankNameOverlap(EditorMainWindow *mainWindow);
+
+    // Once the form and the overlay's shortcuts are set up: fills the field
+    // with bank 0's name and ties the accept button and the edit keys to it.
+    void setUpNameField(CLineEdit *field, QAbstractButton *acceptButton);
+
+    // The typed name when it may be stored now: a usable name while no panel
+    // is open (a hidden accept button can still be reached by its key).
+    bool mayStore(const QString &name) const;
+    // Opens the overwrite panel and returns true when a user bank has the
+    // name (kept in m_matchingBank).
+    bool askBeforeOverwrite(const QString &name);
+    // The panel's yes: store over m_matchingBank.
+    virtual void overwrite() = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    UserBankSaver m_saver;
+    int m_matchingBank = -1;
+
+private slots:
+    void bankNameChange(const QString &bankName);
+    void panelClosed();
+
+private:
+    CLineEdit *m_field = nullptr;
+    QAbstractButton *m_acceptButton = nullptr;
+    QPointer<OverwriteConfirm> m_panel;
+};
