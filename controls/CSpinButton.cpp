@@ -1,6 +1,7 @@
 #include "controls/CSpinButton.h"
 
 #include "controls/COnOffButton.h"
+#include "controls/SliderBinding.h"
 #include "controls/SpriteCell.h"
 
 #include <QKeyEvent>
@@ -67,11 +68,7 @@ void CSpinButton::setImageCategories(int categories)
 void CSpinButton::connectMemory()
 {
     MemProxy::connectMemory();
-    if (!isActive())
-        return;
-    setMinimum(MemProxy::minimum());
-    setMaximum(MemProxy::maximum());
-    setValue(MemProxy::value());
+    SliderBinding::takeRangeAndValue(this, *this);
 }
 
 QSize CSpinButton::sizeHint() const

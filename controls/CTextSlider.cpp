@@ -2,6 +2,7 @@
 
 #include "controls/CLineEdit.h"
 #include "controls/PointerDevice.h"
+#include "controls/SliderBinding.h"
 
 #include <QDoubleValidator>
 #include <QIntValidator>
@@ -117,11 +118,7 @@ QString CTextSlider::displayText() const
 void CTextSlider::connectMemory()
 {
     MemProxy::connectMemory();
-    if (!isActive())
-        return;
-    setMinimum(MemProxy::minimum());
-    setMaximum(MemProxy::maximum());
-    setValue(MemProxy::value());
+    SliderBinding::takeRangeAndValue(this, *this);
 }
 
 QSize CTextSlider::sizeHint() const
