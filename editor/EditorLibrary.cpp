@@ -820,22 +820,15 @@ bool EditorLibrary::isOwnDrag(const QDropEvent *event) const
 bool EditorLibrary::handleTemplateListEvent(QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton)
-            m_dragStartPos = mouse->position().toPoint();
+    case QEvent::MouseButtonPress:
+        m_dragStart.press(static_cast<QMouseEvent *>(event));
         return false;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!(mouse->buttons() & Qt::LeftButton)
-            || (mouse->position().toPoint() - m_dragStartPos).manhattanLength() < QApplication::startDragDistance())
+    case QEvent::MouseMove:
+        if (!m_dragStart.begins(static_cast<QMouseEvent *>(event)) || !mayDragFromSelectedBank()
+            || listTemplate->rowAt(m_dragStart.position().y()) < 0)
             return false;
-        if (!mayDragFromSelectedBank() || listTemplate->rowAt(m_dragStartPos.y()) < 0)
-            return false;
-        startTemplateDrag(m_dragStartPos);
+        startTemplateDrag(m_dragStart.position());
         return true;
-    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);

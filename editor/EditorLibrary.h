@@ -2,6 +2,7 @@
 
 #include "controls/CFrame.h"
 #include "controls/CLineEdit.h"
+#include "editor/DragStart.h"
 #include "ui_EditorLibrary.h"
 
 #include <QList>
@@ -134,7 +135,7 @@ private:
     int m_renamedBank = -1;
     bool m_templateListUpdates = true;
     bool m_selectionAvailable = false;
-    QPoint m_dragStartPos;
+    DragStart m_dragStart;
     int m_scrollTimerId = 0;
     int m_scrollDirection = 0;
     bool m_dropsAreOwnForTest = false;

@@ -610,21 +610,14 @@ bool EditorTemplate::knobEvent(int knob, QEvent *event)
         menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton)
-            m_dragStartPos = mouse->position().toPoint();
+    case QEvent::MouseButtonPress:
+        m_dragStart.press(static_cast<QMouseEvent *>(event));
         return false;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!(mouse->buttons() & Qt::LeftButton))
-            return false;
-        if ((mouse->position().toPoint() - m_dragStartPos).manhattanLength() < QApplication::startDragDistance())
+    case QEvent::MouseMove:
+        if (!m_dragStart.begins(static_cast<QMouseEvent *>(event)))
             return false;
         startKnobDrag(knob);
         return true;
-    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
@@ -710,6 +703,6 @@ void EditorTemplate::startKnobDrag(int knob)
     auto *drag = new QDrag(this);
     drag->setMimeData(knobMimeData(knob));
     drag->setPixmap(QPixmap::fromImage(picture));
-    drag->setHotSpot(m_dragStartPos + m_knobButtons[knob]->pos() - m_lcdPanels[knob]->pos());
+    drag->setHotSpot(m_dragStart.position() + m_knobButtons[knob]->pos() - m_lcdPanels[knob]->pos());
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CFrame.h"
+#include "editor/DragStart.h"
 #include "ui_EditorTemplate.h"
 
 #include <QPoint>
@@ -109,7 +110,7 @@ private:
     int m_selectedColumn = 0;
     int m_selectedRow = 0;
     int m_selectedKnob = 0;
-    QPoint m_dragStartPos;
+    DragStart m_dragStart;
 
     CSimpleNotifier *m_editFlag = nullptr;
     CSimpleNotifier *m_fileName = nullptr;
