@@ -2,9 +2,7 @@
 // Xvfb): several banks with the open one marked, the in-place rename and a
 // context menu, written to <build>/screenshots/library/.
 #include "LibraryFixture.h"
-
-#include "controls/SkinResources.h"
-#include "controls/ZAZStyle.h"
+#include "ScreenshotSetup.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -23,9 +21,7 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
-        SkinResources::install();
-        QApplication::setStyle(new ZAZStyle);
-        QDir().mkpath(Folder);
+        prepareScreenshots(Folder);
     }
 
     // The screen around the window, so that popups beside it show too.
@@ -35,7 +31,7 @@ protected:
         const QRect area(window->pos(), window->size() + extra);
         const QPixmap picture = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         ASSERT_FALSE(picture.isNull());
-        const QString path = Folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString path = screenshotPath(name, Folder);
         ASSERT_TRUE(picture.save(path)) << path.toStdString();
         const QImage image = picture.toImage();
         EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(120, 120)) << name.toStdString();

@@ -2,9 +2,8 @@
 // a real X window shows them (run under Xvfb), written to the build folder
 // for a person to look at.
 #include "OverlayFixture.h"
+#include "ScreenshotSetup.h"
 
-#include "controls/SkinResources.h"
-#include "controls/ZAZStyle.h"
 #include "editor/About.h"
 #include "editor/AnalyzeVSTi.h"
 #include "editor/CloseConfirm.h"
@@ -29,12 +28,7 @@ protected:
     void SetUp() override
     {
         OverlayFixture::SetUp();
-        SkinResources::install();
-        if (!styled) {
-            QApplication::setStyle(new ZAZStyle);
-            styled = true;
-        }
-        QDir().mkpath(QStringLiteral(QZ_SCREENSHOT_DIR));
+        prepareScreenshots();
     }
 
     EditorMainWindow &openOnScreen()
@@ -51,7 +45,7 @@ protected:
         QTest::qWait(150);
         const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
                                                                              area.height());
-        const QString path = QStringLiteral(QZ_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString path = screenshotPath(name);
         ASSERT_TRUE(picture.save(path)) << path.toStdString();
         const QImage image = picture.toImage();
         // Not one flat colour: the overlay's picture and its texts were drawn.
@@ -60,11 +54,7 @@ protected:
     }
 
     void capture(EditorMainWindow &w, const QString &name) { capture(w.frameGeometry(), name); }
-
-    static bool styled;
 };
-
-bool OverlayScreenshotTest::styled = false;
 
 } // namespace
 

@@ -2,9 +2,7 @@
 // window shows them (run under Xvfb), written to the build folder for a
 // person to look at.
 #include "MainWindowFixture.h"
-
-#include "controls/SkinResources.h"
-#include "controls/ZAZStyle.h"
+#include "ScreenshotSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +18,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SkinResources::install();
-        if (!styled) {
-            QApplication::setStyle(new ZAZStyle);
-            styled = true;
-        }
-        QDir().mkpath(QStringLiteral(QZ_SCREENSHOT_DIR));
+        prepareScreenshots();
     }
 
     // Captures the window from the screen; the picture must show the skin.
@@ -36,7 +29,7 @@ protected:
         if (picture.isNull())
             picture = w.grab();
         ASSERT_EQ(picture.size(), QSize(470, 443));
-        const QString path = QStringLiteral(QZ_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString path = screenshotPath(name);
         ASSERT_TRUE(picture.save(path)) << path.toStdString();
         // Not one flat colour: the background and the controls were drawn.
         const QImage image = picture.toImage();
@@ -50,11 +43,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         return w;
     }
-
-    static bool styled;
 };
-
-bool ScreenshotTest::styled = false;
 
 } // namespace
 

@@ -2,13 +2,12 @@
 // Xvfb): remote mode, CC mode, the host "Other" and each chooser open,
 // written to the build folder for a person to look at.
 #include "MainWindowFixture.h"
+#include "ScreenshotSetup.h"
 
 #include "controls/CPopupList.h"
 #include "controls/CPopupListWidget.h"
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
-#include "controls/SkinResources.h"
-#include "controls/ZAZStyle.h"
 #include "editor/EditorOverlap.h"
 #include "editor/EditorTemplate.h"
 
@@ -26,12 +25,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SkinResources::install();
-        if (!styled) {
-            QApplication::setStyle(new ZAZStyle);
-            styled = true;
-        }
-        QDir().mkpath(QStringLiteral(QZ_SCREENSHOT_DIR));
+        prepareScreenshots();
     }
 
     EditorTemplate &openPage()
@@ -64,7 +58,7 @@ protected:
         const QPoint origin = w.frameGeometry().topLeft();
         QPixmap picture = w.screen()->grabWindow(0, origin.x(), origin.y(), size.width(), size.height());
         ASSERT_FALSE(picture.isNull());
-        const QString path = QStringLiteral(QZ_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png");
+        const QString path = screenshotPath(name);
         ASSERT_TRUE(picture.save(path)) << path.toStdString();
         const QImage image = picture.toImage();
         EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(235, 220)) << name.toStdString();
@@ -87,11 +81,7 @@ protected:
         button->click();
         EXPECT_TRUE(seen) << name.toStdString();
     }
-
-    static bool styled;
 };
-
-bool TemplateScreenshotTest::styled = false;
 
 } // namespace
 
