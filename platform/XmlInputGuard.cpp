@@ -95,24 +95,37 @@ QXmlStreamReader::TokenType XmlInputGuard::readNext()
     if (atEnd())
         return QXmlStreamReader::Invalid;
     const QXmlStreamReader::TokenType token = m_reader.readNext();
-    switch (token) {
-    case QXmlStreamReader::StartElement:
-        if (++m_depth > MaxDepth)
-            refuse(QStringLiteral("Elements are nested too deeply."));
+    switch (breachAt(m_reader, token, m_depth)) {
+    case Breach::TooDeep:
+        refuse(QStringLiteral("Elements are nested too deeply."));
         break;
-    case QXmlStreamReader::EndElement:
-        --m_depth;
+    case Breach::EntityDeclarations:
+        refuse(QStringLiteral("Entity declarations are not allowed."));
         break;
-    case QXmlStreamReader::DTD:
-        // An entity declared once and referenced many times makes a small
-        // file expand to gigabytes; none of our formats declares any.
-        if (!m_reader.entityDeclarations().isEmpty() || m_reader.text().contains(QLatin1String("<!ENTITY")))
-            refuse(QStringLiteral("Entity declarations are not allowed."));
-        break;
-    default:
+    case Breach::None:
         break;
     }
     return m_refusal ? QXmlStreamReader::Invalid : token;
+}
+
+XmlInputGuard::Breach XmlInputGuard::breachAt(const QXmlStreamReader &reader, QXmlStreamReader::TokenType token,
+                                              int &depth)
+{
+    switch (token) {
+    case QXmlStreamReader::StartElement:
+        return ++depth > MaxDepth ? Breach::TooDeep : Breach::None;
+    case QXmlStreamReader::EndElement:
+        --depth;
+        return Breach::None;
+    case QXmlStreamReader::DTD:
+        // An entity declared once and referenced many times makes a small
+        // file expand to gigabytes; none of our formats declares any.
+        if (!reader.entityDeclarations().isEmpty() || reader.text().contains(QLatin1String("<!ENTITY")))
+            return Breach::EntityDeclarations;
+        return Breach::None;
+    default:
+        return Breach::None;
+    }
 }
 
 std::optional<XmlInputGuard::Refusal> XmlInputGuard::check(const QByteArray &content)

@@ -50,6 +50,12 @@ public:
     const std::optional<Refusal> &refusal() const { return m_refusal; }
     int depth() const { return m_depth; }
 
+    // What a token just read breaks of the depth and entity rules; keeps
+    // depth, the count of open elements, up to date. The streaming readers
+    // of our own formats apply the same rules through it.
+    enum class Breach { None, TooDeep, EntityDeclarations };
+    static Breach breachAt(const QXmlStreamReader &reader, QXmlStreamReader::TokenType token, int &depth);
+
     // Runs the whole document through the rules; nothing when it is fit to
     // be parsed (or not well-formed, which its parser reports).
     static std::optional<Refusal> check(const QByteArray &content);

@@ -85,22 +85,16 @@ QXmlStreamReader::TokenType InstrumentXmlReader::next()
     const QXmlStreamReader::TokenType token = m_reader.readNext();
     if (m_input->refused() && !m_reader.hasError())
         m_reader.raiseError(QStringLiteral("too many attributes on one element"));
-    switch (token) {
-    case QXmlStreamReader::StartElement:
-        if (++m_depth > MaxDepth)
-            m_reader.raiseError(QStringLiteral("elements nested too deeply"));
+    switch (XmlInputGuard::breachAt(m_reader, token, m_depth)) {
+    case XmlInputGuard::Breach::TooDeep:
+        m_reader.raiseError(QStringLiteral("elements nested too deeply"));
         break;
-    case QXmlStreamReader::EndElement:
-        --m_depth;
+    case XmlInputGuard::Breach::EntityDeclarations:
+        m_reader.raiseError(QStringLiteral("entity declarations are not allowed"));
         break;
-    case QXmlStreamReader::DTD:
-        if (!m_reader.entityDeclarations().isEmpty() || m_reader.text().contains(QLatin1String("<!ENTITY")))
-            m_reader.raiseError(QStringLiteral("entity declarations are not allowed"));
-        break;
-    case QXmlStreamReader::EntityReference:
-        m_reader.raiseError(QStringLiteral("entity references are not allowed"));
-        break;
-    default:
+    case XmlInputGuard::Breach::None:
+        if (token == QXmlStreamReader::EntityReference)
+            m_reader.raiseError(QStringLiteral("entity references are not allowed"));
         break;
     }
     return m_reader.hasError() ? QXmlStreamReader::Invalid : token;

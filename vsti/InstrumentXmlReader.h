@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/XmlInputGuard.h"
+
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -19,10 +21,9 @@ class QIODevice;
 class InstrumentXmlReader
 {
 public:
-    // The files nest a few levels beyond the deepest group a reader keeps.
-    static constexpr int MaxDepth = 256;
-    // The files' elements carry at most five.
-    static constexpr int MaxAttributes = 64;
+    // The limits every reader of our XML formats keeps.
+    static constexpr int MaxDepth = XmlInputGuard::MaxDepth;
+    static constexpr int MaxAttributes = XmlInputGuard::MaxAttributes;
 
     explicit InstrumentXmlReader(QIODevice *device);
     ~InstrumentXmlReader();
