@@ -3,15 +3,15 @@
 // What every editor benchmark program shares: a settings store and data
 // folder of its own in a temporary folder, the offscreen platform, message
 // boxes that answer by themselves, and an event loop turned by hand.
+#include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
+#include "tests/support/EventLoopWait.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 
@@ -24,18 +24,15 @@ inline QTemporaryDir &home()
 
 // Runs the event loop until the condition holds; false after the time-out.
 // The short pause keeps the measured times close to the real ones.
-inline bool runUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+inline bool runUntil(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // Outside an event loop, widgets closed with delete-on-close go only here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::usleep(50);
-    }
-    return true;
+    return waitFor(condition, 20000, std::chrono::microseconds(50));
+}
+
+// Until the keyboard is online and no synchronisation runs any more.
+inline bool runUntilSynchronised(EditorMainWindow &window, memAPI &api)
+{
+    return runUntil([&] { return !window.autoSync() && api.isOnline(); });
 }
 
 // Before the application object: the platform and the data folder.

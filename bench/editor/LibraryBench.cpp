@@ -69,7 +69,7 @@ void BM_OpenBankOnline(benchmark::State &state)
     EditorMainWindow window(&api);
     window.show();
     keyboard.pulseWatchPort();
-    if (!runUntil([&] { return !window.autoSync() && api.isOnline(); })) {
+    if (!runUntilSynchronised(window, api)) {
         state.SkipWithError("the keyboard did not come online");
         return;
     }
@@ -84,7 +84,7 @@ void BM_OpenBankOnline(benchmark::State &state)
         page->btnOK->click();
         if (AutoSync *sync = window.autoSync())
             sync->startIfIdle();
-        if (!runUntil([&] { return !window.autoSync() && api.isOnline(); })) {
+        if (!runUntilSynchronised(window, api)) {
             state.SkipWithError("the bank did not reach the keyboard");
             return;
         }

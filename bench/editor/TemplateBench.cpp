@@ -36,7 +36,7 @@ void BM_KnobEditOnline(benchmark::State &state)
     memAPI api;
     EditorMainWindow window(&api);
     keyboard.pulseWatchPort();
-    if (!runUntil([&] { return !window.autoSync() && api.isOnline(); })) {
+    if (!runUntilSynchronised(window, api)) {
         state.SkipWithError("the keyboard did not come online");
         return;
     }

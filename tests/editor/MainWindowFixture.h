@@ -7,6 +7,7 @@
 #include "editor/AutoSync.h"
 #include "editor/EditorMainWindow.h"
 #include "platform/midi/VirtualMidiDriver.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-// Runs the event loop until the condition holds; false after the time-out.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // Outside an event loop, widgets closed with delete-on-close go only here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 struct ShownMessage
 {
