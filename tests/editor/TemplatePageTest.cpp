@@ -45,6 +45,31 @@ Popup *openPopup(QWidget *page)
     return nullptr;
 }
 
+// What a list chooser showed: its rows and the row it opened on.
+struct ListChoice
+{
+    QStringList rows;
+    int current = -1;
+};
+
+// Opens the list chooser with the button, reads it and picks a row with Return.
+ListChoice chooseRow(QWidget *page, QAbstractButton *button, int pick)
+{
+    ListChoice seen;
+    whileOpen([&] {
+        auto *popup = openPopup<CPopupList>(page);
+        ASSERT_NE(popup, nullptr);
+        QListWidget *list = popup->listWidget();
+        for (int r = 0; r < list->count(); ++r)
+            seen.rows.append(list->item(r)->text());
+        seen.current = list->currentRow();
+        list->setCurrentRow(pick);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    button->click();
+    return seen;
+}
+
 MemAddress knobItem(int templ, int knob, int item)
 {
     return MemAddress(0, templ, knob, item);
@@ -329,19 +354,7 @@ TEST_F(TemplatePageTest, TemplateChooserListsTheThirtyTemplatesAndMovesTheCurren
     EditorTemplate &p = openPage();
     p.btnTemplateNumber->setValue(2);
     ASSERT_TRUE(api->setStringValue(MemAddress(0, 11, MemAddress::TemplateNameItem, -1), "Strings"));
-    QStringList rows;
-    int current = -1;
-    whileOpen([&] {
-        auto *popup = openPopup<CPopupList>(&p);
-        ASSERT_NE(popup, nullptr);
-        QListWidget *list = popup->listWidget();
-        for (int r = 0; r < list->count(); ++r)
-            rows.append(list->item(r)->text());
-        current = list->currentRow();
-        list->setCurrentRow(11);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
-    p.btnTemplate->click();
+    const auto [rows, current] = chooseRow(&p, p.btnTemplate, 11);
     ASSERT_EQ(rows.size(), 30);
     EXPECT_TRUE(rows[0].startsWith("  1 : ")) << rows[0].toStdString();
     EXPECT_TRUE(rows[8].startsWith("  9 : "));
@@ -359,19 +372,7 @@ TEST_F(TemplatePageTest, ControllerChooserRowsLineUpAndAChoiceNamesTheKnob)
     EditorTemplate &p = openPage();
     p.btnLevel->click();
     api->setValue(knobItem(0, 3, MemAddress::CcNumberItem), 64);
-    QStringList rows;
-    int current = -1;
-    whileOpen([&] {
-        auto *popup = openPopup<CPopupList>(&p);
-        ASSERT_NE(popup, nullptr);
-        QListWidget *list = popup->listWidget();
-        for (int r = 0; r < list->count(); ++r)
-            rows.append(list->item(r)->text());
-        current = list->currentRow();
-        list->setCurrentRow(74);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
-    p.btnCCNumberAndDisplayName->click();
+    const auto [rows, current] = chooseRow(&p, p.btnCCNumberAndDisplayName, 74);
     ASSERT_EQ(rows.size(), 128);
     EXPECT_EQ(rows[7], "    7 : Channel Volume");
     EXPECT_EQ(rows[2], "    2 : CC#=002");
