@@ -39,6 +39,26 @@ public:
 QString StyleEnvironment::platformStyleName;
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new StyleEnvironment);
 
+// Of the area's pixels: those in the text colour and those in neither colour.
+struct ColourCount
+{
+    int text = 0;
+    int other = 0;
+};
+ColourCount countColours(const QImage &image, const QRect &area, const QColor &text, const QColor &background)
+{
+    ColourCount count;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            if (pixel == text)
+                ++count.text;
+            else if (pixel != background)
+                ++count.other;
+        }
+    return count;
+}
+
 QImage grabbed(QWidget &widget)
 {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -208,19 +228,9 @@ TEST(ZAZStyleTest, MenuItemsUseTheSkinColoursWithoutAntialiasing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action->text().toStdString());
-        const QRect item = menu.actionGeometry(c.action);
-        int textPixels = 0;
-        int otherPixels = 0;
-        for (int y = item.top(); y <= item.bottom(); ++y)
-            for (int x = item.left(); x <= item.right(); ++x) {
-                const QColor pixel(image.pixel(x, y));
-                if (pixel == c.text)
-                    ++textPixels;
-                else if (pixel != c.background)
-                    ++otherPixels;
-            }
-        EXPECT_GT(textPixels, 10);
-        EXPECT_EQ(otherPixels, 0); // two colours only: no antialiased edges
+        const ColourCount count = countColours(image, menu.actionGeometry(c.action), c.text, c.background);
+        EXPECT_GT(count.text, 10);
+        EXPECT_EQ(count.other, 0); // two colours only: no antialiased edges
     }
     EXPECT_EQ(menu.palette().color(QPalette::Window), QColor(204, 204, 204));
 }
@@ -247,19 +257,9 @@ TEST(ZAZStyleTest, MenuBarItemsOnATransparentBar)
     };
     for (const Case &c : {Case{file->menuAction(), QColor(220, 220, 220)}, Case{help->menuAction(), QColor(102, 102, 102)}}) {
         SCOPED_TRACE(c.action->text().toStdString());
-        const QRect item = bar.actionGeometry(c.action);
-        int textPixels = 0;
-        int otherPixels = 0;
-        for (int y = item.top(); y <= item.bottom(); ++y)
-            for (int x = item.left(); x <= item.right(); ++x) {
-                const QColor pixel(image.pixel(x, y));
-                if (pixel == c.text)
-                    ++textPixels;
-                else if (pixel != QColor(0, 0, 0))
-                    ++otherPixels;
-            }
-        EXPECT_GT(textPixels, 5);
-        EXPECT_EQ(otherPixels, 0);
+        const ColourCount count = countColours(image, bar.actionGeometry(c.action), c.text, QColor(0, 0, 0));
+        EXPECT_GT(count.text, 5);
+        EXPECT_EQ(count.other, 0);
     }
     // Past the last item the window shows through.
     EXPECT_EQ(QColor(image.pixel(290, 10)), QColor(10, 20, 200));
