@@ -81,15 +81,17 @@ void report(benchmark::State &state, const Database &db, double seconds, double 
     state.counters["peak_x_file"] = peakBytes / double(db.fileSize());
 }
 
-void BM_WriteDatabase(benchmark::State &state)
+// Writes the database once an iteration, each write timed on its own; the
+// seconds per write, and in peak the largest memory growth of one. A first
+// write removes the file before, so that it has nothing to carry over.
+double timeWrites(benchmark::State &state, Database &db, bool firstWrite, double &peak)
 {
-    Database &db = database(int(state.range(0)));
     double seconds = 0;
-    double peak = 0;
+    peak = 0;
     for (auto _ : state) {
-        // A first write: nothing to carry over, so the write alone is timed.
         state.PauseTiming();
-        QFile::remove(db.file);
+        if (firstWrite)
+            QFile::remove(db.file);
         const bench::PeakMemory memory;
         state.ResumeTiming();
         QElapsedTimer timer;
@@ -102,7 +104,15 @@ void BM_WriteDatabase(benchmark::State &state)
             state.SkipWithError("the write failed");
         state.ResumeTiming();
     }
-    report(state, db, seconds / double(state.iterations()), peak);
+    return seconds / double(state.iterations());
+}
+
+void BM_WriteDatabase(benchmark::State &state)
+{
+    Database &db = database(int(state.range(0)));
+    double peak = 0;
+    const double seconds = timeWrites(state, db, true, peak);
+    report(state, db, seconds, peak);
 }
 BENCHMARK(BM_WriteDatabase)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -114,25 +124,11 @@ void BM_RewriteDatabase(benchmark::State &state)
     VSTiDatabaseFile::write(db.file, "Ostrik 8", db.tables);
     VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
     const double xmllintSeconds = bench::medianRunSeconds("xmllint", {"--noout", db.file});
-    double seconds = 0;
     double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const bench::PeakMemory memory;
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        const bool written = VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
-        seconds += double(timer.nsecsElapsed()) / 1e9;
-        state.PauseTiming();
-        peak = std::max(peak, memory.growthBytes());
-        if (!written)
-            state.SkipWithError("the write failed");
-        state.ResumeTiming();
-    }
-    report(state, db, seconds / double(state.iterations()), peak);
+    const double seconds = timeWrites(state, db, false, peak);
+    report(state, db, seconds, peak);
     state.counters["xmllint_ms"] = xmllintSeconds * 1e3;
-    state.counters["x_xmllint"] = seconds / double(state.iterations()) / xmllintSeconds;
+    state.counters["x_xmllint"] = seconds / xmllintSeconds;
     // Leave the file as the other benchmarks expect it.
     QFile::remove(db.file);
     VSTiDatabaseFile::write(db.file, "Veltra 9", db.tables);
