@@ -1,6 +1,7 @@
 // The control kit's costs: a repaint through the paint cache (clean: one
 // pixmap copy; dirty: the face drawn again first), and binding and moving a
 // page's worth of memory-bound controls.
+#include "bench/BenchMain.h"
 #include "controls/CFrame.h"
 #include "controls/CLineEdit.h"
 #include "controls/COnOffButton.h"
@@ -150,13 +151,7 @@ BENCHMARK(BM_RetargetForm)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Costs of the library page's list: drawing a full visible page (11 rows with
 // icons and trimmed texts) into the paint cache, and filling a list of 128
 // banks and bringing the last one into view.
+#include "bench/BenchMain.h"
 #include "controls/CListView.h"
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
@@ -79,14 +80,8 @@ BENCHMARK(BM_Fill128Rows)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     SkinResources::install();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -3,11 +3,10 @@
 // What every editor benchmark program shares: a settings store and data
 // folder of its own in a temporary folder, the offscreen platform, message
 // boxes that answer by themselves, and an event loop turned by hand.
+#include "bench/BenchMain.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
 #include "tests/support/EventLoopWait.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -54,12 +53,4 @@ inline void configureBenchApplication()
     EditorMainWindow::setMessageBoxHandler(
         [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
            QMessageBox::StandardButton) { return QMessageBox::Ok; });
-}
-
-inline int runBenchmarks(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
