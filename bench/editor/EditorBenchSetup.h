@@ -8,6 +8,7 @@
 #include "editor/EditorMainWindow.h"
 #include "tests/support/EventLoopWait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,4 +54,16 @@ inline void configureBenchApplication()
     EditorMainWindow::setMessageBoxHandler(
         [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
            QMessageBox::StandardButton) { return QMessageBox::Ok; });
+}
+
+// The main() of an editor benchmark program; started runs once the
+// application object stands.
+inline int runEditorBenchmarks(int argc, char **argv, const std::function<void()> &started = {})
+{
+    prepareBenchEnvironment();
+    QApplication app(argc, argv);
+    configureBenchApplication();
+    if (started)
+        started();
+    return runBenchmarks(argc, argv);
 }

@@ -97,8 +97,5 @@ BENCHMARK(BM_OpenBankOnline)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QZ_MIDI_DRIVER", "virtual");
-    prepareBenchEnvironment();
-    QApplication app(argc, argv);
-    configureBenchApplication();
-    return runBenchmarks(argc, argv);
+    return runEditorBenchmarks(argc, argv);
 }

@@ -95,9 +95,5 @@ BENCHMARK(BM_BareBankFileLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    prepareBenchEnvironment();
-    QApplication app(argc, argv);
-    configureBenchApplication();
-    platform::VirtualMidiDriver::install().reset();
-    return runBenchmarks(argc, argv);
+    return runEditorBenchmarks(argc, argv, [] { platform::VirtualMidiDriver::install().reset(); });
 }

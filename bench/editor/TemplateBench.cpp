@@ -102,8 +102,5 @@ BENCHMARK(BM_UpdateLCDDisplay)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     qputenv("QZ_MIDI_DRIVER", "virtual");
-    prepareBenchEnvironment();
-    QApplication app(argc, argv);
-    configureBenchApplication();
-    return runBenchmarks(argc, argv);
+    return runEditorBenchmarks(argc, argv);
 }
