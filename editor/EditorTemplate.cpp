@@ -11,6 +11,7 @@
 #include "device/api/memAPI.h"
 #include "device/model/MemAddress.h"
 #include "editor/CCNameTable.h"
+#include "editor/ClipboardDocument.h"
 #include "editor/EditorMainWindow.h"
 #include "editor/EditorPaths.h"
 #include "vsti/VSTiInfo.h"
@@ -46,11 +47,8 @@ constexpr int AutomaticNameLength = 13;
 
 QDomElement knobDocumentElement(const QMimeData *data, QDomDocument &document)
 {
-    if (!data || !data->hasFormat(EditorConstants::knobMimeType))
-        return {};
-    // Parse errors are not reported: a broken document simply pastes nothing.
-    if (!document.setContent(data->data(EditorConstants::knobMimeType), true))
-        return {};
+    // A refused or broken document simply pastes nothing.
+    document = ClipboardDocument::read(data, EditorConstants::knobMimeType);
     return document.documentElement();
 }
 
@@ -533,11 +531,7 @@ void EditorTemplate::pasteKnobMimeData(const QMimeData *data, int knob)
 
 int EditorTemplate::droppedKnobNumber(const QMimeData *data)
 {
-    QDomDocument document;
-    const QDomElement element = knobDocumentElement(data, document);
-    if (element.isNull() || !element.hasAttribute(QStringLiteral("number")))
-        return -1;
-    const int number = element.attribute(QStringLiteral("number")).toInt();
+    const int number = ClipboardDocument::number(ClipboardDocument::read(data, EditorConstants::knobMimeType));
     return number >= 0 && number < KnobCount ? number : -1;
 }
 

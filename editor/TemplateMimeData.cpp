@@ -1,8 +1,9 @@
 #include "editor/TemplateMimeData.h"
 
+#include "editor/ClipboardDocument.h"
+
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
-#include "platform/XmlInputGuard.h"
 
 #include <QMimeData>
 
@@ -30,22 +31,11 @@ bool TemplateMimeData::offersTemplate(const QMimeData *data)
 
 QDomDocument TemplateMimeData::read(const QMimeData *data)
 {
-    if (!offersTemplate(data))
-        return {};
-    const QByteArray content = data->data(EditorConstants::templateMimeType);
-    if (content.size() > XmlInputGuard::MaxDocumentSize || XmlInputGuard::check(content))
-        return {};
-    QDomDocument document;
-    if (!document.setContent(content, true))
-        return {};
-    return document;
+    return ClipboardDocument::read(data, EditorConstants::templateMimeType);
 }
 
 int TemplateMimeData::number(const QMimeData *data)
 {
-    const QDomElement element = read(data).documentElement();
-    if (element.isNull() || !element.hasAttribute(NumberAttribute))
-        return -1;
     // No range check here: the number is only compared with row indices.
-    return element.attribute(NumberAttribute).toInt();
+    return ClipboardDocument::number(read(data));
 }

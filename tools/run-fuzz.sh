@@ -11,6 +11,7 @@
 #   database_fuzzer          the VSTi database
 #   preset_fuzzer            the preset file
 #   template_clipboard_fuzzer a template clipboard document pasted into one template
+#   knob_clipboard_fuzzer    a knob clipboard document pasted onto one knob
 #
 #   tools/run-fuzz.sh [seconds per target] [build folder] [target...]
 #       defaults: 20, build-fuzz, every target
@@ -53,6 +54,7 @@ targets=(
   "database_fuzzer tests/vsti/fuzz/database_fuzzer tests/vsti/fuzz/corpus/database 8192"
   "preset_fuzzer tests/vsti/fuzz/preset_fuzzer tests/vsti/fuzz/corpus/preset 8192"
   "template_clipboard_fuzzer tests/editor/fuzz/template_clipboard_fuzzer tests/editor/fuzz/corpus 8192"
+  "knob_clipboard_fuzzer tests/editor/fuzz/knob_clipboard_fuzzer tests/editor/fuzz/corpus-knob 4096"
 )
 if [ ${#only[@]} -gt 0 ]; then
   chosen=()

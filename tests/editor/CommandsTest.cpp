@@ -157,8 +157,9 @@ TEST_F(CommandsTest, CloseConfirmNoEndsWithoutSavingAndYesSavesFirst)
         EXPECT_EQ(editFlag(), 0);
         EXPECT_EQ(api->bankCount(), banksBefore + (yes ? 1 : 0));
         EXPECT_EQ(QDir(dataFolder()).entryList({"UserBank*.xml"}, QDir::Files).size(), yes ? 1 : 0);
-        if (yes)
+        if (yes) {
             EXPECT_EQ(bankName(banksBefore), "Evening");
+        }
         window.reset();
         api.reset();
         QDir(dataFolder()).removeRecursively();

@@ -151,8 +151,9 @@ TEST_F(LibraryFixture, OKOpensTheChosenBankIntoBankZero)
 
         EXPECT_EQ(templateName(0, 0), c.bankZero);
         EXPECT_EQ(templateName(1, 0), c.bankOne);
-        if (c.edited && !c.chooseBackup)
+        if (c.edited && !c.chooseBackup) {
             EXPECT_EQ(bankName(1), "Editor Backup");
+        }
         EXPECT_FALSE(editFlag());
         EXPECT_EQ(window->sourceBank(), chosen);
         EXPECT_EQ(api->valueCell(MemAddress(0, MemAddress::CurrentTemplateNumberItem, -1, -1))->value(), 7);

@@ -551,6 +551,10 @@ TEST_F(TemplatePageTest, KnobNumbersOutsideTheGridAreRefusedAsDropsButPasted)
     p.pasteKnob();
     QApplication::clipboard()->setMimeData(knobData("<!DOCTYPE QZEditorKnob>\n<knob><ccnumber>5</cc"));
     p.pasteKnob();
+    // A document that declares an entity is refused before it is parsed.
+    QApplication::clipboard()->setMimeData(knobData("<!DOCTYPE QZEditorKnob [<!ENTITY n \"Evil\">]>\n"
+                                                    "<knob number=\"2\"><displayname>&n;</displayname></knob>"));
+    p.pasteKnob();
     EXPECT_EQ(api->stringValue(knobItem(0, 2, MemAddress::DisplayNameItem)), "Kept");
     EXPECT_EQ(knobValue(0, 2, MemAddress::CcNumberItem), 3);
     // A value out of range is refused alone; the other items still arrive.
