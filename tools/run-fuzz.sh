@@ -15,8 +15,20 @@
 #
 #   tools/run-fuzz.sh [seconds per target] [build folder] [target...]
 #       defaults: 20, build-fuzz, every target
-# FUZZ_RUNS=<n> runs each target for n inputs instead of a time (a long run:
-# nice -n 19 tools/run-fuzz.sh 0 build-fuzz bank_file_fuzzer with FUZZ_RUNS=10000000).
+# Settings, all optional:
+#   FUZZ_RUNS=<n>      run each target for n inputs in all instead of a time;
+#                      0 runs the seeds and the kept corpus once (a replay)
+#   FUZZ_JOBS=<n>      n fuzzing processes per target sharing one corpus; the
+#                      inputs of FUZZ_RUNS are split between them
+#   FUZZ_BUILD=fast    an optimised build with the fuzzer's coverage only, no
+#                      AddressSanitizer or UndefinedBehaviorSanitizer: ten
+#                      times the inputs per second, for long campaigns
+#   FUZZ_CORPUS=<dir>  keep each target's grown corpus in dir/<target> and
+#                      start from it next time (default: a scratch folder)
+# A long campaign, then every input it kept replayed under the sanitizers:
+#   FUZZ_BUILD=fast FUZZ_JOBS=6 FUZZ_RUNS=10000000 FUZZ_CORPUS=fuzz-corpus \
+#       nice -n 19 tools/run-fuzz.sh 0 build-fuzz-fast
+#   FUZZ_RUNS=0 FUZZ_CORPUS=fuzz-corpus tools/run-fuzz.sh 0 build-fuzz
 # Exits 0 without running when clang-14 or its fuzzer runtime is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,8 +78,13 @@ if [ ${#only[@]} -gt 0 ]; then
   targets=("${chosen[@]}")
 fi
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQZ_SANITIZE=ON -DQZ_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+# The sanitizer build is optimised a little (-O1) as it runs thousands of inputs.
+if [ "${FUZZ_BUILD:-}" = fast ]; then
+  build=(-DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -g")
+else
+  build=(-DCMAKE_BUILD_TYPE=Debug -DQZ_SANITIZE=ON "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -O1")
+fi
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DQZ_BUILD_BENCH=OFF "${build[@]}" >/dev/null
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target "${names[@]}"
@@ -77,22 +94,44 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
 
-# New inputs go to a scratch folder so the committed seeds stay as they are;
-# an input that fails is kept in the build folder so it can be replayed.
+# New inputs go to a scratch folder (or FUZZ_CORPUS) so the committed seeds
+# stay as they are; an input that fails is kept in the build folder so it can
+# be replayed.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+jobs=${FUZZ_JOBS:-1}
 for t in "${targets[@]}"; do
   read -r name program seeds maxlen options <<<"$t"
   artifacts="$dir/$name-artifacts"
-  mkdir -p "$artifacts" "$work/$name"
-  echo "run-fuzz: $name for ${seconds}s"
-  if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
-  # shellcheck disable=SC2086 # options are separate words
-  if ! "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 ${options:-} \
-      -artifact_prefix="$artifacts/" "$work/$name" "$seeds" 2>"$work/$name.log"; then
-    tail -n 60 "$work/$name.log" >&2
+  corpus="${FUZZ_CORPUS:-$work}/$name"
+  mkdir -p "$artifacts" "$corpus"
+  if [ -n "${FUZZ_RUNS:-}" ]; then
+    echo "run-fuzz: $name for $FUZZ_RUNS inputs in $jobs process(es)"
+    limit=(-runs=$(( (FUZZ_RUNS + jobs - 1) / jobs )))
+  else
+    echo "run-fuzz: $name for ${seconds}s in $jobs process(es)"
+    limit=(-max_total_time="$seconds")
+  fi
+  pids=()
+  for job in $(seq 1 "$jobs"); do
+    # shellcheck disable=SC2086 # options are separate words
+    "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 ${options:-} \
+      -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>"$work/$name.$job.log" &
+    pids+=($!)
+  done
+  failed=0
+  for job in $(seq 1 "$jobs"); do
+    if ! wait "${pids[$((job - 1))]}"; then
+      tail -n 60 "$work/$name.$job.log" >&2
+      failed=1
+    fi
+  done
+  if [ "$failed" = 1 ]; then
     echo "run-fuzz: failing input kept in $artifacts (replay: $dir/$program <file>)" >&2
     exit 1
   fi
-  grep -E '^Done|#[0-9]+.*DONE' "$work/$name.log" | tail -n 1 || true
+  # Every process ends with "Done <n> runs in <s> second(s)".
+  cat "$work/$name".*.log | awk -v name="$name" -v jobs="$jobs" \
+    '/^Done [0-9]+ runs/ { runs += $2; if ($5 > secs) secs = $5 }
+     END { printf "run-fuzz: %s: %d inputs in %d s (%d process(es))\n", name, runs, secs, jobs }'
 done

@@ -139,9 +139,19 @@ public:
         }
         settle();
         idle(6);
+        forgetLogs();
     }
 
 private:
+    // The mock host records every call and value change for the tests that
+    // read them back; here nothing reads them, and over millions of inputs
+    // they would fill the memory.
+    void forgetLogs()
+    {
+        deviceHost.log().clear();
+        studio.tree.clearParameterLogs();
+    }
+
     void idle(int calls)
     {
         for (int i = 0; i < calls; ++i)

@@ -97,6 +97,14 @@ IHostObject* MockHostObject::getEQ(const char* name)
     return name && std::strcmp(name, "Channel EQ") == 0 ? m_eq : nullptr;
 }
 
+void MockHostObject::clearParameterLogs()
+{
+    for (Entry& entry : m_parameters)
+        entry.parameter->clearLog();
+    for (auto& child : m_children)
+        child->clearParameterLogs();
+}
+
 int MockHostObject::outstandingReferences() const
 {
     int outstanding = references() - 1;

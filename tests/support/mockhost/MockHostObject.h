@@ -42,6 +42,8 @@ public:
     // Every parameter and child of the subtree that still holds a reference
     // handed out by a lookup: 0 when the module released all of them.
     int outstandingReferences() const;
+    // Empties the change log of every parameter of the subtree.
+    void clearParameterLogs();
 
 private:
     struct Entry {

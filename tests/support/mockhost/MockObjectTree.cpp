@@ -33,3 +33,9 @@ IHostObject* MockObjectTree::findChild(const char* name, int32_t index)
     }
     return nullptr;
 }
+
+void MockObjectTree::clearParameterLogs()
+{
+    for (auto& child : m_children)
+        child->clearParameterLogs();
+}

@@ -13,6 +13,7 @@ class MockObjectTree : public RefCountedMock<IHostObjectTree> {
 public:
     MockHostObject& addChild(std::string identifier, std::u16string displayName = u"");
     int outstandingReferences() const;
+    void clearParameterLogs();
 
     int32_t QZ_HOSTCALL getChildCount() override { return int32_t(m_children.size()); }
     IHostObject* QZ_HOSTCALL getChild(int32_t index) override;
