@@ -14,7 +14,7 @@
 #   knob_clipboard_fuzzer    a knob clipboard document pasted onto one knob
 #
 #   tools/run-fuzz.sh [seconds per target] [build folder] [target...]
-#       defaults: 20, build-fuzz, every target
+#       defaults: 20, build-fuzz (build-fuzz-fast with FUZZ_BUILD=fast), every target
 # Settings, all optional:
 #   FUZZ_RUNS=<n>      run each target for n inputs in all instead of a time;
 #                      0 runs the seeds and the kept corpus once (a replay)
@@ -34,7 +34,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
-dir=${2:-build-fuzz}
+# The fast build has a folder of its own, so a campaign never rebuilds the
+# sanitizer build CI uses.
+if [ "${FUZZ_BUILD:-}" = fast ]; then dir=${2:-build-fuzz-fast}; else dir=${2:-build-fuzz}; fi
 shift $(( $# < 2 ? $# : 2 ))
 only=("$@")
 
@@ -78,7 +80,8 @@ if [ ${#only[@]} -gt 0 ]; then
   targets=("${chosen[@]}")
 fi
 
-# The sanitizer build is optimised a little (-O1) as it runs thousands of inputs.
+# The sanitizer build is optimised a little (-O1): it still runs about a
+# thousand inputs a second where -O0 ran a few hundred.
 if [ "${FUZZ_BUILD:-}" = fast ]; then
   build=(-DCMAKE_BUILD_TYPE=Release -DQZ_SANITIZE=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -g")
 else
