@@ -21,6 +21,13 @@ set(rules
   "extension=extension"
 )
 
+# Headers that only some files of their folder may include: header = the
+# files that may. The main window is the editor's frame; pages and overlays
+# work on the EditorContext and tell the window by signals.
+set(private_headers
+  "editor/EditorMainWindow.h=editor/EditorMainWindow.cpp,editor/EditorMainWindowCommands.cpp,editor/main.cpp,editor/CApplication.cpp"
+)
+
 if(NOT QZ_SOURCE_ROOT)
   message(FATAL_ERROR "QZ_SOURCE_ROOT is not set")
 endif()
@@ -75,6 +82,16 @@ foreach(source IN LISTS sources)
       message("${source} includes \"${header}\"; ${owner}/ may include only ${may}")
       math(EXPR violations "${violations} + 1")
     endif()
+    foreach(private IN LISTS private_headers)
+      string(REGEX REPLACE "=.*$" "" privateHeader "${private}")
+      string(REGEX REPLACE "^[^=]*=" "" includers "${private}")
+      string(REPLACE "," ";" includers "${includers}")
+      list(FIND includers "${source}" includerAt)
+      if(header STREQUAL privateHeader AND includerAt LESS 0)
+        message("${source} includes \"${header}\"; only ${includers} may")
+        math(EXPR violations "${violations} + 1")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 

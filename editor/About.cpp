@@ -2,13 +2,13 @@
 
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-About::About(EditorMainWindow *mainWindow) : EditorOverlap(mainWindow)
+About::About(EditorContext &context, QWidget *frame) : EditorOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     txtEditorNameAndVersion->setText(EditorConstants::applicationTitle + QStringLiteral(" Version ")
                                      + QStringLiteral(QZ_EDITOR_VERSION));
     txtLegal1->setText(QStringLiteral("Copyright (C) Tolvex. All rights reserved."));

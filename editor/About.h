@@ -9,7 +9,7 @@ class About : public EditorOverlap, public Ui_About
     Q_OBJECT
 
 public:
-    explicit About(EditorMainWindow *mainWindow);
+    explicit About(EditorContext &context, QWidget *frame);
 
 private slots:
     void emulateClosePressing();

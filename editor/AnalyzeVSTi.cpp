@@ -2,7 +2,8 @@
 
 #include "controls/FormHelpers.h"
 #include "editor/AnalyzeVSTiThread.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
+#include "editor/RunningLamp.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QApplication>
@@ -12,22 +13,19 @@
 
 namespace {
 
-// The lamp slides in steps of this many pixels, one step per tick.
-constexpr int LampStepPixels = 7;
-constexpr int LampTickMs = 50;
 
 } // namespace
 
-AnalyzeVSTi::AnalyzeVSTi(EditorMainWindow *mainWindow, const QString &dawName)
-    : EditorOverlap(mainWindow), m_dawName(dawName), m_lamp(QStringLiteral(":/images/qz_led_autosync.png"))
+AnalyzeVSTi::AnalyzeVSTi(EditorContext &context, QWidget *frame, const QString &dawName)
+    : EditorOverlap(context, frame), m_dawName(dawName), m_lamp(RunningLamp::picture())
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     txtMessage->setText(QStringLiteral("Scanning VSTi"));
     // Raised on the worker thread; the file line changes on this one.
-    connect(mainWindow->vstiInfo(), &VSTiInfo::analyzingVSTi, this, &AnalyzeVSTi::analyze, Qt::QueuedConnection);
-    m_thread = std::make_unique<AnalyzeVSTiThread>(mainWindow->vstiInfo());
+    connect(context.vstiInfo(), &VSTiInfo::analyzingVSTi, this, &AnalyzeVSTi::analyze, Qt::QueuedConnection);
+    m_thread = std::make_unique<AnalyzeVSTiThread>(context.vstiInfo());
     connect(m_thread.get(), &QThread::finished, this, &AnalyzeVSTi::finish);
     hideWindowClose();
 }
@@ -63,11 +61,11 @@ void AnalyzeVSTi::start()
     // Not once it is running, nor after a close that came before the start.
     if (m_thread->isRunning() || !isVisible())
         return;
-    mainWindow()->vstiInfo()->startAnalysis(m_dawName);
+    context().vstiInfo()->startAnalysis(m_dawName);
     m_thread->start(QThread::LowestPriority);
     m_lampStep = 0;
     if (m_lampTimer == 0)
-        m_lampTimer = startTimer(LampTickMs);
+        m_lampTimer = startTimer(RunningLamp::TickMs);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cursorSet = true;
 }
@@ -90,7 +88,7 @@ void AnalyzeVSTi::finish()
         killTimer(m_lampTimer);
         m_lampTimer = 0;
     }
-    mainWindow()->vstiInfo()->finishAnalysis();
+    context().vstiInfo()->finishAnalysis();
     emit finished();
     showWindowClose();
     close();
@@ -102,16 +100,5 @@ void AnalyzeVSTi::timerEvent(QTimerEvent *event)
         EditorOverlap::timerEvent(event);
         return;
     }
-    QPixmap frame(lblAnimation->size());
-    frame.fill(Qt::transparent);
-    const int left = m_lampStep * LampStepPixels - m_lamp.width() + LampStepPixels;
-    {
-        QPainter painter(&frame);
-        painter.drawPixmap(left, 0, m_lamp);
-    }
-    lblAnimation->setPixmap(frame);
-    if (left + LampStepPixels < lblAnimation->width())
-        ++m_lampStep;
-    else
-        m_lampStep = 0;
+    m_lampStep = RunningLamp::drawStep(lblAnimation, m_lamp, m_lampStep);
 }

@@ -18,7 +18,7 @@ class AnalyzeVSTi : public EditorOverlap, public Ui_AnalyzeVSTi
     Q_OBJECT
 
 public:
-    AnalyzeVSTi(EditorMainWindow *mainWindow, const QString &dawName);
+    AnalyzeVSTi(EditorContext &context, QWidget *frame, const QString &dawName);
     ~AnalyzeVSTi() override;
 
     // Delay between showing and starting, so that the overlay is drawn first.

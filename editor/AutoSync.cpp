@@ -1,80 +1,67 @@
 #include "editor/AutoSync.h"
 
-#include "controls/CSimpleNotifier.h"
-#include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
+#include "editor/EntryPopup.h"
+#include "editor/RunningLamp.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QMenu>
-#include <QPainter>
-#include <QScreen>
 #include <QTimerEvent>
 
 namespace {
 
-int receiveTimeout = 10000;
-int confirmTimeout = 40000;
-
-// The lamp slides in steps of this many pixels, one step per tick.
-constexpr int LampStepPixels = 7;
-constexpr int LampTickMs = 50;
-
-// The port popup: its width, and how wide an entry is padded with blanks.
-constexpr int PortMenuWidth = 265;
-constexpr int PortEntryWidth = 230;
+const QPoint PortPopupPlace(89, 155);
 
 } // namespace
 
 void AutoSync::setTimeouts(int receiveMs, int confirmMs)
 {
-    receiveTimeout = receiveMs;
-    confirmTimeout = confirmMs;
+    KeyboardSync::setDefaultTimeouts({receiveMs, confirmMs});
 }
 
 int AutoSync::receiveTimeoutMs()
 {
-    return receiveTimeout;
+    return KeyboardSync::defaultTimeouts().receiveMs;
 }
 
 int AutoSync::confirmTimeoutMs()
 {
-    return confirmTimeout;
+    return KeyboardSync::defaultTimeouts().confirmMs;
 }
 
 int AutoSync::lampLeft(int step, int lampWidth)
 {
-    return step * LampStepPixels - lampWidth + LampStepPixels;
+    return RunningLamp::left(step, lampWidth);
 }
 
 int AutoSync::nextLampStep(int step, int lampWidth, int labelWidth)
 {
-    return lampLeft(step, lampWidth) + LampStepPixels < labelWidth ? step + 1 : 0;
+    return RunningLamp::nextStep(step, lampWidth, labelWidth);
 }
 
-AutoSync::AutoSync(EditorMainWindow *mainWindow, bool sendRequest)
-    : EditorOverlap(mainWindow), m_sendRequest(sendRequest), m_lamp(QStringLiteral(":/images/qz_led_autosync.png"))
+AutoSync::AutoSync(EditorContext &context, QWidget *frame, bool sendRequest)
+    : EditorOverlap(context, frame)
+    , m_sync(new KeyboardSync(*context.api(), sendRequest, this))
+    , m_lamp(RunningLamp::picture())
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
-    m_bankNameNotifier = new CSimpleNotifier(QStringLiteral("bankName"), this);
-    attachControllerFactory(mainWindow->controllerFactory(), this);
+    installEventFilterRecursive(frame, this);
 
     lblAnimation->hide();
     txtMessage->hide();
     lblError->hide();
     btnRetry->hide();
 
-    mainWindow->buildPortLists();
-    m_portNames = mainWindow->portNameList();
-    m_chosenPort = mainWindow->currentPortIndex();
+    context.buildPortLists();
+    m_portNames = context.portNameList();
+    m_chosenPort = context.currentPortIndex();
     txtMidiPort->setText(m_portNames.value(m_chosenPort));
     if (m_chosenPort == 0)
         btnStart->hide();
 
+    connect(m_sync, &KeyboardSync::stateChanged, this, &AutoSync::showState);
     connect(btnMidiPort, &QAbstractButton::clicked, this, &AutoSync::popupMidiPort);
     connect(btnStart, &QAbstractButton::clicked, this, &AutoSync::start);
     connect(btnRetry, &QAbstractButton::clicked, this, &AutoSync::start);
@@ -86,26 +73,47 @@ AutoSync::AutoSync(EditorMainWindow *mainWindow, bool sendRequest)
 
 AutoSync::~AutoSync()
 {
-    // A late answer from the keyboard must not reach a half-destroyed overlay.
-    disconnect(api(), nullptr, this, nullptr);
-    if (m_receiving)
-        api()->endBulkReceive();
     if (m_cursorSet)
         QApplication::restoreOverrideCursor();
 }
 
+bool AutoSync::sendRequest() const
+{
+    return m_sync->sendRequest();
+}
+
+bool AutoSync::hasFailed() const
+{
+    return m_sync->state() == KeyboardSync::State::Failed;
+}
+
+bool AutoSync::isReceiving() const
+{
+    return m_sync->state() == KeyboardSync::State::Receiving;
+}
+
+bool AutoSync::isSending() const
+{
+    return m_sync->state() == KeyboardSync::State::Sending;
+}
+
 void AutoSync::startIfIdle()
 {
-    if (!m_failed)
+    if (!hasFailed())
         start();
 }
 
 void AutoSync::start()
 {
-    if (m_timeoutTimer != 0)
+    if (m_sync->isRunning())
         return;
-    mainWindow()->selectPort(m_chosenPort);
+    context().selectPort(m_chosenPort);
+    showRunning();
+    m_sync->start();
+}
 
+void AutoSync::showRunning()
+{
     lblAnimation->setPixmap(QPixmap());
     lblAnimation->show();
     txtMessage->setText(QString());
@@ -120,115 +128,37 @@ void AutoSync::start()
 
     m_lampStep = 0;
     if (m_lampTimer == 0)
-        m_lampTimer = startTimer(LampTickMs);
+        m_lampTimer = startTimer(RunningLamp::TickMs);
     if (!m_cursorSet) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_cursorSet = true;
     }
-
-    const RangedInt *received = api()->bankAvailable(2);
-    if (received && received->value() != 0)
-        send();
-    else
-        receive();
 }
 
-void AutoSync::receive()
+void AutoSync::showState(KeyboardSync::State state)
 {
-    m_receiving = true;
-    txtMessage->setText(QStringLiteral("Receiving"));
-    // Raised on the MIDI input thread: the overlay hears it on its own.
-    connect(api(), &memAPI::completeBulkReceive, this, &AutoSync::bulkReceived, Qt::QueuedConnection);
-    startTimeout(receiveTimeout);
-    if (!api()->requestBulkDump())
-        fail();
-}
-
-void AutoSync::bulkReceived()
-{
-    if (!m_receiving)
-        return;
-    m_receiving = false;
-    disconnect(api(), &memAPI::completeBulkReceive, this, &AutoSync::bulkReceived);
-    stopTimeout();
-    if (m_sendRequest) {
-        send();
-        nameBankTwo();
-        return;
+    switch (state) {
+    case KeyboardSync::State::Receiving:
+        txtMessage->setText(QStringLiteral("Receiving"));
+        break;
+    case KeyboardSync::State::Sending:
+        txtMessage->setText(QStringLiteral("Sending"));
+        break;
+    case KeyboardSync::State::Done:
+        endBusy();
+        close();
+        break;
+    case KeyboardSync::State::Failed:
+        showFailure();
+        break;
+    case KeyboardSync::State::Idle:
+    case KeyboardSync::State::Confirming:
+        break;
     }
-    api()->copyBank(2, 0);
-    api()->setOnline(1);
-    if (!requestTemplateNumber())
-        return;
-    nameBankTwo();
 }
 
-bool AutoSync::requestTemplateNumber()
+void AutoSync::showFailure()
 {
-    connect(api(), &memAPI::notifiedCurrentTemplateNumber, this, &AutoSync::templateNumberReqSended,
-            Qt::QueuedConnection);
-    startTimeout(confirmTimeout);
-    if (api()->requestCurrentTemplateNumber())
-        return true;
-    fail();
-    return false;
-}
-
-void AutoSync::templateNumberReqSended()
-{
-    disconnect(api(), &memAPI::notifiedCurrentTemplateNumber, this, &AutoSync::templateNumberReqSended);
-    stopTimeout();
-    endBusy();
-    close();
-}
-
-void AutoSync::nameBankTwo()
-{
-    m_bankNameNotifier->setIndex(2, 0);
-    m_bankNameNotifier->setStringValue(EditorConstants::qzBackupBankName);
-}
-
-void AutoSync::send()
-{
-    m_sending = true;
-    txtMessage->setText(QStringLiteral("Sending"));
-    connect(api(), &memAPI::notifiedCurrentTemplateNumber, this, &AutoSync::bulkSended, Qt::QueuedConnection);
-    startTimeout(confirmTimeout);
-    if (!api()->sendBank(0))
-        fail();
-}
-
-void AutoSync::bulkSended()
-{
-    if (!m_sending)
-        return;
-    m_sending = false;
-    disconnect(api(), &memAPI::notifiedCurrentTemplateNumber, this, &AutoSync::bulkSended);
-    stopTimeout();
-    api()->setOnline(1);
-    endBusy();
-    close();
-}
-
-void AutoSync::fail()
-{
-    stopTimeout();
-    if (m_lampTimer != 0) {
-        killTimer(m_lampTimer);
-        m_lampTimer = 0;
-    }
-    m_failed = true;
-    if (m_receiving) {
-        m_receiving = false;
-        api()->endBulkReceive();
-        disconnect(api(), &memAPI::completeBulkReceive, this, &AutoSync::bulkReceived);
-    }
-    if (m_sending) {
-        m_sending = false;
-        disconnect(api(), &memAPI::notifiedCurrentTemplateNumber, this, &AutoSync::bulkSended);
-    }
-    disconnect(api(), &memAPI::notifiedCurrentTemplateNumber, this, &AutoSync::templateNumberReqSended);
-
     lblAnimation->hide();
     txtMessage->hide();
     btnStart->hide();
@@ -253,63 +183,18 @@ void AutoSync::endBusy()
     showWindowClose();
 }
 
-void AutoSync::startTimeout(int ms)
-{
-    stopTimeout();
-    m_timeoutTimer = startTimer(ms);
-}
-
-void AutoSync::stopTimeout()
-{
-    if (m_timeoutTimer != 0) {
-        killTimer(m_timeoutTimer);
-        m_timeoutTimer = 0;
-    }
-}
-
 void AutoSync::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_timeoutTimer) {
-        fail();
-        return;
-    }
     if (event->timerId() != m_lampTimer) {
         EditorOverlap::timerEvent(event);
         return;
     }
-    QPixmap frame(lblAnimation->size());
-    frame.fill(Qt::transparent);
-    {
-        QPainter painter(&frame);
-        painter.drawPixmap(lampLeft(m_lampStep, m_lamp.width()), 0, m_lamp);
-    }
-    lblAnimation->setPixmap(frame);
-    m_lampStep = nextLampStep(m_lampStep, m_lamp.width(), lblAnimation->width());
+    m_lampStep = RunningLamp::drawStep(lblAnimation, m_lamp, m_lampStep);
 }
 
 void AutoSync::popupMidiPort()
 {
-    QMenu menu(this);
-    menu.setFont(mainWindow()->font());
-    menu.setFixedWidth(PortMenuWidth);
-    const QFontMetrics metrics(menu.font());
-    for (int i = 0; i < m_portNames.size(); ++i) {
-        QString text = m_portNames.at(i);
-        while (metrics.horizontalAdvance(text + QLatin1Char(' ')) < PortEntryWidth)
-            text += QLatin1Char(' ');
-        menu.addAction(text)->setData(i);
-    }
-    QPoint at = mapToGlobal(QPoint(89, 155));
-    if (const QScreen *screen = QGuiApplication::screenAt(at)) {
-        const QRect area = screen->geometry();
-        if (at.x() + PortMenuWidth + 5 > area.right() + 1)
-            at.setX(area.right() - PortMenuWidth - 4);
-        const int height = menu.sizeHint().height();
-        if (at.y() + height > area.bottom() + 1)
-            at.setY(area.bottom() + 1 - height);
-    }
-    if (QAction *chosen = menu.exec(at))
-        choosePort(chosen->data().toInt());
+    choosePort(runEntryPopup(this, m_portNames, PortPopupPlace));
 }
 
 void AutoSync::choosePort(int index)
@@ -319,8 +204,8 @@ void AutoSync::choosePort(int index)
     txtMidiPort->setText(m_portNames.at(index));
     m_chosenPort = index;
     if (index > 0) {
-        btnStart->setVisible(!m_failed);
-        btnRetry->setVisible(m_failed);
+        btnStart->setVisible(!hasFailed());
+        btnRetry->setVisible(hasFailed());
     } else {
         btnStart->hide();
         btnRetry->hide();
@@ -329,7 +214,7 @@ void AutoSync::choosePort(int index)
 
 void AutoSync::emulateStartPressing()
 {
-    animateClickOf(m_failed ? btnRetry : btnStart);
+    animateClickOf(hasFailed() ? btnRetry : btnStart);
 }
 
 void AutoSync::emulateClosePressing()

@@ -1,7 +1,7 @@
 #include "editor/BankNameOverlap.h"
 
 #include "controls/CLineEdit.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -13,7 +13,7 @@ const QPoint PanelPlace(59, 75);
 
 } // namespace
 
-BankNameOverlap::BankNameOverlap(EditorMainWindow *mainWindow) : EditorOverlap(mainWindow), m_saver(mainWindow) {}
+BankNameOverlap::BankNameOverlap(EditorContext &context, QWidget *frame) : EditorOverlap(context, frame), m_saver(context) {}
 
 BankNameOverlap::~BankNameOverlap()
 {

@@ -25,7 +25,7 @@ public:
     OverwriteConfirm *overwritePanel() const { return m_panel; }
 
 protected:
-    explicit BankNameOverlap(EditorMainWindow *mainWindow);
+    explicit BankNameOverlap(EditorContext &context, QWidget *frame);
 
     // Once the form and the overlay's shortcuts are set up: fills the field
     // with bank 0's name and ties the accept button and the edit keys to it.

@@ -2,13 +2,13 @@
 
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-CloseConfirm::CloseConfirm(EditorMainWindow *mainWindow) : BankNameOverlap(mainWindow)
+CloseConfirm::CloseConfirm(EditorContext &context, QWidget *frame) : BankNameOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     connect(btnClose, &QAbstractButton::clicked, this, &CloseConfirm::cancelClose);
     connect(btnCancel, &QAbstractButton::clicked, this, &CloseConfirm::cancelClose);
     connect(btnYes, &QAbstractButton::clicked, this, &CloseConfirm::decideCloseWithSave);
@@ -30,7 +30,7 @@ void CloseConfirm::decideCloseWithSave()
         return;
     QString error;
     if (m_saver.saveAsNewBank(name, &error) < 0) {
-        mainWindow()->critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
+        context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
         return;
     }
     closeEditor();
@@ -40,7 +40,7 @@ void CloseConfirm::overwrite()
 {
     QString error;
     if (!m_saver.overwriteBank(m_matchingBank, editBankName->text(), &error)) {
-        mainWindow()->critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
+        context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
         return;
     }
     closeEditor();
@@ -63,7 +63,7 @@ void CloseConfirm::closeEditor()
     m_saver.clearEditFlag();
     showWindowClose();
     close();
-    mainWindow()->close();
+    frame()->close();
 }
 
 void CloseConfirm::emulateYesPressing()

@@ -11,7 +11,7 @@ class CloseConfirm : public BankNameOverlap, public Ui_CloseConfirm
     Q_OBJECT
 
 public:
-    explicit CloseConfirm(EditorMainWindow *mainWindow);
+    explicit CloseConfirm(EditorContext &context, QWidget *frame);
 
 private slots:
     void decideCloseWithSave();

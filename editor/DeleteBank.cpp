@@ -1,13 +1,13 @@
 #include "editor/DeleteBank.h"
 
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-DeleteBank::DeleteBank(EditorMainWindow *mainWindow, const QString &bankName) : EditorOverlap(mainWindow)
+DeleteBank::DeleteBank(EditorContext &context, QWidget *frame, const QString &bankName) : EditorOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     txtMessage->setText(QStringLiteral("Delete ") + bankName + QStringLiteral(" ?"));
     connect(btnYes, &QAbstractButton::clicked, this, &DeleteBank::decideClose);
     addShortcut(QStringLiteral("Escape"), &DeleteBank::emulateClosePressing);

@@ -11,7 +11,7 @@ class DeleteBank : public EditorOverlap, public Ui_DeleteBank
     Q_OBJECT
 
 public:
-    DeleteBank(EditorMainWindow *mainWindow, const QString &bankName);
+    DeleteBank(EditorContext &context, QWidget *frame, const QString &bankName);
 
 signals:
     void confirmed();

@@ -7,9 +7,11 @@
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
 #include "editor/BankListEntry.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/BankFacts.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorPaths.h"
 #include "editor/FileChooser.h"
+#include "editor/KnobPreview.h"
 #include "editor/TemplateMimeData.h"
 #include "vsti/VSTiInfo.h"
 
@@ -31,7 +33,6 @@
 
 namespace {
 
-const char *const KnobNames[] = {"cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"};
 const QString KeyEnter = QStringLiteral("Enter");
 const QString KeyReturn = QStringLiteral("Return");
 const QString KeyEsc = QStringLiteral("Esc");
@@ -52,12 +53,12 @@ QString fileNameStem(QString name)
 
 } // namespace
 
-EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
-    : CFrame(parent), m_mainWindow(mainWindow), m_api(mainWindow->api())
+EditorLibrary::EditorLibrary(EditorContext &context, QWidget *parent)
+    : CFrame(parent), m_context(context), m_api(context.api())
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(parent ? parent->window() : this, this);
     listBank->setScrollBar(scrollBank);
     listTemplate->setScrollBar(scrollTemplate);
 
@@ -66,13 +67,13 @@ EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
     lblMask->setBackgroundPixmap(mask);
     lblCC->hide();
     lblQZ->hide();
-    for (int i = 0; i < TemplateCount; ++i)
+    for (int i = 0; i < BankFacts::TemplateCount; ++i)
         listTemplate->addItem({QString()});
 
     m_onlineNotifier = new CSimpleNotifier(QStringLiteral("isOnline"), this);
     m_editFlagNotifier = new CSimpleNotifier(QStringLiteral("editFlag"), this);
     m_currentTemplateNotifier = new CSimpleNotifier(QStringLiteral("currentTemplateNumber"), this);
-    for (int i = 0; i < TemplateCount; ++i) {
+    for (int i = 0; i < BankFacts::TemplateCount; ++i) {
         auto *notifier = new CSimpleNotifier(QStringLiteral("templateName"), this);
         notifier->setIndex(i, 1);
         m_templateNameNotifiers.append(notifier);
@@ -82,7 +83,7 @@ EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
     m_controlTypeNotifier = new CSimpleNotifier(QStringLiteral("controlType"), framePreview);
     connect(m_vstiNameNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
     connect(m_controlTypeNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
-    for (const char *knob : KnobNames) {
+    for (const char *knob : BankFacts::KnobNames) {
         const QString name = QLatin1String(knob);
         auto *remote = new CSimpleNotifier(name + QStringLiteral("/remoteNumber"), framePreview);
         auto *cc = new CSimpleNotifier(name + QStringLiteral("/ccNumber"), framePreview);
@@ -101,7 +102,7 @@ EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
     connect(listBank, &CListView::itemDoubleClick, this, [this](int index, int) { bankNameEdit(index); });
     connect(listTemplate, &CListView::itemDoubleClick, this, [this](int index, int) { editTemplate(index); });
     connect(btnOK, &QAbstractButton::clicked, this, &EditorLibrary::decide);
-    connect(btnCancel, &QAbstractButton::clicked, m_mainWindow, &EditorMainWindow::viewTemplate);
+    connect(btnCancel, &QAbstractButton::clicked, this, &EditorLibrary::templatePageRequested);
 
     const struct { QString keys; void (EditorLibrary::*slot)(); } shortcuts[] = {
         {KeyEnter, &EditorLibrary::emulateOKPressing},
@@ -165,7 +166,7 @@ void EditorLibrary::updateBankList()
     const int oldScroll = scrollBank->value();
     const int oldBank = m_rowToBank.value(oldRow, -1);
 
-    const int count = std::min(m_api->bankCount(), MaxBanks);
+    const int count = BankFacts::usableBankCount(*m_api);
     // The list's own signals would re-target the notifiers once per row.
     const QSignalBlocker blocker(listBank);
     listBank->clear();
@@ -184,7 +185,7 @@ void EditorLibrary::updateBankList()
     addRow(2, EditorConstants::qzBackupBankName, lock);
 
     QList<BankListEntry> entries;
-    for (int bank = FirstUserBank; bank < count; ++bank) {
+    for (int bank = BankFacts::FirstUserBank; bank < count; ++bank) {
         if (!bankIsAvailable(bank))
             continue;
         entries.append({bank, bankName(bank), BankListEntry::creationTimeOf(bankFileName(bank))});
@@ -195,8 +196,8 @@ void EditorLibrary::updateBankList()
     if (count > 3)
         addRow(3, EditorConstants::presetBankName, lock);
 
-    if (m_mainWindow->sourceBank() != 0)
-        markRowOf(m_mainWindow->sourceBank());
+    if (m_context.sourceBank() != 0)
+        markRowOf(m_context.sourceBank());
 
     int row = rowOfBank(oldBank);
     if (row < 0)
@@ -258,19 +259,16 @@ void EditorLibrary::updateBankNumber()
     lblQZ->setVisible(mayOpen && m_api->isOnline());
     btnOK->setVisible(mayOpen);
     lblMask->setVisible(!mayOpen);
-    for (QAction *action : std::as_const(m_actions)) {
-        const QString keys = action->shortcut().toString();
-        if (keys == KeyEnter || keys == KeyReturn)
-            action->setEnabled(mayOpen);
-    }
-    m_mainWindow->updatesMenuEnabled();
+    m_bankMayOpen = mayOpen;
+    applyKeyStates();
+    emit commandsChanged();
 }
 
 void EditorLibrary::updateTemplateList()
 {
     if (!m_templateListUpdates)
         return;
-    for (int i = 0; i < TemplateCount; ++i) {
+    for (int i = 0; i < BankFacts::TemplateCount; ++i) {
         listTemplate->setItem(i, {QString::asprintf("%02d  ", i + 1)
                                       + m_templateNameNotifiers.at(i)->stringValue()});
     }
@@ -288,8 +286,7 @@ void EditorLibrary::updateDAW()
 
 void EditorLibrary::updatePreview()
 {
-    const QString host = m_mainWindow->chosenHostName();
-    const bool noHost = host.isEmpty() || host == EditorConstants::dawNameOther;
+    const bool noHost = m_context.isOtherHost();
     const bool ccMode = noHost || m_controlTypeNotifier->value() == 1;
 
     txtVSTi->setVisible(!noHost);
@@ -299,23 +296,17 @@ void EditorLibrary::updatePreview()
     lblRemote->setVisible(!ccMode);
 
     QString instrument;
-    if (!ccMode && m_mainWindow->vstiInfo())
-        instrument = m_mainWindow->vstiInfo()->findVSTiName(m_vstiNameNotifier->stringValue());
+    if (!ccMode)
+        instrument = m_context.vstiInfo()->findVSTiName(m_vstiNameNotifier->stringValue());
     for (int knob = 0; knob < m_previewTexts.size(); ++knob) {
         CText *text = m_previewTexts.at(knob);
-        if (ccMode) {
-            text->setText(QString::asprintf("CC%03d\n", m_ccNumberNotifiers.at(knob)->value())
-                          + m_displayNameNotifiers.at(knob)->stringValue());
-            text->setToolTip(QString());
-            continue;
-        }
-        const QStringList path = m_mainWindow->vstiInfo()
-            ? m_mainWindow->vstiInfo()->parameterPath(instrument, m_remoteNumberNotifiers.at(knob)->value())
-            : QStringList();
-        const QString shown = path.isEmpty() ? QString() : elideText(text, path.last(), text->width());
-        const QString joined = path.join(QStringLiteral(" - "));
-        text->setText(shown);
-        text->setToolTip(joined == shown ? QString() : joined);
+        if (ccMode)
+            KnobPreview::showCC(text, text, m_ccNumberNotifiers.at(knob)->value(),
+                                m_displayNameNotifiers.at(knob)->stringValue());
+        else
+            KnobPreview::showRemote(text, text,
+                                    m_context.vstiInfo()->parameterPath(instrument,
+                                                                        m_remoteNumberNotifiers.at(knob)->value()));
     }
 }
 
@@ -328,7 +319,7 @@ void EditorLibrary::editTemplate(int index)
     if (index < 0)
         index = listTemplate->value();
     m_currentTemplateNotifier->setValue(index);
-    m_mainWindow->viewTemplate();
+    emit templatePageRequested();
 }
 
 void EditorLibrary::editTemplate()
@@ -355,16 +346,16 @@ void EditorLibrary::decide()
             setBankName(1, EditorConstants::editorBackupBankName);
             m_api->copyBank(chosen, 0);
         }
-        m_mainWindow->setSourceBank(chosen);
+        m_context.setSourceBank(chosen);
         markRowOf(chosen);
         listBank->setValue(0);
         listBank->adjustScroll();
         m_currentTemplateNotifier->setValue(listTemplate->value());
         m_editFlagNotifier->setValue(0);
         if (wasOnline)
-            m_mainWindow->showAutoSync(true);
+            emit synchronisationRequested();
     }
-    m_mainWindow->viewTemplate();
+    emit templatePageRequested();
 }
 
 void EditorLibrary::emulateOKPressing()
@@ -377,12 +368,50 @@ void EditorLibrary::emulateCancelPressing()
     btnCancel->animateClick();
 }
 
+namespace {
+
+PageKey pageKeyOf(const QAction *action)
+{
+    const QKeySequence keys = action->shortcut();
+    if (keys == QKeySequence(KeyReturn))
+        return ReturnKey;
+    if (keys == QKeySequence(KeyEnter))
+        return EnterKey;
+    if (keys == QKeySequence(KeyEsc))
+        return EscapeKey;
+    return NoPageKey;
+}
+
+} // namespace
+
 void EditorLibrary::setShortcutsEnabled(bool enable, bool keepEsc)
 {
     for (QAction *action : std::as_const(m_actions)) {
-        const QString keys = action->shortcut().toString();
-        if (keys == KeyEnter || keys == KeyReturn || (keys == KeyEsc && !keepEsc))
-            action->setEnabled(enable);
+        const PageKey key = pageKeyOf(action);
+        if (key == NoPageKey || (key == EscapeKey && keepEsc))
+            continue;
+        m_actionsOff.removeAll(action);
+        if (!enable)
+            m_actionsOff.append(action);
+    }
+    applyKeyStates();
+}
+
+void EditorLibrary::setKeysTakenByOverlay(PageKeys keys)
+{
+    m_keysTakenByOverlay = keys;
+    applyKeyStates();
+}
+
+void EditorLibrary::applyKeyStates()
+{
+    // Return and Enter open the selected bank: on only while one may be opened.
+    for (QAction *action : std::as_const(m_actions)) {
+        const PageKey key = pageKeyOf(action);
+        if (key == NoPageKey)
+            continue;
+        action->setEnabled(!m_actionsOff.contains(action) && !m_keysTakenByOverlay.testFlag(key)
+                           && (key == EscapeKey || m_bankMayOpen));
     }
 }
 
@@ -393,13 +422,13 @@ void EditorLibrary::bankNameEdit(int index)
     if (index != listBank->value())
         return;
     const int bank = selectedBank();
-    if (bank < FirstUserBank || bank == m_mainWindow->sourceBank())
+    if (bank < BankFacts::FirstUserBank || bank == m_context.sourceBank())
         return;
     closeRenameEditor();
     m_renamedBank = bank;
 
     auto *editor = new CLineEdit(listBank);
-    editor->setMaxLength(18);
+    editor->setMaxLength(BankFacts::NameLength);
     editor->setValidatorRegExp(EditorConstants::bankNameCharacters);
     editor->setEndTrim(true);
     editor->setGeometry(listBank->rowRect(index).adjusted(3, 3, -5, -2));
@@ -441,13 +470,10 @@ void EditorLibrary::acceptEditBankName()
     const QString text = m_renameEditor->text();
     const int bank = m_renamedBank;
     if (!text.isEmpty()) {
-        const int count = std::min(m_api->bankCount(), MaxBanks);
-        for (int other = FirstUserBank; other < count; ++other) {
-            if (other != bank && bankIsAvailable(other) && bankName(other) == text) {
-                closeRenameEditor();
-                m_mainWindow->showRenameCaution(text);
-                return;
-            }
+        if (BankFacts::findUserBank(*m_api, text, bank) >= 0) {
+            closeRenameEditor();
+            emit renameRefused(text);
+            return;
         }
         if (text != bankName(bank)) {
             setBankName(bank, text);
@@ -475,29 +501,29 @@ void EditorLibrary::abortEditBankName()
 
 bool EditorLibrary::canAddBank() const
 {
-    return m_api->bankCount() < MaxBanks;
+    return m_api->bankCount() < BankFacts::MaxBanks;
 }
 
 bool EditorLibrary::canDuplicateBank() const
 {
-    return m_selectionAvailable && m_api->bankCount() < MaxBanks;
+    return m_selectionAvailable && m_api->bankCount() < BankFacts::MaxBanks;
 }
 
 bool EditorLibrary::canDeleteBank() const
 {
     const int bank = selectedBank();
-    return isVisible() && bank >= FirstUserBank && bank != m_mainWindow->sourceBank();
+    return isVisible() && bank >= BankFacts::FirstUserBank && bank != m_context.sourceBank();
 }
 
 void EditorLibrary::showError(const QString &text)
 {
-    m_mainWindow->critical(text, EditorConstants::applicationTitle, QMessageBox::Ok, QMessageBox::NoButton);
+    m_context.critical(text, EditorConstants::applicationTitle, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void EditorLibrary::finishNewBank(int bank)
 {
     QString error;
-    if (m_api->saveBankFileUnique(bank, m_mainWindow->dataFolder().absolutePath(), EditorConstants::userBankFilePrefix,
+    if (m_api->saveBankFileUnique(bank, m_context.dataFolder().absolutePath(), EditorConstants::userBankFilePrefix,
                                   EditorConstants::bankFileExtension, &error)) {
         updateBankList();
         selectBank(bank);
@@ -512,7 +538,7 @@ void EditorLibrary::newBank()
     if (!canAddBank())
         return;
     const int bank = m_api->newBank();
-    setBankName(bank, m_mainWindow->uniqueBankName(bank));
+    setBankName(bank, BankFacts::uniqueBankName(*m_api, bank));
     finishNewBank(bank);
 }
 
@@ -520,7 +546,7 @@ void EditorLibrary::importBank()
 {
     if (!canAddBank())
         return;
-    const QString path = FileChooser::openFileName(this, QStringLiteral("Import"), m_mainWindow->workingFolder(),
+    const QString path = FileChooser::openFileName(this, QStringLiteral("Import"), m_context.workingFolder(),
                                                    EditorConstants::bankFileDialogFilter);
     if (path.isEmpty())
         return;
@@ -531,13 +557,13 @@ void EditorLibrary::importBank()
     if (m_api->loadBankFile(bank, path, &error)) {
         if (bankName(bank).isEmpty())
             setBankName(bank, defaultName);
-        setBankName(bank, m_mainWindow->uniqueBankName(bank));
+        setBankName(bank, BankFacts::uniqueBankName(*m_api, bank));
         finishNewBank(bank);
     } else {
         showError(error);
         m_api->setBankAvailable(0, bank);
     }
-    m_mainWindow->setWorkingFolder(path);
+    m_context.setWorkingFolder(path);
 }
 
 void EditorLibrary::exportBank()
@@ -546,7 +572,7 @@ void EditorLibrary::exportBank()
     if (!m_selectionAvailable || bank < 0)
         return;
     const QString name = bankName(bank);
-    QString proposal = m_mainWindow->workingFolder();
+    QString proposal = m_context.workingFolder();
     if (!name.isEmpty())
         proposal += QLatin1Char('/') + fileNameStem(name) + EditorConstants::bankFileExtension;
 
@@ -565,7 +591,7 @@ void EditorLibrary::exportBank()
             break;
         const QString question = QStringLiteral("A file called ") + path
             + QStringLiteral(" already exists.\r\nDo you want to overwrite it?");
-        if (m_mainWindow->question(question, QStringLiteral("Export"), QMessageBox::Yes | QMessageBox::No,
+        if (m_context.question(question, QStringLiteral("Export"), QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::No)
             == QMessageBox::Yes)
             break;
@@ -574,7 +600,7 @@ void EditorLibrary::exportBank()
     QString error;
     if (!m_api->saveBankFile(bank, path, &error))
         showError(error);
-    m_mainWindow->setWorkingFolder(path);
+    m_context.setWorkingFolder(path);
 }
 
 void EditorLibrary::duplicateBank()
@@ -584,14 +610,14 @@ void EditorLibrary::duplicateBank()
     const int source = selectedBank();
     const int bank = m_api->newBank();
     m_api->copyBank(source, bank);
-    setBankName(bank, m_mainWindow->uniqueBankName(bank));
+    setBankName(bank, BankFacts::uniqueBankName(*m_api, bank));
     finishNewBank(bank);
 }
 
 void EditorLibrary::deleteSelectedBank()
 {
     const int bank = selectedBank();
-    if (!isVisible() || bank < FirstUserBank || bank == m_mainWindow->sourceBank())
+    if (!isVisible() || bank < BankFacts::FirstUserBank || bank == m_context.sourceBank())
         return;
     m_api->setBankAvailable(0, bank);
     const QString path = bankFileName(bank);
@@ -604,7 +630,7 @@ void EditorLibrary::deleteSelectedBank()
 
 void EditorLibrary::saveUserBank(int bank)
 {
-    if (bank < FirstUserBank)
+    if (bank < BankFacts::FirstUserBank)
         return;
     QString error;
     if (!m_api->saveBankFile(bank, bankFileName(bank), &error))
@@ -616,7 +642,7 @@ void EditorLibrary::saveUserBank(int bank)
 bool EditorLibrary::mayChangeSelectedBank() const
 {
     const int bank = selectedBank();
-    return bank == 0 || (bank >= FirstUserBank && bank != m_mainWindow->sourceBank());
+    return bank == 0 || (bank >= BankFacts::FirstUserBank && bank != m_context.sourceBank());
 }
 
 bool EditorLibrary::mayDragFromSelectedBank() const
@@ -632,7 +658,7 @@ QMimeData *EditorLibrary::templateMimeData(int templ) const
 void EditorLibrary::pasteTemplateMimeData(const QMimeData *data, int templ)
 {
     const int bank = selectedBank();
-    if (bank < 0 || templ < 0 || templ >= TemplateCount)
+    if (bank < 0 || templ < 0 || templ >= BankFacts::TemplateCount)
         return;
     const QDomDocument document = TemplateMimeData::read(data);
     // Every item goes through the ordinary writes (range checks,
@@ -686,24 +712,15 @@ void EditorLibrary::pasteTemplate()
 
 // ---- Context menus ----
 
-void EditorLibrary::runWindowCommand(const char *slot, void (EditorLibrary::*fallback)())
-{
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (m_mainWindow->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(m_mainWindow, slot);
-    else if (fallback)
-        (this->*fallback)();
-}
-
 QMenu *EditorLibrary::createTemplateMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setFont(font());
     QAction *copy = menu->addAction(EditorConstants::actionCopy, this,
-                                    [this] { runWindowCommand("editCopy", &EditorLibrary::copyTemplate); });
+                                    &EditorLibrary::copyRequested);
     copy->setShortcut(EditorConstants::keyCopy);
     QAction *paste = menu->addAction(EditorConstants::actionPaste, this,
-                                     [this] { runWindowCommand("editPaste", &EditorLibrary::pasteTemplate); });
+                                     &EditorLibrary::pasteRequested);
     paste->setShortcut(EditorConstants::keyPaste);
     paste->setEnabled(canPaste());
     menu->addSeparator();
@@ -717,19 +734,15 @@ QMenu *EditorLibrary::createBankMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     menu->setFont(font());
     QAction *exportAction = menu->addAction(EditorConstants::actionExport, this,
-                                            [this] { runWindowCommand("fileExport", &EditorLibrary::exportBank); });
+                                            &EditorLibrary::exportRequested);
     exportAction->setShortcut(EditorConstants::keyExport);
-    QAction *duplicate = menu->addAction(EditorConstants::actionDuplicateBank, this, [this] {
-        runWindowCommand("fileDuplicateBank", &EditorLibrary::duplicateBank);
-    });
+    QAction *duplicate = menu->addAction(EditorConstants::actionDuplicateBank, this, &EditorLibrary::duplicateRequested);
     duplicate->setShortcut(EditorConstants::keyDuplicateBank);
     duplicate->setEnabled(canDuplicateBank());
-    // Deleting asks first, which only the main window can do.
-    const bool windowDeletes = m_mainWindow->metaObject()->indexOfMethod("fileDeleteBank()") >= 0;
-    QAction *remove = menu->addAction(EditorConstants::actionDeleteBank, this,
-                                      [this] { runWindowCommand("fileDeleteBank", nullptr); });
+    // Deleting asks first: the window's command opens the confirmation.
+    QAction *remove = menu->addAction(EditorConstants::actionDeleteBank, this, &EditorLibrary::deleteRequested);
     remove->setShortcut(EditorConstants::keyDeleteBank);
-    remove->setEnabled(windowDeletes && canDeleteBank());
+    remove->setEnabled(canDeleteBank());
     return menu;
 }
 
@@ -788,26 +801,12 @@ void EditorLibrary::startTemplateDrag(const QPoint &pressPoint)
     auto *drag = new QDrag(this);
     drag->setMimeData(templateMimeData(row));
 
-    QPixmap picture(listTemplate->width(), listTemplate->rowHeight());
-    picture.fill(listTemplate->backgroundFocusColor());
-    {
-        QPainter painter(&picture);
-        QFont font = listTemplate->font();
-        font.setStyleStrategy(QFont::NoAntialias);
-        painter.setFont(font);
-        painter.setPen(listTemplate->foregroundFocusColor());
-        const QRect inner = picture.rect().adjusted(listTemplate->itemMarginWidth(), listTemplate->itemMarginHeight(),
-                                                    -listTemplate->itemMarginWidth(),
-                                                    -listTemplate->itemMarginHeight());
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, listTemplate->itemText(row, 0));
-    }
-    QImage translucent = picture.toImage().convertToFormat(QImage::Format_ARGB32);
-    {
-        QPainter painter(&translucent);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.fillRect(translucent.rect(), QColor(0, 0, 0, 192));
-    }
-    drag->setPixmap(QPixmap::fromImage(translucent));
+    QImage background(listTemplate->width(), listTemplate->rowHeight(), QImage::Format_ARGB32_Premultiplied);
+    background.fill(listTemplate->backgroundFocusColor());
+    const QRect inner = background.rect().adjusted(listTemplate->itemMarginWidth(), listTemplate->itemMarginHeight(),
+                                                   -listTemplate->itemMarginWidth(), -listTemplate->itemMarginHeight());
+    drag->setPixmap(DragStart::picture(background, listTemplate->font(), listTemplate->foregroundFocusColor(), inner,
+                                       Qt::AlignLeft | Qt::AlignVCenter, listTemplate->itemText(row, 0)));
     drag->setHotSpot(pressPoint - listTemplate->rowRect(row).topLeft());
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
@@ -879,7 +878,7 @@ bool EditorLibrary::handleTemplateListEvent(QEvent *event)
             return false;
         const int bank = selectedBank();
         const bool copy = !local || (drop->modifiers() & Qt::ControlModifier) || dragged < 0
-            || dragged >= TemplateCount;
+            || dragged >= BankFacts::TemplateCount;
         if (copy) {
             pasteTemplateMimeData(drop->mimeData(), target);
             saveUserBank(bank);

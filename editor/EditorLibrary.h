@@ -3,6 +3,7 @@
 #include "controls/CFrame.h"
 #include "controls/CLineEdit.h"
 #include "editor/DragStart.h"
+#include "editor/OverlayHost.h"
 #include "ui_EditorLibrary.h"
 
 #include <QList>
@@ -10,7 +11,7 @@
 #include <QPointer>
 
 class CSimpleNotifier;
-class EditorMainWindow;
+class EditorContext;
 class QAction;
 class QDropEvent;
 class QMenu;
@@ -28,12 +29,9 @@ class EditorLibrary : public CFrame, public Ui_EditorLibrary
     Q_OBJECT
 
 public:
-    static constexpr int MaxBanks = 128;
-    static constexpr int FirstUserBank = 4;
-    static constexpr int TemplateCount = 30;
     static constexpr int ScrollIntervalMs = 100;
 
-    explicit EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent = nullptr);
+    explicit EditorLibrary(EditorContext &context, QWidget *parent = nullptr);
     ~EditorLibrary() override;
 
     // After the banks were loaded at start-up.
@@ -52,6 +50,9 @@ public:
     bool canPaste() const;
     // The Enter and Return actions follow enable; Esc too unless keepEsc.
     void setShortcutsEnabled(bool enable, bool keepEsc);
+    // The keys an open overlay takes: the page's actions for them stay off
+    // until the overlay goes.
+    void setKeysTakenByOverlay(PageKeys keys);
 
     // Bank commands of the File menu.
     void newBank();
@@ -77,6 +78,22 @@ public:
     // The offscreen platform runs no drag of its own: tests declare the drag
     // events they send as coming from a drag this page started.
     void setDropsAreOwnForTest(bool own) { m_dropsAreOwnForTest = own; }
+
+signals:
+    // What the File and Edit commands can do here changed: the menus follow.
+    void commandsChanged();
+    void templatePageRequested();
+    // A bank was opened while the keyboard was online: it is to be sent.
+    void synchronisationRequested();
+    // A rename to a name another user bank has.
+    void renameRefused(const QString &bankName);
+    // The context menus' entries, run as the menu commands (which check
+    // their rule and may ask first).
+    void copyRequested();
+    void pasteRequested();
+    void exportRequested();
+    void duplicateRequested();
+    void deleteRequested();
 
 public slots:
     void updateDAW();
@@ -121,15 +138,13 @@ private:
     void flashTemplateRow(int row);
     void startScrollTimer(int direction);
     void stopScrollTimer();
-    // Runs a command of the main window by name where it has one (it checks
-    // the command's rule and may ask first), else the page's own operation.
-    void runWindowCommand(const char *slot, void (EditorLibrary::*fallback)());
+    void applyKeyStates();
     bool handleContextMenu(QWidget *list, QEvent *event);
     bool handleTemplateListEvent(QEvent *event);
     void startTemplateDrag(const QPoint &pressPoint);
     bool isOwnDrag(const QDropEvent *event) const;
 
-    EditorMainWindow *m_mainWindow;
+    EditorContext &m_context;
     memAPI *m_api;
     QList<int> m_rowToBank;
     int m_renamedBank = -1;
@@ -142,8 +157,6 @@ private:
 
     CSimpleNotifier *m_onlineNotifier = nullptr;
     CSimpleNotifier *m_editFlagNotifier = nullptr;
-    CSimpleNotifier *m_bankNameProbe = nullptr;
-    CSimpleNotifier *m_fileNameProbe = nullptr;
     CSimpleNotifier *m_currentTemplateNotifier = nullptr;
     QList<CSimpleNotifier *> m_templateNameNotifiers;
     CSimpleNotifier *m_vstiNameNotifier = nullptr;
@@ -153,6 +166,11 @@ private:
     QList<CSimpleNotifier *> m_displayNameNotifiers;
     QList<CText *> m_previewTexts;
     QList<QAction *> m_actions;
+    // The page's own actions it has switched off (while renaming in place),
+    // and the keys an open overlay has taken.
+    QList<QAction *> m_actionsOff;
+    PageKeys m_keysTakenByOverlay;
+    bool m_bankMayOpen = false;
 
     QPointer<CLineEdit> m_renameEditor;
 };

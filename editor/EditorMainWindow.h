@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CFrame.h"
+#include "editor/EditorContext.h"
 #include "editor/KeyboardPorts.h"
 #include "ui_EditorMainWindow.h"
 
@@ -25,6 +26,7 @@ class CSimpleNotifier;
 class ControllerFactory;
 class EditorLibrary;
 class EditorOverlap;
+class OverlayHost;
 class EditorTemplate;
 class PortNotFound;
 class PortOpenError;
@@ -38,15 +40,16 @@ class VSTiInfo;
 class memAPI;
 
 // The editor's one top-level window: a frameless skinned frame with its own
-// title-bar buttons, the online lamp, the menu bar and the page stack. It
-// owns the binding factory and the VSTi database, loads the banks, keeps the
-// settings, finds and opens the keyboard's ports, and runs the overlays.
+// title-bar buttons, the online lamp, the menu bar with its command table and
+// the page stack. It owns the EditorContext (the shared state the pages and
+// overlays work on), loads the banks, and opens the overlays; the members
+// that only hand over to the context stay for the callers that know the
+// window.
 //
-// Overlays: every overlay tells the window when it appears and goes
-// (overlapOpened / overlapClosed). While any is open the menu bar is off, a
-// command overlay is not opened at all, and what the program itself asks for
-// (scan, synchronisation, port notices) waits as a pending request that runs,
-// in that order, once the last overlay has gone.
+// Overlays open through the OverlayHost, whose table says per kind what
+// happens while another is open (a command overlay is not opened; what the
+// program asks for waits in turn), which page keys it takes over and how it
+// meets the window's closing. While any is open the menu bar is off.
 class EditorMainWindow : public CFrame, public Ui_EditorMainWindow
 {
     Q_OBJECT
@@ -55,39 +58,36 @@ public:
     // Pages of viewMainStack, in the order they are added.
     enum Page { TemplatePage = 0, LibraryPage = 1 };
 
-    // Shows a message box and returns the button pressed. Tests put a
-    // recorder in place of the toolkit's modal boxes; empty restores them.
-    using MessageBoxHandler = std::function<QMessageBox::StandardButton(
-        QMessageBox::Icon icon, const QString &text, const QString &title, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton)>;
+    // Tests put a recorder in place of the toolkit's modal boxes (see EditorContext).
+    using MessageBoxHandler = EditorContext::MessageBoxHandler;
     static void setMessageBoxHandler(MessageBoxHandler handler);
 
     explicit EditorMainWindow(memAPI *api);
     ~EditorMainWindow() override;
 
-    memAPI *api() const { return m_api; }
-    ControllerFactory *controllerFactory() const { return m_controllerFactory.get(); }
+    // The shared state the pages and overlays work on.
+    EditorContext &context() const { return *m_context; }
+    memAPI *api() const { return m_context->api(); }
+    ControllerFactory *controllerFactory() const { return m_context->controllerFactory(); }
     QMenuBar *menuBar() const { return m_menuBar; }
-    QSettings &settings() { return m_settings; }
-    const QDir &dataFolder() const { return m_dataFolder; }
-    const QDir &programFolder() const { return m_programFolder; }
-    VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
-    QStringList hostList() const { return m_hostList; }
-    QString chosenHostName() const { return m_chosenHostName; }
+    QSettings &settings() { return m_context->settings(); }
+    const QDir &dataFolder() const { return m_context->dataFolder(); }
+    const QDir &programFolder() const { return m_context->programFolder(); }
+    VSTiInfo *vstiInfo() const { return m_context->vstiInfo(); }
+    QStringList hostList() const { return m_context->hostList(); }
+    // The chosen host: a copy of the stored "DAWName" once checked.
+    QString dawName() const { return m_context->dawName(); }
     int currentPage() const { return m_currentPage; }
     // The user bank that bank 0 stands for; 0 when none.
-    int sourceBank() const { return m_sourceBank; }
-    void setSourceBank(int bank) { m_sourceBank = bank; }
+    int sourceBank() const { return m_context->sourceBank(); }
+    void setSourceBank(int bank) { m_context->setSourceBank(bank); }
     bool isStayingOnTop() const { return m_staysOnTop; }
     EditorTemplate *templatePage() const { return m_templatePage; }
     EditorLibrary *libraryPage() const { return m_libraryPage; }
 
-    // The folder the file dialogs open in, and the folder of a chosen file
-    // remembered for the next dialog.
-    QString workingFolder() const;
-    void setWorkingFolder(const QString &filePath);
-    // The bank's name made unique among the available user banks by a
-    // suffix "_2", "_3", ...; never longer than a bank name may be.
+    QString workingFolder() const { return m_context->workingFolder(); }
+    void setWorkingFolder(const QString &filePath) { m_context->setWorkingFolder(filePath); }
+    // The bank's name made unique among the available user banks.
     QString uniqueBankName(int bank) const;
 
     // Message boxes without parent; a window that stays on top steps back
@@ -106,21 +106,19 @@ public:
     // nothing when it stays on top already.
     void bringToFront();
 
-    // Keyboard ports. The port-name list is "Not Assigned" followed by one
-    // device name per keyboard found; index 0 means no port.
-    void buildPortLists();
-    void selectPort(int index);
-    QStringList portNameList() const { return m_portNames; }
-    QList<KeyboardPortRecord> portRecords() const { return m_portRecords; }
-    int currentPortIndex() const { return m_currentPort; }
-    bool portsOpen() const { return m_portsOpen; }
-    QString failedPortName() const { return m_failedPortName; }
+    // Keyboard ports (held by the context).
+    void buildPortLists() { m_context->buildPortLists(); }
+    void selectPort(int index) { m_context->selectPort(index); }
+    QStringList portNameList() const { return m_context->portNameList(); }
+    QList<KeyboardPortRecord> portRecords() const { return m_context->portRecords(); }
+    int currentPortIndex() const { return m_context->currentPortIndex(); }
+    bool portsOpen() const { return m_context->portsOpen(); }
+    QString failedPortName() const { return m_context->failedPortName(); }
 
-    // Overlays.
-    int overlayCount() const { return m_overlayCount; }
-    void overlapOpened();
-    // closing: the overlay that goes, from its destructor.
-    void overlapClosed(EditorOverlap *closing = nullptr);
+    // Overlays: the table of kinds and what is open lives in the host; the
+    // members below open one kind each, by its rule.
+    OverlayHost &overlays() const { return *m_overlays; }
+    int overlayCount() const;
     // The synchronisation overlay; a send request asks for the editor's bank
     // to go to the keyboard once its dump has been received.
     void showAutoSync(bool sendRequest);
@@ -131,7 +129,7 @@ public:
     PortNotFound *portNotFound() const;
     // The VSTi scan request; it waits while an overlay is open.
     void showAnalyzeVSTi();
-    bool isScanPending() const { return m_pendingScan; }
+    bool isScanPending() const;
     AnalyzeVSTi *analyzeVSTi() const;
     SaveAs *saveAs() const;
     CloseConfirm *closeConfirm() const;
@@ -162,12 +160,11 @@ public slots:
     void helpAbout();
     void editCopy();
     void editPaste();
-    void editInitializeTemplate();
+    void editInitialize();
     // The library page deletes its selected bank (Delete Bank's yes).
     void deleteBank();
     void updatesMenuEnabled();
     void staysOnTop(bool on);
-    void modalDialogClosed();
     void viewTemplate();
     void viewLibrary();
 
@@ -183,84 +180,39 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString &text, const QString &title,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton);
+    QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString &text, const QString &title,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton);
     void setStaysOnTopHint(bool on);
     void buildMenuBar();
     void buildMenus();
     bool onLibraryPage() const;
-    QAction *addCommand(QMenu *menu, const QString &text, const QKeySequence &keys, void (EditorMainWindow::*slot)());
     // Opens the close confirmation over the window.
     void showCloseConfirm();
     void loadBanks();
     void restoreWindowPosition();
-    void chooseHost();
-    void openStoredPort();
-    // Opens the record's three ports; on failure remembers the name and asks
-    // for the port-open notice.
-    void openPorts(int index);
-    void runPendingRequests();
+    void hostChosen();
+    void overlaysOpenChanged(bool anyOpen);
 
-    memAPI *m_api;
-    std::unique_ptr<ControllerFactory> m_controllerFactory;
+    std::unique_ptr<EditorContext> m_context;
     QMenuBar *m_menuBar = nullptr;
-    int m_overlayCount = 0;
     bool m_staysOnTop = false;
     int m_currentPage = TemplatePage;
-    int m_sourceBank = 0;
-    QSettings m_settings;
-    QDir m_dataFolder;
-    QDir m_programFolder;
-    QDir m_presetFolder;
 
-    QList<KeyboardPortRecord> m_portRecords;
-    QStringList m_portNames;
-    int m_currentPort = 0;
-    int m_openWatchInput = 0;
-    int m_openDataInput = 0;
-    int m_openOutput = 0;
-    QStringList m_hostList;
-    QString m_chosenHostName;
-    QString m_failedPortName;
-    std::unique_ptr<VSTiInfo> m_vstiInfo;
+    OverlayHost *m_overlays = nullptr;
+    // What the next synchronisation overlay is asked to do: send the
+    // editor's bank after receiving, and start at once (port activity).
+    bool m_syncSendRequest = false;
+    bool m_syncStartRequested = false;
 
-    // Requests and states of the overlay mechanism.
-    bool m_pendingScan = false;
-    bool m_pendingAutoSync = false;
-    bool m_pendingSendRequest = false;
-    bool m_autoSyncStartRequested = false;
-    bool m_pendingPortOpenError = false;
-    bool m_pendingPortNotFound = false;
-    bool m_portsOpen = false;
-    // Set while the window is being destroyed: overlays that go with it run nothing.
-    bool m_closingDown = false;
-
-    // Held by their base type: an overlay that is being destroyed is only an
-    // EditorOverlap by the time it reports, and is compared as such.
-    QPointer<EditorOverlap> m_autoSync;
-    QPointer<EditorOverlap> m_portOpenError;
-    QPointer<EditorOverlap> m_portNotFound;
-    QPointer<EditorOverlap> m_renameCaution;
-    QPointer<EditorOverlap> m_analyzeVSTi;
-    QPointer<EditorOverlap> m_saveAs;
-    QPointer<EditorOverlap> m_closeConfirm;
-    QPointer<EditorOverlap> m_deleteBank;
-    QPointer<EditorOverlap> m_setup;
-    QPointer<EditorOverlap> m_about;
-
-    // Menu entries whose state follows the page and its state.
-    QAction *m_actionSaveBank = nullptr;
-    QAction *m_actionSaveBankAs = nullptr;
-    QAction *m_actionNewBank = nullptr;
-    QAction *m_actionImport = nullptr;
-    QAction *m_actionExport = nullptr;
-    QAction *m_actionDuplicateBank = nullptr;
-    QAction *m_actionDeleteBank = nullptr;
+    // The menu entries whose state follows a rule (the submenu: no action).
+    struct Command
+    {
+        QAction *action;
+        std::function<bool()> rule;
+    };
+    QList<Command> m_commands;
     QMenu *m_menuVSTiDatabase = nullptr;
-    QAction *m_actionCopy = nullptr;
-    QAction *m_actionPaste = nullptr;
-    QAction *m_actionInitializeTemplate = nullptr;
 
     EditorTemplate *m_templatePage = nullptr;
     EditorLibrary *m_libraryPage = nullptr;

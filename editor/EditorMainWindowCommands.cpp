@@ -12,114 +12,115 @@
 #include "editor/DeleteBank.h"
 #include "editor/EditorLibrary.h"
 #include "editor/EditorTemplate.h"
+#include "editor/OverlayHost.h"
 #include "editor/SaveAs.h"
 #include "editor/Setup.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QDesktopServices>
+#include <QHash>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace {
-
-const QString DAWNameKey = QStringLiteral("DAWName");
-
-bool isScannableHost(const QString &name)
-{
-    return !name.isEmpty() && name != EditorConstants::dawNameOther;
-}
-
-} // namespace
-
 // ---- Menus ----
-
-QAction *EditorMainWindow::addCommand(QMenu *menu, const QString &text, const QKeySequence &keys,
-                                      void (EditorMainWindow::*slot)())
-{
-    QAction *action = menu->addAction(text);
-    action->setShortcut(keys);
-    if (slot)
-        connect(action, &QAction::triggered, this, slot);
-    return action;
-}
 
 void EditorMainWindow::buildMenus()
 {
     using namespace EditorConstants;
-    QMenu *file = m_menuBar->addMenu(menuFile);
-    file->setFont(font());
-    m_actionSaveBank = addCommand(file, actionSaveBank, keySaveBank, &EditorMainWindow::fileSaveBank);
-    m_actionSaveBankAs = addCommand(file, actionSaveBankAs, keySaveBankAs, &EditorMainWindow::fileSaveBankAs);
-    file->addSeparator();
-    m_actionNewBank = addCommand(file, actionNewBank, keyNewBank, &EditorMainWindow::fileNewBank);
-    m_actionImport = addCommand(file, actionImport, keyImport, &EditorMainWindow::fileImport);
-    m_actionExport = addCommand(file, actionExport, keyExport, &EditorMainWindow::fileExport);
-    m_actionDuplicateBank = addCommand(file, actionDuplicateBank, keyDuplicateBank, &EditorMainWindow::fileDuplicateBank);
-    m_actionDeleteBank = addCommand(file, actionDeleteBank, keyDeleteBank, &EditorMainWindow::fileDeleteBank);
-    file->addSeparator();
-    addCommand(file, actionSetup, keySetup, &EditorMainWindow::fileSetup);
-    // The submenu is switched as a widget: its entry then stays off while
-    // the menu bar goes off and on again around an overlay.
-    m_menuVSTiDatabase = file->addMenu(menuVSTiDatabase);
-    m_menuVSTiDatabase->setFont(font());
-    addCommand(m_menuVSTiDatabase, actionFullScan, keyFullScan, &EditorMainWindow::fileVSTiDatabaseFullScan);
-    addCommand(m_menuVSTiDatabase, actionUpdate, keyUpdate, &EditorMainWindow::fileVSTiDatabaseUpdate);
+    using Window = EditorMainWindow;
+    const auto templatePage = [this] { return m_currentPage == TemplatePage; };
+    const auto libraryPage = [this] { return onLibraryPage(); };
+    // The command table: each entry, its slot, and the rule that enables it
+    // (none: always enabled). updatesMenuEnabled applies the rules.
+    const struct
+    {
+        const QString &menu;
+        const QString &text;
+        QKeySequence keys;
+        void (Window::*slot)();
+        std::function<bool()> rule;
+        bool separatorAfter;
+    } table[] = {
+        {menuFile, actionSaveBank, keySaveBank, &Window::fileSaveBank,
+         [=] { return templatePage() && m_templatePage->canSaveBank(); }, false},
+        {menuFile, actionSaveBankAs, keySaveBankAs, &Window::fileSaveBankAs,
+         [=] { return templatePage() && m_templatePage->canSaveBankAs(); }, true},
+        {menuFile, actionNewBank, keyNewBank, &Window::fileNewBank,
+         [=] { return libraryPage() && m_libraryPage->canAddBank(); }, false},
+        {menuFile, actionImport, keyImport, &Window::fileImport,
+         [=] { return libraryPage() && m_libraryPage->canAddBank(); }, false},
+        {menuFile, actionExport, keyExport, &Window::fileExport,
+         [=] { return libraryPage() && m_libraryPage->hasSelection(); }, false},
+        {menuFile, actionDuplicateBank, keyDuplicateBank, &Window::fileDuplicateBank,
+         [=] { return libraryPage() && m_libraryPage->canDuplicateBank(); }, false},
+        {menuFile, actionDeleteBank, keyDeleteBank, &Window::fileDeleteBank,
+         [=] { return libraryPage() && m_libraryPage->canDeleteBank(); }, true},
+        {menuFile, actionSetup, keySetup, &Window::fileSetup, nullptr, false},
+        {menuVSTiDatabase, actionFullScan, keyFullScan, &Window::fileVSTiDatabaseFullScan, nullptr, false},
+        {menuVSTiDatabase, actionUpdate, keyUpdate, &Window::fileVSTiDatabaseUpdate, nullptr, false},
+        {menuEdit, actionCopy, keyCopy, &Window::editCopy,
+         [=] { return (libraryPage() && m_libraryPage->hasSelection()) || (templatePage() && m_templatePage->canCopy()); },
+         false},
+        {menuEdit, actionPaste, keyPaste, &Window::editPaste,
+         [=] { return (libraryPage() && m_libraryPage->canPaste()) || (templatePage() && m_templatePage->canPaste()); },
+         true},
+        {menuEdit, actionInitializeTemplate, keyInitializeTemplate, &Window::editInitialize,
+         [=] { return templatePage() && m_templatePage->canInitializeTemplate(); }, false},
+        {menuHelp, actionManual, keyManual, &Window::helpManual, nullptr, false},
+        {menuHelp, actionAbout, keyAbout, &Window::helpAbout, nullptr, false},
+    };
 
-    QMenu *edit = m_menuBar->addMenu(menuEdit);
-    edit->setFont(font());
-    m_actionCopy = addCommand(edit, actionCopy, keyCopy, &EditorMainWindow::editCopy);
-    m_actionPaste = addCommand(edit, actionPaste, keyPaste, &EditorMainWindow::editPaste);
-    edit->addSeparator();
-    m_actionInitializeTemplate = addCommand(edit, actionInitializeTemplate, keyInitializeTemplate, &EditorMainWindow::editInitializeTemplate);
-
-    QMenu *help = m_menuBar->addMenu(menuHelp);
-    help->setFont(font());
-    addCommand(help, actionManual, keyManual, &EditorMainWindow::helpManual);
-    addCommand(help, actionAbout, keyAbout, &EditorMainWindow::helpAbout);
+    QHash<QString, QMenu *> menus;
+    for (const auto &row : table) {
+        QMenu *&menu = menus[row.menu];
+        if (!menu) {
+            // The submenu is switched as a widget: its entry then stays off
+            // while the menu bar goes off and on again around an overlay.
+            menu = row.menu == menuVSTiDatabase ? menus.value(menuFile)->addMenu(row.menu) : m_menuBar->addMenu(row.menu);
+            menu->setFont(font());
+            if (row.menu == menuVSTiDatabase) {
+                m_menuVSTiDatabase = menu;
+                m_commands.append({nullptr, [this] { return m_context->hasInstrumentHost(); }});
+            }
+        }
+        QAction *action = menu->addAction(row.text);
+        action->setShortcut(row.keys);
+        connect(action, &QAction::triggered, this, row.slot);
+        if (row.rule)
+            m_commands.append({action, row.rule});
+        if (row.separatorAfter)
+            menu->addSeparator();
+    }
 }
 
 void EditorMainWindow::updatesMenuEnabled()
 {
-    if (!m_actionSaveBankAs)
+    // Pages and the context signal every change; the menus are never set by hand.
+    if (!m_templatePage || !m_libraryPage)
         return;
-    const bool templatePage = m_currentPage == TemplatePage;
-    const bool libraryPage = m_currentPage == LibraryPage && m_libraryPage;
-    m_actionSaveBankAs->setEnabled(templatePage && m_api->bankCount() < EditorLibrary::MaxBanks);
-    m_menuVSTiDatabase->setEnabled(isScannableHost(m_chosenHostName));
-    m_actionNewBank->setEnabled(libraryPage && m_libraryPage->canAddBank());
-    m_actionImport->setEnabled(libraryPage && m_libraryPage->canAddBank());
-    m_actionExport->setEnabled(libraryPage && m_libraryPage->hasSelection());
-    m_actionDuplicateBank->setEnabled(libraryPage && m_libraryPage->canDuplicateBank());
-    m_actionDeleteBank->setEnabled(libraryPage && m_libraryPage->canDeleteBank());
-    m_actionCopy->setEnabled((libraryPage && m_libraryPage->hasSelection())
-                             || (templatePage && m_templatePage->canCopy()));
-    m_actionPaste->setEnabled((libraryPage && m_libraryPage->canPaste())
-                              || (templatePage && m_templatePage->canPaste()));
-    m_actionSaveBank->setEnabled(templatePage && m_templatePage->canSaveBank());
-    m_actionInitializeTemplate->setEnabled(templatePage && m_templatePage->canInitializeTemplate());
+    for (const Command &command : std::as_const(m_commands)) {
+        if (command.action)
+            command.action->setEnabled(command.rule());
+        else
+            m_menuVSTiDatabase->setEnabled(command.rule());
+    }
+}
+
+bool EditorMainWindow::onLibraryPage() const
+{
+    return m_currentPage == LibraryPage && m_libraryPage;
 }
 
 // ---- Commands ----
 
 void EditorMainWindow::fileSaveBankAs()
 {
-    if (m_currentPage != TemplatePage || m_api->bankCount() >= EditorLibrary::MaxBanks || m_overlayCount > 0)
+    if (m_currentPage != TemplatePage || !m_templatePage->canSaveBankAs())
         return;
-    if (!m_saveAs)
-        m_saveAs = new SaveAs(this);
-    m_saveAs->setPalette(palette());
-    m_saveAs->setAttribute(Qt::WA_DeleteOnClose);
-    m_saveAs->move(EditorOverlap::Place);
-    m_saveAs->raise();
-    m_saveAs->show();
-}
-
-bool EditorMainWindow::onLibraryPage() const
-{
-    return m_currentPage == LibraryPage && m_libraryPage;
+    m_overlays->open(OverlayKind::SaveAs, [this] { return new SaveAs(*m_context, this); });
 }
 
 void EditorMainWindow::fileNewBank()
@@ -148,21 +149,15 @@ void EditorMainWindow::fileDuplicateBank()
 
 void EditorMainWindow::fileDeleteBank()
 {
-    if (!onLibraryPage() || !m_libraryPage->canDeleteBank() || m_overlayCount > 0)
+    if (!onLibraryPage() || !m_libraryPage->canDeleteBank() || overlayCount() > 0)
         return;
     m_bankNameNotifier->setIndex(m_libraryPage->selectedBank(), 0);
     const QString name = m_bankNameNotifier->stringValue();
-    if (!m_deleteBank) {
-        auto *overlay = new DeleteBank(this, name);
+    m_overlays->open(OverlayKind::DeleteBank, [this, name] {
+        auto *overlay = new DeleteBank(*m_context, this, name);
         connect(overlay, &DeleteBank::confirmed, this, &EditorMainWindow::deleteBank);
-        connect(overlay, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
-        m_deleteBank = overlay;
-    }
-    m_libraryPage->setShortcutsEnabled(false, false);
-    m_deleteBank->setAttribute(Qt::WA_DeleteOnClose);
-    m_deleteBank->move(EditorOverlap::Place);
-    m_deleteBank->raise();
-    m_deleteBank->show();
+        return overlay;
+    });
 }
 
 void EditorMainWindow::deleteBank()
@@ -193,7 +188,7 @@ void EditorMainWindow::editPaste()
         m_templatePage->pasteKnob();
 }
 
-void EditorMainWindow::editInitializeTemplate()
+void EditorMainWindow::editInitialize()
 {
     if (m_currentPage == TemplatePage)
         m_templatePage->initializeTemplate();
@@ -201,34 +196,28 @@ void EditorMainWindow::editInitializeTemplate()
 
 void EditorMainWindow::fileSetup()
 {
-    if (m_overlayCount > 0)
-        return;
-    if (!m_setup) {
-        m_setup = new Setup(this);
-        connect(m_setup, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
-    }
-    m_libraryPage->setShortcutsEnabled(false, false);
-    m_setup->setAttribute(Qt::WA_DeleteOnClose);
-    m_setup->move(EditorOverlap::Place);
-    m_setup->raise();
-    m_setup->show();
+    m_overlays->open(OverlayKind::Setup, [this] {
+        auto *setup = new Setup(*m_context, this);
+        connect(setup, &Setup::hostChosen, this, &EditorMainWindow::applySetup);
+        return setup;
+    });
 }
 
 void EditorMainWindow::fileVSTiDatabaseFullScan()
 {
-    m_vstiInfo->resetForFullScan();
+    vstiInfo()->resetForFullScan();
     showAnalyzeVSTi();
 }
 
 void EditorMainWindow::fileVSTiDatabaseUpdate()
 {
-    m_vstiInfo->resetForUpdate();
+    vstiInfo()->resetForUpdate();
     showAnalyzeVSTi();
 }
 
 void EditorMainWindow::helpManual()
 {
-    const QString path = m_programFolder.filePath(EditorConstants::manualFileName);
+    const QString path = programFolder().filePath(EditorConstants::manualFileName);
     if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return;
     const QString text = path.isEmpty()
@@ -239,71 +228,51 @@ void EditorMainWindow::helpManual()
 
 void EditorMainWindow::helpAbout()
 {
-    if (m_overlayCount > 0)
-        return;
-    if (!m_about) {
-        m_about = new About(this);
-        connect(m_about, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
-    }
-    m_libraryPage->setShortcutsEnabled(false, false);
-    m_about->setAttribute(Qt::WA_DeleteOnClose);
-    m_about->move(EditorOverlap::Place);
-    m_about->raise();
-    m_about->show();
+    m_overlays->open(OverlayKind::About, [this] { return new About(*m_context, this); });
 }
 
 void EditorMainWindow::showCloseConfirm()
 {
-    if (!m_closeConfirm) {
-        m_closeConfirm = new CloseConfirm(this);
-        connect(m_closeConfirm, &QObject::destroyed, this, &EditorMainWindow::modalDialogClosed);
-    }
-    m_libraryPage->setShortcutsEnabled(false, false);
-    m_closeConfirm->setPalette(palette());
-    m_closeConfirm->setAttribute(Qt::WA_DeleteOnClose);
-    m_closeConfirm->move(EditorOverlap::Place);
-    m_closeConfirm->raise();
-    m_closeConfirm->show();
+    m_overlays->open(OverlayKind::CloseConfirm, [this] { return new CloseConfirm(*m_context, this); });
     repaint();
 }
 
 SaveAs *EditorMainWindow::saveAs() const
 {
-    return static_cast<SaveAs *>(m_saveAs.data());
+    return m_overlays->find<SaveAs>(OverlayKind::SaveAs);
 }
 
 CloseConfirm *EditorMainWindow::closeConfirm() const
 {
-    return static_cast<CloseConfirm *>(m_closeConfirm.data());
+    return m_overlays->find<CloseConfirm>(OverlayKind::CloseConfirm);
 }
 
 DeleteBank *EditorMainWindow::deleteBankConfirmation() const
 {
-    return static_cast<DeleteBank *>(m_deleteBank.data());
+    return m_overlays->find<DeleteBank>(OverlayKind::DeleteBank);
 }
 
 Setup *EditorMainWindow::setup() const
 {
-    return static_cast<Setup *>(m_setup.data());
+    return m_overlays->find<Setup>(OverlayKind::Setup);
 }
 
 About *EditorMainWindow::about() const
 {
-    return static_cast<About *>(m_about.data());
+    return m_overlays->find<About>(OverlayKind::About);
 }
 
 // ---- Services ----
 
 void EditorMainWindow::applySetup(const QString &dawName)
 {
-    const QString previous = m_chosenHostName;
-    m_chosenHostName = m_hostList.contains(dawName) ? dawName : QString();
-    m_settings.setValue(DAWNameKey, m_chosenHostName);
-    m_menuVSTiDatabase->setEnabled(isScannableHost(m_chosenHostName));
+    const QString previous = m_context->dawName();
+    m_context->setDawName(dawName);
+    const QString chosen = m_context->dawName();
     m_templatePage->updateDAW();
     // "Other" (or no host) has no instruments to scan.
-    if (m_chosenHostName == EditorConstants::dawNameOther)
+    if (!EditorContext::isInstrumentHost(chosen))
         m_libraryPage->updateDAW();
-    else if (isScannableHost(m_chosenHostName) && m_chosenHostName != previous)
+    else if (chosen != previous)
         showAnalyzeVSTi();
 }

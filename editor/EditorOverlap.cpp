@@ -1,27 +1,21 @@
 #include "editor/EditorOverlap.h"
 
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
+#include "editor/OverlayHost.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 
-const QPoint EditorOverlap::Place(14, 31);
-
-EditorOverlap::EditorOverlap(EditorMainWindow *mainWindow)
-    : CFrame(mainWindow), m_mainWindow(mainWindow), m_api(mainWindow->api())
+EditorOverlap::EditorOverlap(EditorContext &context, QWidget *frame)
+    : CFrame(frame), m_context(context), m_frame(frame), m_api(context.api())
 {
-    m_mainWindow->overlapOpened();
+    if (auto *host = frame->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+        host->adopt(this);
     setFocus(Qt::OtherFocusReason);
 }
 
-EditorOverlap::~EditorOverlap()
-{
-    // An overlay that goes while busy (with the main window, say) must not
-    // leave the main window without its close button.
-    showWindowClose();
-    m_mainWindow->overlapClosed(this);
-}
+EditorOverlap::~EditorOverlap() = default;
 
 void EditorOverlap::closeEvent(QCloseEvent *event)
 {
@@ -36,7 +30,7 @@ void EditorOverlap::hideWindowClose()
     if (m_busy)
         return;
     m_busy = true;
-    m_mainWindow->btnWindowClose->hide();
+    emit busyChanged(true);
 }
 
 void EditorOverlap::showWindowClose()
@@ -44,7 +38,7 @@ void EditorOverlap::showWindowClose()
     if (!m_busy)
         return;
     m_busy = false;
-    m_mainWindow->btnWindowClose->show();
+    emit busyChanged(false);
 }
 
 QAction *EditorOverlap::newShortcut(const QString &keys)

@@ -3,35 +3,41 @@
 #include "controls/CFrame.h"
 
 #include <QList>
+#include <QPoint>
 
-class EditorMainWindow;
+class EditorContext;
 class QAbstractButton;
 class QAction;
 class memAPI;
 
 // Base of the editor's dialogs. An overlay is a child frame painted over the
-// main window's page area, not a window of its own; it tells the main window
-// when it appears and when it goes, so that the main window can count the
-// open ones, keep its menu bar off meanwhile and run what waited for them.
-// Overlays are made delete-on-close by the main window that shows them.
+// main window's page area, not a window of its own. It registers with the
+// window's OverlayHost as it is made; the host counts the open ones through
+// their destroyed signal, keeps the menu bar off meanwhile and runs what
+// waited for them. Overlays are made delete-on-close by the host.
 class EditorOverlap : public CFrame
 {
     Q_OBJECT
 
 public:
     // Where every overlay stands in the main window.
-    static const QPoint Place;
+    static constexpr QPoint Place{14, 31};
     // How long a key press shows as a click of its button.
     static constexpr int ClickAnimationMs = 100;
 
-    explicit EditorOverlap(EditorMainWindow *mainWindow);
+    // frame: the main window, the overlay's parent.
+    EditorOverlap(EditorContext &context, QWidget *frame);
     ~EditorOverlap() override;
 
-    EditorMainWindow *mainWindow() const { return m_mainWindow; }
+    EditorContext &context() const { return m_context; }
+    QWidget *frame() const { return m_frame; }
     memAPI *api() const { return m_api; }
     // True while an operation runs; the overlay then refuses to close and
-    // the main window's close button is hidden.
+    // the main window hides its close button (told by busyChanged).
     bool isBusy() const { return m_busy; }
+
+signals:
+    void busyChanged(bool busy);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,7 +58,8 @@ protected slots:
 private:
     QAction *newShortcut(const QString &keys);
 
-    EditorMainWindow *m_mainWindow;
+    EditorContext &m_context;
+    QWidget *m_frame;
     memAPI *m_api;
     bool m_busy = false;
     QList<QAction *> m_shortcuts;

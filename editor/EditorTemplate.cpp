@@ -12,8 +12,11 @@
 #include "device/model/MemAddress.h"
 #include "editor/CCNameTable.h"
 #include "editor/ClipboardDocument.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/BankFacts.h"
+#include "editor/EditorContext.h"
+#include "editor/OverlayHost.h"
 #include "editor/EditorPaths.h"
+#include "editor/KnobPreview.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QApplication>
@@ -32,17 +35,11 @@
 
 namespace {
 
-const char *const KnobAddressNames[EditorTemplate::KnobCount] = {
-    "cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4",
-};
-
 // Bank 0 is the bank that mirrors the keyboard; the preset bank's last
 // template is the empty one that Initialize Template copies.
 constexpr int CurrentBank = 0;
 constexpr int PresetBank = 3;
 constexpr int InitialTemplate = 29;
-constexpr int TemplateCount = 30;
-constexpr int MaxBankCount = 128;
 constexpr int AutomaticNameLength = 13;
 
 QDomElement knobDocumentElement(const QMimeData *data, QDomDocument &document)
@@ -54,14 +51,16 @@ QDomElement knobDocumentElement(const QMimeData *data, QDomDocument &document)
 
 } // namespace
 
-EditorTemplate::EditorTemplate(EditorMainWindow *window)
+EditorTemplate::EditorTemplate(EditorContext &context, const OverlayHost &overlays, QWidget *frame)
     : CFrame(nullptr)
-    , m_window(window)
-    , m_api(window->api())
+    , m_context(context)
+    , m_overlays(overlays)
+    , m_frame(frame)
+    , m_api(context.api())
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(window, this);
+    installEventFilterRecursive(frame, this);
 
     btnVSTiName->hide();
     lblCC->hide();
@@ -73,12 +72,12 @@ EditorTemplate::EditorTemplate(EditorMainWindow *window)
     m_controlType = new CSimpleNotifier(QStringLiteral("controlType"), frameControllerPanel);
     m_remoteNumberNotifier = new CSimpleNotifier(QStringLiteral("cutoff/remoteNumber"), frameControllerSetting);
     for (int k = 0; k < KnobCount; ++k) {
-        const QString name = QString::fromLatin1(KnobAddressNames[k]);
+        const QString name = QString::fromLatin1(BankFacts::KnobNames[k]);
         m_knobRemoteNumber[k] = new CSimpleNotifier(name + QStringLiteral("/remoteNumber"), frameControllerPanel);
         m_knobCCNumber[k] = new CSimpleNotifier(name + QStringLiteral("/ccNumber"), frameControllerPanel);
         m_knobDisplayName[k] = new CSimpleNotifier(name + QStringLiteral("/displayName"), frameControllerPanel);
     }
-    connect(m_editFlag, &CSimpleNotifier::update, window, &EditorMainWindow::updatesMenuEnabled);
+    connect(m_editFlag, &CSimpleNotifier::update, this, &EditorTemplate::commandsChanged);
     connect(m_bankName, &CSimpleNotifier::update, this, &EditorTemplate::updateBankName);
     connect(m_controlType, &CSimpleNotifier::update, this, &EditorTemplate::updateLCDDisplay);
     connect(m_remoteNumberNotifier, &CSimpleNotifier::update, this, &EditorTemplate::updateRemoteControlParameter);
@@ -102,7 +101,7 @@ EditorTemplate::EditorTemplate(EditorMainWindow *window)
         m_knobButtons[k]->raise();
     }
 
-    connect(btnLibrary, &QAbstractButton::clicked, window, &EditorMainWindow::viewLibrary);
+    connect(btnLibrary, &QAbstractButton::clicked, this, &EditorTemplate::libraryRequested);
     connect(btnTemplateNumber, &QAbstractSlider::valueChanged, this, &EditorTemplate::updateTemplateNumber);
     updateTemplateNumber();
     connect(editVSTiName, &QLineEdit::textChanged, this, &EditorTemplate::updateVSTiName);
@@ -143,7 +142,7 @@ int EditorTemplate::currentTemplate() const
 
 bool EditorTemplate::isOtherHost() const
 {
-    return m_window->chosenHostName() == EditorConstants::dawNameOther;
+    return m_context.isOtherHost();
 }
 
 // ---- Knob selection ----
@@ -238,7 +237,7 @@ void EditorTemplate::updateVSTiName()
 
 void EditorTemplate::updateRemoteControlParameter()
 {
-    const VSTiInfo *info = m_window->vstiInfo();
+    const VSTiInfo *info = m_context.vstiInfo();
     const QString instrument = info->findVSTiName(editVSTiName->text());
     const QStringList path = info->parameterPath(instrument, m_remoteNumberNotifier->value());
     txtRemoteControlParameter->setText(path.join(QStringLiteral(" - ")));
@@ -249,19 +248,14 @@ void EditorTemplate::updateLCDDisplay()
     const bool ccMode = isOtherHost() || m_controlType->value() == 1;
     QString instrument;
     if (!ccMode)
-        instrument = m_window->vstiInfo()->findVSTiName(editVSTiName->text());
+        instrument = m_context.vstiInfo()->findVSTiName(editVSTiName->text());
     for (int k = 0; k < KnobCount; ++k) {
-        CText *text = m_lcdTexts[k];
-        if (ccMode) {
-            text->setText(QString::asprintf("CC%03d\n", m_knobCCNumber[k]->value()) + m_knobDisplayName[k]->stringValue());
-            m_knobButtons[k]->setToolTip(QString());
-            continue;
-        }
-        const QStringList path = m_window->vstiInfo()->parameterPath(instrument, m_knobRemoteNumber[k]->value());
-        const QString shown = path.isEmpty() ? QString() : elideText(text, path.last(), text->width());
-        text->setText(shown);
-        const QString whole = path.join(QStringLiteral(" - "));
-        m_knobButtons[k]->setToolTip(whole == shown ? QString() : whole);
+        if (ccMode)
+            KnobPreview::showCC(m_lcdTexts[k], m_knobButtons[k], m_knobCCNumber[k]->value(),
+                                m_knobDisplayName[k]->stringValue());
+        else
+            KnobPreview::showRemote(m_lcdTexts[k], m_knobButtons[k],
+                                    m_context.vstiInfo()->parameterPath(instrument, m_knobRemoteNumber[k]->value()));
     }
 }
 
@@ -285,7 +279,7 @@ void EditorTemplate::selectRemoteCC()
 
 void EditorTemplate::updateDAW()
 {
-    btnVSTiName->setVisible(!m_window->vstiInfo()->vstiNames().isEmpty() && !isOtherHost());
+    btnVSTiName->setVisible(!m_context.vstiInfo()->vstiNames().isEmpty() && !isOtherHost());
     updateLCDDisplay();
     updateRemoteControlParameter();
     if (isOtherHost())
@@ -320,7 +314,7 @@ void EditorTemplate::showRemoteControls()
 
 bool EditorTemplate::canSaveBank() const
 {
-    const int source = m_window->sourceBank();
+    const int source = m_context.sourceBank();
     if (source <= PresetBank || m_editFlag->value() == 0)
         return false;
     const RangedInt *available = m_api->bankAvailable(source);
@@ -329,21 +323,21 @@ bool EditorTemplate::canSaveBank() const
 
 bool EditorTemplate::canSaveBankAs() const
 {
-    return m_api->bankCount() < MaxBankCount;
+    return m_api->bankCount() < BankFacts::MaxBanks;
 }
 
 void EditorTemplate::saveBank()
 {
     if (!canSaveBank())
         return;
-    const int source = m_window->sourceBank();
+    const int source = m_context.sourceBank();
     m_api->copyBankFromCurrent(source);
     const QString fileName = m_fileName->stringValue();
     QString error;
     if (m_api->saveBankFile(source, fileName, &error))
         m_editFlag->setValue(0);
     else
-        m_window->critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
+        m_context.critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
 }
 
 void EditorTemplate::initializeTemplate()
@@ -365,11 +359,11 @@ void EditorTemplate::popupTemplate()
     auto *popup = new CPopupList(this);
     popup->resize(140, 332);
     CPopupListWidget *list = popup->listWidget();
-    list->setFont(m_window->font());
+    list->setFont(m_frame->font());
     list->setGridSize(QSize(138, 11));
     list->setResizeMode(QListView::Adjust);
     const int current = currentTemplate();
-    for (int t = 0; t < TemplateCount; ++t) {
+    for (int t = 0; t < BankFacts::TemplateCount; ++t) {
         m_templateNameProbe->setIndex(t, 1);
         const QString format = t + 1 <= 9 ? QStringLiteral("  %1 : ") : QStringLiteral("%1 : ");
         list->addItem(format.arg(t + 1) + m_templateNameProbe->stringValue());
@@ -382,13 +376,13 @@ void EditorTemplate::popupTemplate()
 
 void EditorTemplate::popupVSTiName()
 {
-    const VSTiInfo *info = m_window->vstiInfo();
+    const VSTiInfo *info = m_context.vstiInfo();
     const QStringList names = info->vstiNames();
     const int rows = qMin(int(names.size()), 25);
     auto *popup = new CPopupList(this);
     popup->resize(160, 11 * rows + 2);
     CPopupListWidget *list = popup->listWidget();
-    list->setFont(m_window->font());
+    list->setFont(m_frame->font());
     list->setGridSize(QSize(158, 11));
     list->setResizeMode(QListView::Adjust);
     const QString current = info->findVSTiName(editVSTiName->text());
@@ -413,7 +407,7 @@ void EditorTemplate::popupCCNumberAndDisplayName()
     auto *popup = new CPopupList(this);
     popup->resize(170, 277);
     CPopupListWidget *list = popup->listWidget();
-    list->setFont(m_window->font());
+    list->setFont(m_frame->font());
     list->setGridSize(QSize(150, 11));
     QHash<QListWidgetItem *, int> numbers;
     const int current = static_cast<MemProxy *>(txtCCNumber)->value();
@@ -449,14 +443,14 @@ void EditorTemplate::popupRemoteControlParameter(QWidget *trigger, QPoint offset
 {
     if (!trigger)
         trigger = btnRemoteControlParameter;
-    const VSTiInfo *info = m_window->vstiInfo();
+    const VSTiInfo *info = m_context.vstiInfo();
     const QString instrument = info->findVSTiName(editVSTiName->text());
     const qint32 currentNumber = m_remoteNumberNotifier->value();
 
     auto *popup = new CPopupTree(this);
     popup->resize(200, 277);
     CPopupTreeWidget *tree = popup->treeWidget();
-    tree->setFont(m_window->font());
+    tree->setFont(m_frame->font());
     QHash<QTreeWidgetItem *, qint32> numbers;
     QTreeWidgetItem *currentLeaf = nullptr;
 
@@ -584,7 +578,7 @@ bool EditorTemplate::knobEvent(int knob, QEvent *event)
         return true;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !remoteEditing || m_window->overlayCount() != 0)
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !remoteEditing || m_overlays.openCount() != 0)
             return false;
         popupRemoteControlParameter(button, QPoint(0, 10));
         return true;
@@ -594,13 +588,13 @@ bool EditorTemplate::knobEvent(int knob, QEvent *event)
         auto *menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setFont(font());
-        QAction *copy = menu->addAction(QStringLiteral("&Copy"));
-        copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-        QAction *paste = menu->addAction(QStringLiteral("&Paste"));
-        paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+        QAction *copy = menu->addAction(EditorConstants::actionCopy);
+        copy->setShortcut(EditorConstants::keyCopy);
+        QAction *paste = menu->addAction(EditorConstants::actionPaste);
+        paste->setShortcut(EditorConstants::keyPaste);
         paste->setEnabled(canPaste());
-        connect(copy, &QAction::triggered, m_window, &EditorMainWindow::editCopy);
-        connect(paste, &QAction::triggered, m_window, &EditorMainWindow::editPaste);
+        connect(copy, &QAction::triggered, this, &EditorTemplate::copyRequested);
+        connect(paste, &QAction::triggered, this, &EditorTemplate::pasteRequested);
         menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
@@ -682,21 +676,10 @@ void EditorTemplate::startKnobDrag(int knob)
         picture = QImage(m_lcdPanels[knob]->size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::white);
     }
-    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&picture);
-        QFont font = text->font();
-        font.setStyleStrategy(QFont::NoAntialias);
-        painter.setFont(font);
-        painter.setPen(text->palette().color(QPalette::Text));
-        painter.drawText(picture.rect(), Qt::AlignCenter, text->text());
-        // A see-through picture, so that the knob under the pointer shows.
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.fillRect(picture.rect(), QColor(0, 0, 0, 192));
-    }
     auto *drag = new QDrag(this);
     drag->setMimeData(knobMimeData(knob));
-    drag->setPixmap(QPixmap::fromImage(picture));
+    drag->setPixmap(DragStart::picture(picture, text->font(), text->palette().color(QPalette::Text), picture.rect(),
+                                       Qt::AlignCenter, text->text()));
     drag->setHotSpot(m_dragStart.position() + m_knobButtons[knob]->pos() - m_lcdPanels[knob]->pos());
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "controls/CFrame.h"
+#include "device/model/MemAddress.h"
 #include "editor/DragStart.h"
 #include "ui_EditorTemplate.h"
 
 #include <QPoint>
 
 class CSimpleNotifier;
-class EditorMainWindow;
+class EditorContext;
+class OverlayHost;
 class QMimeData;
 class memAPI;
 
@@ -19,15 +21,18 @@ class memAPI;
 // writes, the edit flag and the sending to the keyboard are the binding's.
 //
 // The main window reaches the page through the operations below (menus,
-// clipboard, page changes).
+// clipboard, page changes); the page asks it for things by its signals.
 class EditorTemplate : public CFrame, public Ui_EditorTemplate
 {
     Q_OBJECT
 
 public:
-    static constexpr int KnobCount = 8;
+    static constexpr int KnobCount = MemAddress::KnobCount;
 
-    explicit EditorTemplate(EditorMainWindow *window);
+    // frame: the window whose font the popups take and whose event filter
+    // the page's widgets get; overlays: while any is open a knob's Return
+    // opens no popup.
+    EditorTemplate(EditorContext &context, const OverlayHost &overlays, QWidget *frame);
 
     // Menu states and commands.
     bool canSaveBank() const;
@@ -64,6 +69,14 @@ public:
     CFrame *lcdPanel(int knob) const { return m_lcdPanels[knob]; }
     CText *lcdText(int knob) const { return m_lcdTexts[knob]; }
     CRadioButton *knobButton(int knob) const { return m_knobButtons[knob]; }
+
+signals:
+    // What the page can do changed (edit flag): the menus follow.
+    void commandsChanged();
+    void libraryRequested();
+    // The knob context menu's Copy and Paste, run as the Edit menu's.
+    void copyRequested();
+    void pasteRequested();
 
 public slots:
     void updateDAW();
@@ -105,7 +118,9 @@ private:
     // does not take it.
     int acceptableDrop(int knob, const class QDropEvent *event) const;
 
-    EditorMainWindow *m_window;
+    EditorContext &m_context;
+    const OverlayHost &m_overlays;
+    QWidget *m_frame;
     memAPI *m_api;
     int m_selectedColumn = 0;
     int m_selectedRow = 0;

@@ -1,13 +1,13 @@
 #include "editor/PortNotFound.h"
 
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-PortNotFound::PortNotFound(EditorMainWindow *mainWindow) : EditorOverlap(mainWindow)
+PortNotFound::PortNotFound(EditorContext &context, QWidget *frame) : EditorOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     txtMessage->setText(QStringLiteral(" MIDI port is not found."));
     addShortcut(QStringLiteral("Escape"), &PortNotFound::emulateOKPressing);
     addShortcut(QStringLiteral("Return"), &PortNotFound::emulateOKPressing);

@@ -9,7 +9,7 @@ class PortNotFound : public EditorOverlap, public Ui_PortNotFound
     Q_OBJECT
 
 public:
-    explicit PortNotFound(EditorMainWindow *mainWindow);
+    explicit PortNotFound(EditorContext &context, QWidget *frame);
 
 private slots:
     void emulateOKPressing();

@@ -1,13 +1,13 @@
 #include "editor/PortOpenError.h"
 
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-PortOpenError::PortOpenError(EditorMainWindow *mainWindow, const QString &portName) : EditorOverlap(mainWindow)
+PortOpenError::PortOpenError(EditorContext &context, QWidget *frame, const QString &portName) : EditorOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     txtMessage->setText(portName);
     addShortcut(QStringLiteral("Escape"), &QWidget::close);
 }

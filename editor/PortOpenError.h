@@ -10,5 +10,5 @@ class PortOpenError : public EditorOverlap, public Ui_PortOpenError
     Q_OBJECT
 
 public:
-    PortOpenError(EditorMainWindow *mainWindow, const QString &portName);
+    PortOpenError(EditorContext &context, QWidget *frame, const QString &portName);
 };

@@ -1,13 +1,13 @@
 #include "editor/RenameCaution.h"
 
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-RenameCaution::RenameCaution(EditorMainWindow *mainWindow, const QString &bankName) : EditorOverlap(mainWindow)
+RenameCaution::RenameCaution(EditorContext &context, QWidget *frame, const QString &bankName) : EditorOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     txtMessage->setText(bankName + QStringLiteral(" already exists."));
     addShortcut(QStringLiteral("Escape"), &RenameCaution::emulateOKPressing);
     addShortcut(QStringLiteral("Return"), &RenameCaution::emulateOKPressing);

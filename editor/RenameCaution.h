@@ -9,7 +9,7 @@ class RenameCaution : public EditorOverlap, public Ui_RenameCaution
     Q_OBJECT
 
 public:
-    RenameCaution(EditorMainWindow *mainWindow, const QString &bankName);
+    RenameCaution(EditorContext &context, QWidget *frame, const QString &bankName);
 
 private slots:
     void emulateOKPressing();

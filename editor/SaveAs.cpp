@@ -2,13 +2,13 @@
 
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
 
-SaveAs::SaveAs(EditorMainWindow *mainWindow) : BankNameOverlap(mainWindow)
+SaveAs::SaveAs(EditorContext &context, QWidget *frame) : BankNameOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
     connect(btnOK, &QAbstractButton::clicked, this, &SaveAs::decideClose);
     addShortcut(QStringLiteral("Esc"), &SaveAs::emulateClosePressing);
     addShortcut(QStringLiteral("Return"), &SaveAs::emulateOKPressing);
@@ -26,11 +26,10 @@ void SaveAs::decideClose()
     if (bank >= 0) {
         m_saver.takeFileNameOf(bank);
         m_saver.clearEditFlag();
-        mainWindow()->setSourceBank(bank);
+        context().setSourceBank(bank);
     } else {
-        mainWindow()->critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
+        context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
     }
-    mainWindow()->updatesMenuEnabled();
     close();
 }
 
@@ -40,8 +39,7 @@ void SaveAs::overwrite()
     if (m_saver.overwriteBank(m_matchingBank, editBankName->text(), &error))
         m_saver.clearEditFlag();
     else
-        mainWindow()->critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
-    mainWindow()->updatesMenuEnabled();
+        context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
     close();
 }
 

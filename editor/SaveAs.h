@@ -10,7 +10,7 @@ class SaveAs : public BankNameOverlap, public Ui_SaveAs
     Q_OBJECT
 
 public:
-    explicit SaveAs(EditorMainWindow *mainWindow);
+    explicit SaveAs(EditorContext &context, QWidget *frame);
 
 private slots:
     void decideClose();

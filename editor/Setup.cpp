@@ -1,35 +1,30 @@
 #include "editor/Setup.h"
 
 #include "controls/FormHelpers.h"
-#include "editor/EditorMainWindow.h"
+#include "editor/EditorContext.h"
+#include "editor/EntryPopup.h"
 
-#include <QFontMetrics>
-#include <QMenu>
-#include <QScreen>
 
 namespace {
 
-// The popups: their width, and how wide an entry is padded with blanks.
-constexpr int PopupWidth = 265;
-constexpr int PopupEntryWidth = 230;
 const QPoint PortPopupPlace(89, 155);
 const QPoint DAWPopupPlace(89, 203);
 
 } // namespace
 
-Setup::Setup(EditorMainWindow *mainWindow) : EditorOverlap(mainWindow)
+Setup::Setup(EditorContext &context, QWidget *frame) : EditorOverlap(context, frame)
 {
     setupUi(this);
     applySkinFont(this);
-    installEventFilterRecursive(mainWindow, this);
+    installEventFilterRecursive(frame, this);
 
-    mainWindow->buildPortLists();
-    m_portNames = mainWindow->portNameList();
-    m_portIndex = std::max(mainWindow->currentPortIndex(), 0);
+    context.buildPortLists();
+    m_portNames = context.portNameList();
+    m_portIndex = std::max(context.currentPortIndex(), 0);
     txtMidiPort->setText(m_portNames.value(m_portIndex));
 
-    m_dawNames = mainWindow->hostList();
-    m_dawName = mainWindow->chosenHostName();
+    m_dawNames = context.hostList();
+    m_dawName = context.dawName();
     txtDAWName->setText(m_dawName);
     if (m_dawNames.isEmpty())
         btnDAWName->hide();
@@ -61,49 +56,23 @@ void Setup::chooseDAW(const QString &name)
 void Setup::decideClose()
 {
     // The overlay goes first: what the choices start (a scan, a notice) waits for it.
-    EditorMainWindow *window = mainWindow();
     const int port = m_portIndex;
     const QString daw = m_dawName;
     close();
-    window->selectPort(port);
-    window->applySetup(daw);
+    context().selectPort(port);
+    emit hostChosen(daw);
 }
 
 void Setup::popupMidiPort()
 {
-    choosePort(runPopup(m_portNames, PortPopupPlace));
+    choosePort(runEntryPopup(this, m_portNames, PortPopupPlace));
 }
 
 void Setup::popupDAWName()
 {
-    const int index = runPopup(m_dawNames, DAWPopupPlace);
+    const int index = runEntryPopup(this, m_dawNames, DAWPopupPlace);
     if (index >= 0)
         chooseDAW(m_dawNames.at(index));
-}
-
-int Setup::runPopup(const QStringList &entries, const QPoint &place)
-{
-    QMenu menu(this);
-    menu.setFont(mainWindow()->font());
-    menu.setFixedWidth(PopupWidth);
-    const QFontMetrics metrics(menu.font());
-    for (int i = 0; i < entries.size(); ++i) {
-        QString text = entries.at(i);
-        while (metrics.horizontalAdvance(text + QLatin1Char(' ')) < PopupEntryWidth)
-            text += QLatin1Char(' ');
-        menu.addAction(text)->setData(i);
-    }
-    QPoint at = mapToGlobal(place);
-    if (const QScreen *screen = QGuiApplication::screenAt(at)) {
-        const QRect area = screen->geometry();
-        if (at.x() + PopupWidth + 5 > area.right() + 1)
-            at.setX(area.right() - PopupWidth - 4);
-        const int height = menu.sizeHint().height();
-        if (at.y() + height > area.bottom() + 1)
-            at.setY(area.bottom() + 1 - height);
-    }
-    const QAction *chosen = menu.exec(at);
-    return chosen ? chosen->data().toInt() : -1;
 }
 
 void Setup::emulateOKPressing()

@@ -6,19 +6,22 @@
 #include <QStringList>
 
 // Chooses the keyboard's MIDI port and the host workstation. Nothing is
-// applied before OK; OK closes and hands both choices to the main window.
+// applied before OK; OK closes, selects the port and tells the host chosen.
 class Setup : public EditorOverlap, public Ui_Setup
 {
     Q_OBJECT
 
 public:
-    explicit Setup(EditorMainWindow *mainWindow);
+    explicit Setup(EditorContext &context, QWidget *frame);
 
     int chosenPortIndex() const { return m_portIndex; }
     QString chosenDAWName() const { return m_dawName; }
     // What a pick from the port or host popup does.
     void choosePort(int index);
     void chooseDAW(const QString &name);
+
+signals:
+    void hostChosen(const QString &dawName);
 
 private slots:
     void decideClose();
@@ -28,9 +31,6 @@ private slots:
     void emulateClosePressing();
 
 private:
-    // Runs a popup of the entries at the overlay point; the picked index or -1.
-    int runPopup(const QStringList &entries, const QPoint &at);
-
     int m_portIndex = 0;
     QStringList m_portNames;
     QString m_dawName;

@@ -3,7 +3,7 @@
 #include <QString>
 
 class CLineEdit;
-class EditorMainWindow;
+class EditorContext;
 class QWidget;
 
 // Stores bank 0 as a user bank under a name the user typed: as a new bank
@@ -12,7 +12,7 @@ class QWidget;
 class UserBankSaver
 {
 public:
-    explicit UserBankSaver(EditorMainWindow *mainWindow);
+    explicit UserBankSaver(EditorContext &context);
 
     // The available user bank named exactly so (case counts), -1 when none.
     int findUserBank(const QString &name) const;
@@ -39,5 +39,5 @@ public:
     static void setEditKeysEnabled(QWidget *overlay, bool enabled);
 
 private:
-    EditorMainWindow *m_mainWindow;
+    EditorContext &m_context;
 };

@@ -321,7 +321,7 @@ TEST_F(CommandsTest, SetupAppliesOnlyOnOkAndScansOnlyForANewHost)
     press(setup, Qt::Key_Escape);
     ASSERT_TRUE(waitForNoOverlay());
     EXPECT_TRUE(w.portsOpen());
-    EXPECT_EQ(w.chosenHostName(), "Other");
+    EXPECT_EQ(w.dawName(), "Other");
 
     // OK without changes: the same keyboard stays open, nothing is scanned.
     settings().remove("PortName");
@@ -399,7 +399,7 @@ TEST_F(CommandsTest, SetupsPopupsOfferTheListsAndAPickIsNotAppliedBeforeOk)
 
     // Nothing has changed yet.
     EXPECT_TRUE(w.portsOpen());
-    EXPECT_EQ(w.chosenHostName(), "Other");
+    EXPECT_EQ(w.dawName(), "Other");
 }
 
 TEST_F(CommandsTest, APortThatFailsToOpenIsNamedOnceSetupHasGone)

@@ -194,7 +194,7 @@ TEST_F(ConfirmationsTest, DeleteBankAsksWithTheNameAndOnlyYesConfirms)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        QPointer<DeleteBank> overlay = new DeleteBank(&w, QStringLiteral("My Bank"));
+        QPointer<DeleteBank> overlay = new DeleteBank(w.context(), &w, QStringLiteral("My Bank"));
         overlay->setAttribute(Qt::WA_DeleteOnClose);
         overlay->show();
         EXPECT_EQ(overlay->txtMessage->text(), "Delete My Bank ?");

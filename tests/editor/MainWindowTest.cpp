@@ -25,7 +25,7 @@ namespace {
 class PlainOverlay : public EditorOverlap
 {
 public:
-    explicit PlainOverlay(EditorMainWindow *window) : EditorOverlap(window)
+    explicit PlainOverlay(EditorMainWindow *window) : EditorOverlap(window->context(), window)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         show();

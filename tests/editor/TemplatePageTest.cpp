@@ -303,7 +303,7 @@ TEST_F(TemplatePageTest, SaveBankIsOnlyForUserBanksAndAFailureKeepsTheEdit)
 TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
 {
     EditorTemplate &p = openPage();  // no host is installed here: the choice is "Other"
-    ASSERT_EQ(window->chosenHostName(), "Other");
+    ASSERT_EQ(window->dawName(), "Other");
     closeOverlays();
     for (QWidget *hidden : {static_cast<QWidget *>(p.btnRemote), static_cast<QWidget *>(p.btnCC),
                             static_cast<QWidget *>(p.lblRemote), static_cast<QWidget *>(p.btnRemotePanel),
@@ -337,7 +337,7 @@ TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
     EXPECT_EQ(opened, 1);
 
     // While an overlay is open Return leaves the knob alone; a double click still opens the tree.
-    auto *overlay = new EditorOverlap(window.get());
+    auto *overlay = new EditorOverlap(window->context(), window.get());
     overlay->setAttribute(Qt::WA_DeleteOnClose);
     overlay->show();
     ASSERT_EQ(window->overlayCount(), 1);
