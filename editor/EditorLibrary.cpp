@@ -284,6 +284,11 @@ void EditorLibrary::updateDAW()
     updatePreview();
 }
 
+void EditorLibrary::focusBankList()
+{
+    listBank->setFocus();
+}
+
 void EditorLibrary::updatePreview()
 {
     const bool noHost = m_context.isOtherHost();

@@ -97,6 +97,8 @@ signals:
 
 public slots:
     void updateDAW();
+    // After the page was shown.
+    void focusBankList();
 
 private slots:
     void updateBankNumber();

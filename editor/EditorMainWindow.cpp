@@ -349,7 +349,7 @@ void EditorMainWindow::viewLibrary()
         m_libraryPage->updateBankList();
         m_currentPage = LibraryPage;
         viewMainStack->setCurrentWidget(m_libraryPage);
-        m_libraryPage->listBank->setFocus();
+        m_libraryPage->focusBankList();
     }
     updatesMenuEnabled();
 }

@@ -207,6 +207,9 @@ TEST_F(OverlayKeysTest, EveryOverlayOnEveryPageTakesItsKeysAndOnlyThose)
                 press(focus, Keys[k].key);
                 const char *expected = page == Page::Library && row.libraryExpected[0] ? row.libraryExpected[k]
                                                                                        : row.expected[k];
+                // A click animates for 100 ms; a busy machine may take longer.
+                if (*expected)
+                    waitFor([this] { return !clickedButtons.isEmpty(); }, 3000);
                 EXPECT_EQ(clickedButtons, *expected ? QStringList{QString::fromLatin1(expected)} : QStringList());
                 EXPECT_EQ(toolkitWarnings(), QStringList());
                 toolkitWarnings().clear();
