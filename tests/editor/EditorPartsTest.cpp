@@ -54,9 +54,11 @@ protected:
     QList<KeyboardSync::State> run(KeyboardSync &sync)
     {
         QList<KeyboardSync::State> states;
-        QObject::connect(&sync, &KeyboardSync::stateChanged, [&states](KeyboardSync::State s) { states.append(s); });
+        const QMetaObject::Connection listening = QObject::connect(
+            &sync, &KeyboardSync::stateChanged, [&states](KeyboardSync::State s) { states.append(s); });
         sync.start();
         EXPECT_TRUE(waitFor([&] { return !sync.isRunning(); }, 20000));
+        QObject::disconnect(listening);
         return states;
     }
 
