@@ -11,12 +11,13 @@
 #include "editor/CloseConfirm.h"
 #include "editor/DeleteBank.h"
 #include "editor/EditorLibrary.h"
+#include "editor/EditorPaths.h"
 #include "editor/EditorTemplate.h"
 #include "editor/SaveAs.h"
 #include "editor/Setup.h"
+#include "editor/UrlOpener.h"
 #include "vsti/VSTiInfo.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -228,8 +229,8 @@ void EditorMainWindow::fileVSTiDatabaseUpdate()
 
 void EditorMainWindow::helpManual()
 {
-    const QString path = m_programFolder.filePath(EditorConstants::manualFileName);
-    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const QString path = programFilePath(m_programFolder.path(), EditorConstants::manualFileName);
+    if (QFileInfo::exists(path) && UrlOpener::open(QUrl::fromLocalFile(path)))
         return;
     const QString text = path.isEmpty()
         ? QStringLiteral("Failed to load help document.\nPlease try re-installing the package.")
