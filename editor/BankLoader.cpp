@@ -2,6 +2,7 @@
 
 #include "device/model/MemAddress.h"
 #include "device/api/memAPI.h"
+#include "editor/EditorPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ void BankLoader::ensureFixedBanks()
 
 void BankLoader::loadPresetBank(const QString &programFolder)
 {
-    const QString path = QDir(programFolder).filePath(QStringLiteral("BankPreset%1").arg(1) + QStringLiteral(".xml"));
+    const QString path = programFilePath(programFolder, QStringLiteral("BankPreset%1").arg(1) + QStringLiteral(".xml"));
     QString error;
     if (!m_api.loadBankFile(PresetBank, path, &error))
         m_report(QStringLiteral("Bank Preset : ") + error);

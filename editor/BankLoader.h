@@ -27,7 +27,8 @@ public:
     void loadAll(const QString &programFolder, const QString &dataFolder);
 
     void ensureFixedBanks();
-    // BankPreset1.xml from the program folder into bank 3, which is named "Preset".
+    // BankPreset1.xml from beside the program, or else from the installed data
+    // folder (programFilePath), into bank 3, which is named "Preset".
     void loadPresetBank(const QString &programFolder);
     // UserBank*.xml in the order the file system lists them; the folder is
     // created when it is missing. Returns the number of banks loaded.

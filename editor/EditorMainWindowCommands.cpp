@@ -11,13 +11,14 @@
 #include "editor/CloseConfirm.h"
 #include "editor/DeleteBank.h"
 #include "editor/EditorLibrary.h"
+#include "editor/EditorPaths.h"
 #include "editor/EditorTemplate.h"
 #include "editor/OverlayHost.h"
 #include "editor/SaveAs.h"
 #include "editor/Setup.h"
+#include "editor/UrlOpener.h"
 #include "vsti/VSTiInfo.h"
 
-#include <QDesktopServices>
 #include <QHash>
 #include <QFileInfo>
 #include <QMenu>
@@ -217,8 +218,8 @@ void EditorMainWindow::fileVSTiDatabaseUpdate()
 
 void EditorMainWindow::helpManual()
 {
-    const QString path = programFolder().filePath(EditorConstants::manualFileName);
-    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    const QString path = programFilePath(programFolder().path(), EditorConstants::manualFileName);
+    if (QFileInfo::exists(path) && UrlOpener::open(QUrl::fromLocalFile(path)))
         return;
     const QString text = path.isEmpty()
         ? QStringLiteral("Failed to load help document.\nPlease try re-installing the package.")

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -29,6 +30,18 @@ QString userDataFolder()
 QString programFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString programFilePath(const QString &programFolder, const QString &fileName)
+{
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(fileName);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral(QZ_INSTALLED_DATA_FOLDER) + u'/' + fileName));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return beside;
 }
 
 QString elideText(const QWidget *widget, const QString &text, int maxWidth)

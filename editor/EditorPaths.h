@@ -16,6 +16,13 @@ QString userDataFolderUnder(const QString &applicationData);
 // The folder that holds the running program file.
 QString programFolder();
 
+// A file that comes with the program (the preset bank, the manual): beside
+// the program when it is there, as in the build folder, else in the data
+// folder of the installed tree, which the build names relative to the
+// program's folder (<prefix>/bin/../share/qzeditor). When neither holds it,
+// the path beside the program, so that a message names where it belongs.
+QString programFilePath(const QString &programFolder, const QString &fileName);
+
 // The text cut to fit maxWidth pixels in the widget's font: characters are
 // taken off the end until the rest followed by the mark U+FB02 fits. A text
 // that fits comes back unchanged; when not even one character and the mark

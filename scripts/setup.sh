@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core
   libxml2-utils
   python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
+  desktop-file-utils poppler-utils  # the desktop entry's and the manual's tests
 )
 
 # The -posix compilers: the -win32 thread model lacks std::thread and std::mutex.

@@ -1,11 +1,14 @@
-// The data folder rule, the text shortener and the window's screen rules.
+// The data folder rule, where the program's own files are found, the text
+// shortener and the window's screen rules.
 #include "editor/EditorPaths.h"
 #include "editor/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
+#include <QTemporaryDir>
 #include <QWidget>
 
 TEST(EditorPathsTest, DataFolderLiesUnderTheApplicationDataFolderOrElseTheHomeFolder)
@@ -15,6 +18,36 @@ TEST(EditorPathsTest, DataFolderLiesUnderTheApplicationDataFolderOrElseTheHomeFo
     EXPECT_EQ(userDataFolderUnder(QString()),
               QDir::homePath() + QStringLiteral("/Application Data/Tolvex/QZ Editor 64bit"));
     EXPECT_TRUE(userDataFolder().endsWith(QStringLiteral("/Tolvex/QZ Editor 64bit")));
+}
+
+TEST(EditorPathsTest, ProgramFilesLieBesideTheProgramOrElseInTheInstalledDataFolder)
+{
+    QTemporaryDir tree;
+    ASSERT_TRUE(tree.isValid());
+    const QDir root(tree.path());
+    ASSERT_TRUE(root.mkpath("bin") && root.mkpath("share/qzeditor"));
+    const auto place = [&](const QString &path) {
+        QFile file(root.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    place("share/qzeditor/Installed.pdf");
+    place("share/qzeditor/Both.xml");
+    place("bin/Both.xml");
+    place("bin/Beside.xml");
+
+    const QString bin = root.filePath("bin");
+    const struct {
+        const char *name;
+        QString expected;
+    } cases[] = {
+        {"Beside.xml", root.filePath("bin/Beside.xml")},
+        {"Both.xml", root.filePath("bin/Both.xml")},
+        {"Installed.pdf", root.filePath("share/qzeditor/Installed.pdf")},
+        // Found nowhere: where it belongs beside the program, for the message.
+        {"Missing.pdf", root.filePath("bin/Missing.pdf")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(programFilePath(bin, QString::fromLatin1(c.name)), c.expected) << c.name;
 }
 
 TEST(EditorPathsTest, ElideTextCutsFromTheEndAndMarksTheCut)

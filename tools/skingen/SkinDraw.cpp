@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRadialGradient>
+#include <QtMath>
 
 namespace SkinDraw {
 
@@ -128,6 +130,33 @@ void buttonFace(QPainter &p, const QRect &r, bool pressedLook, int radius)
     p.setPen(pressedLook ? QColor(120, 255, 120, 160) : QColor(150, 150, 150, 140));
     p.drawLine(r.left() + radius, r.top() + 1, r.right() - radius, r.top() + 1);
     p.restore();
+}
+
+void knobScale(QPainter &p, const QPointF &centre, qreal inner, qreal outer, const QColor &color,
+               qreal majorWidth, qreal minorWidth)
+{
+    for (int i = 0; i <= 10; ++i) {
+        const qreal a = qDegreesToRadians(-225.0 + 27.0 * i);
+        const QPointF dir(qCos(a), -qSin(a));
+        p.setPen(QPen(color, (i == 0 || i == 10 || i == 5) ? majorWidth : minorWidth));
+        p.drawLine(centre + dir * inner, centre + dir * outer);
+    }
+}
+
+void knobBody(QPainter &p, const QPointF &centre, qreal skirtRadius, qreal capRadius, const QColor &capLight)
+{
+    p.setPen(QPen(QColor(10, 10, 10), 1.0));
+    QRadialGradient skirt(centre + QPointF(-5, -6), skirtRadius + 5);
+    skirt.setColorAt(0, QColor(96, 96, 96));
+    skirt.setColorAt(1, QColor(28, 28, 28));
+    p.setBrush(skirt);
+    p.drawEllipse(centre, skirtRadius, skirtRadius);
+    QRadialGradient cap(centre + QPointF(-4, -5), capRadius + 3);
+    cap.setColorAt(0, capLight);
+    cap.setColorAt(1, QColor(58, 58, 58));
+    p.setBrush(cap);
+    p.setPen(QPen(QColor(30, 30, 30), 1.0));
+    p.drawEllipse(centre, capRadius, capRadius);
 }
 
 void spriteRows(QPainter &p, QSize cell, int rows,

@@ -39,6 +39,13 @@ void arrow(QPainter &p, const QRectF &r, Qt::ArrowType direction, const QColor &
 // pressedLook: the green face of a button that is on or held down.
 void buttonFace(QPainter &p, const QRect &r, bool pressedLook, int radius = 2);
 
+// A knob's scale: eleven ticks from seven to five o'clock between the radii
+// inner and outer, the two ends and the middle drawn wider.
+void knobScale(QPainter &p, const QPointF &centre, qreal inner, qreal outer, const QColor &color,
+               qreal majorWidth, qreal minorWidth);
+// A knob's body: a dark skirt and a cap lit from the top left.
+void knobBody(QPainter &p, const QPointF &centre, qreal skirtRadius, qreal capRadius, const QColor &capLight);
+
 // Draws `rows` cells of size cell, one under the other, each by draw(p, cellRect, row).
 void spriteRows(QPainter &p, QSize cell, int rows,
                 const std::function<void(QPainter &, const QRect &, int)> &draw);

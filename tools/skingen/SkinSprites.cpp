@@ -132,32 +132,14 @@ QImage knobButton()
         const bool on = row == 1;
         const QPointF c = QRectF(r).center();
         p.setRenderHint(QPainter::Antialiasing, true);
-        // Scale: eleven ticks from seven to five o'clock.
-        for (int i = 0; i <= 10; ++i) {
-            const qreal a = qDegreesToRadians(-225.0 + 27.0 * i);
-            const QPointF dir(qCos(a), -qSin(a));
-            p.setPen(QPen(on ? P::green : QColor(120, 120, 120), (i == 0 || i == 10 || i == 5) ? 2.0 : 1.2));
-            p.drawLine(c + dir * 26.5, c + dir * 29.5);
-        }
+        knobScale(p, c, 26.5, 29.5, on ? P::green : QColor(120, 120, 120), 2.0, 1.2);
         // The green ring marks the selected column.
         if (on) {
             p.setPen(QPen(P::greenBright, 2.0));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(c, 23.5, 23.5);
         }
-        // Knob body: a dark skirt and a lit cap.
-        p.setPen(QPen(QColor(10, 10, 10), 1.0));
-        QRadialGradient skirt(c + QPointF(-5, -6), 26);
-        skirt.setColorAt(0, QColor(96, 96, 96));
-        skirt.setColorAt(1, QColor(28, 28, 28));
-        p.setBrush(skirt);
-        p.drawEllipse(c, 21, 21);
-        QRadialGradient cap(c + QPointF(-4, -5), 18);
-        cap.setColorAt(0, on ? QColor(150, 150, 150) : QColor(128, 128, 128));
-        cap.setColorAt(1, QColor(58, 58, 58));
-        p.setBrush(cap);
-        p.setPen(QPen(QColor(30, 30, 30), 1.0));
-        p.drawEllipse(c, 15, 15);
+        knobBody(p, c, 21, 15, on ? QColor(150, 150, 150) : QColor(128, 128, 128));
         // Pointer at twelve o'clock.
         p.setPen(QPen(on ? P::greenBright : P::white, 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(0, -6), c + QPointF(0, -17));

@@ -1,5 +1,8 @@
-// Draws the 44 skin images and writes them as PNG files.
-//   qz_skingen [output folder]      (default: the source tree's controls/images)
+// Draws the 44 skin images and the program's icon in each theme size, and
+// writes them as PNG files.
+//   qz_skingen [skin folder [icon folder]]
+// (default: the source tree's controls/images and packaging/icons)
+#include "tools/skingen/AppIcon.h"
 #include "tools/skingen/SkinBackgrounds.h"
 #include "tools/skingen/SkinSprites.h"
 
@@ -87,11 +90,21 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
 
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QZ_SKIN_IMAGE_DIR);
-    if (!QDir().mkpath(folder)) {
-        err << "skingen: cannot create " << folder << "\n";
-        return 1;
+    const QString iconFolder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QZ_ICON_DIR);
+    for (const QString &f : {folder, iconFolder}) {
+        if (!QDir().mkpath(f)) {
+            err << "skingen: cannot create " << f << "\n";
+            return 1;
+        }
     }
     int failures = 0;
+    for (const int size : AppIcon::Sizes) {
+        const QString path = QDir(iconFolder).filePath(QStringLiteral("qzeditor-%1.png").arg(size));
+        if (!AppIcon::draw(size).convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+            err << "skingen: cannot write " << path << "\n";
+            ++failures;
+        }
+    }
     for (const SkinImage &entry : skinImages()) {
         QImage image = entry.draw();
         if (image.width() != entry.width || image.height() != entry.height) {

@@ -1,0 +1,138 @@
+// Runs from the bin folder of an installed tree (tests/packaging copies it
+// there after cmake --install): the real main window, whose program folder
+// is that bin folder, finds the preset bank and the manual in the tree's data
+// folder, and Help > Manual hands exactly that manual to the desktop's opener.
+#include "MainWindowFixture.h"
+
+#include "controls/EditorConstants.h"
+#include "editor/UrlOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class InstalledTreeTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        UrlOpener::setHandler([this](const QUrl &url) {
+            opened << url;
+            return openerAnswer;
+        });
+    }
+
+    void TearDown() override
+    {
+        UrlOpener::setHandler(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    static QDir bin() { return QDir(QCoreApplication::applicationDirPath()); }
+    static QString installedData(const QString &fileName)
+    {
+        return QDir::cleanPath(bin().filePath(QStringLiteral("../share/qzeditor/") + fileName));
+    }
+
+    EditorMainWindow &openActive()
+    {
+        EditorMainWindow &w = open();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    // F1 as the user presses it, to whatever has the focus.
+    void pressF1(EditorMainWindow &w)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &w, Qt::Key_F1);
+    }
+
+    QList<QUrl> opened;
+    bool openerAnswer = true;
+};
+
+// Every item of a bank that a bank file sets, as text.
+QStringList bankContents(const memAPI &api, int bank)
+{
+    QStringList items;
+    for (int t = 0; t < 30; ++t) {
+        items << api.stringValue(MemAddress(bank, t, MemAddress::TemplateNameItem, -1));
+        for (int k = 0; k < 8; ++k) {
+            items << api.stringValue(MemAddress(bank, t, k, MemAddress::DisplayNameItem))
+                  << QString::number(api.valueCell(MemAddress(bank, t, k, MemAddress::CcNumberItem))->value());
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+TEST_F(InstalledTreeTest, TheProgramFolderIsTheBinFolderOfAnInstalledTree)
+{
+    // Nothing lies beside the program but the program: what the window finds,
+    // it finds in the data folder.
+    EXPECT_TRUE(QFileInfo::exists(bin().filePath(QStringLiteral("QZEditor"))));
+    EXPECT_FALSE(QFileInfo::exists(bin().filePath(QStringLiteral("BankPreset1.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(bin().filePath(EditorConstants::manualFileName)));
+    EXPECT_TRUE(QFileInfo::exists(installedData(QStringLiteral("BankPreset1.xml"))));
+    EXPECT_TRUE(QFileInfo::exists(installedData(EditorConstants::manualFileName)));
+}
+
+TEST_F(InstalledTreeTest, TheInstalledPresetBankIsLoaded)
+{
+    openActive();
+    EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+
+    // The same file read into a bank of its own, and a bank that read nothing.
+    const QStringList preset = bankContents(*api, 3);
+    const int fromFile = api->newBank();
+    const int untouched = api->newBank();
+    QString error;
+    ASSERT_TRUE(api->loadBankFile(fromFile, installedData(QStringLiteral("BankPreset1.xml")), &error))
+        << error.toStdString();
+    EXPECT_EQ(preset, bankContents(*api, fromFile));
+    EXPECT_NE(preset, bankContents(*api, untouched));
+    EXPECT_EQ(bankName(3), "Preset");
+}
+
+TEST_F(InstalledTreeTest, HelpManualOpensTheInstalledManualOrWarns)
+{
+    EditorMainWindow &w = openActive();
+    // Without a keyboard the start ends in the port notice, whose OK is
+    // Return; the menus wait for it to close.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return w.overlayCount() == 0; }, 5000));
+    const QString manual = installedData(EditorConstants::manualFileName);
+
+    pressF1(w);
+    ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The desktop has no viewer for it: the warning names the file.
+    openerAnswer = false;
+    pressF1(w);
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages[0].title, "QZ Editor");
+    EXPECT_EQ(messages[0].text,
+              "Failed to load \"" + manual + "\" help document.\nPlease try re-installing the package.");
+
+    // Without the manual nothing is handed over, and the warning names
+    // the place beside the program, where it is looked for first.
+    ASSERT_TRUE(QFile::remove(manual));
+    openerAnswer = true;
+    pressF1(w);
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].text, "Failed to load \"" + bin().filePath(EditorConstants::manualFileName)
+                                    + "\" help document.\nPlease try re-installing the package.");
+}

@@ -1,0 +1,38 @@
+# cpack -G DEB with CONFIG into a fresh OUT folder; checks the package's file
+# list and that dpkg-shlibdeps found the Qt and ALSA libraries.
+include(${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake)
+
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${CPACK} -G DEB --config ${CONFIG} -B ${OUT}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${result}):\n${output}")
+endif()
+file(GLOB packages ${OUT}/*.deb)
+list(LENGTH packages count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected one package in ${OUT}, found: ${packages}")
+endif()
+
+execute_process(COMMAND dpkg-deb -c ${packages} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -c failed (${result})")
+endif()
+set(missing)
+foreach(file ${QZ_INSTALLED_FILES})
+  string(FIND "${listing}" " ./usr/${file}\n" at)
+  if(at EQUAL -1)
+    list(APPEND missing /usr/${file})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "not in the package: ${missing}\n${listing}")
+endif()
+
+execute_process(COMMAND dpkg-deb -f ${packages} Depends OUTPUT_VARIABLE depends)
+foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libasound2 qt6-qpa-plugins)
+  if(NOT depends MATCHES "(^|[ ,])${package}([ ,(]|\n|$)")
+    message(FATAL_ERROR "the package does not depend on ${package}: ${depends}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})

@@ -1,0 +1,11 @@
+# The files an installed tree must hold, relative to its prefix, in
+# QZ_INSTALLED_FILES. Needs BINDIR, DATADIR (the share folder), LIBDIR.
+set(QZ_INSTALLED_FILES
+  ${BINDIR}/QZEditor
+  ${DATADIR}/qzeditor/BankPreset1.xml
+  ${DATADIR}/qzeditor/QZEditor.pdf
+  ${DATADIR}/applications/qzeditor.desktop
+  ${LIBDIR}/qzeditor/extension/tolvex_qz_u.so)
+foreach(size 16 22 24 32 48 64 128 256)
+  list(APPEND QZ_INSTALLED_FILES ${DATADIR}/icons/hicolor/${size}x${size}/apps/qzeditor.png)
+endforeach()
