@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CFrame.h"
+#include "editor/FramelessMove.h"
 #include "editor/KeyboardPorts.h"
 #include "ui_EditorMainWindow.h"
 
@@ -269,6 +270,5 @@ private:
     CSimpleNotifier *m_editFlagNotifier = nullptr;
     CSimpleNotifier *m_bankNameNotifier = nullptr;
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    FramelessMove *m_move = new FramelessMove(this);
 };
