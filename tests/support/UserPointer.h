@@ -71,13 +71,23 @@ inline void moveTo(QWidget *widget, const QPoint &local)
     QTest::mouseMove(windowOf(widget), inWindow(widget, local));
 }
 
-// A press, a move in a few steps by offset and a release there: a slow drag.
+// A move to a point of the screen, wherever the window stands now.
+inline void moveToGlobal(QWidget *widget, const QPoint &global)
+{
+    QWindow *window = windowOf(widget);
+    QTest::mouseMove(window, window->mapFromGlobal(global));
+}
+
+// A press, a move in a few steps by offset (on the screen: the pointer's
+// path does not follow a window that moves) and a release there.
 inline void drag(QWidget *widget, const QPoint &from, const QPoint &offset, int steps = 6)
 {
+    const QPoint start = widget->mapToGlobal(from);
     press(widget, from);
     for (int i = 1; i <= steps; ++i)
-        moveTo(widget, from + offset * i / steps);
-    release(widget, from + offset);
+        moveToGlobal(widget, start + offset * i / steps);
+    QWindow *window = windowOf(widget);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(start + offset));
 }
 
 inline void wheel(QWidget *widget, const QPoint &local, const QPoint &angleDelta)
@@ -90,7 +100,9 @@ inline void wheel(QWidget *widget, const QPoint &local, const QPoint &angleDelta
 }
 
 // Records every warning, critical and fatal message of the toolkit while it
-// lives; a test asserts that none came. Debug and info messages pass.
+// lives; a test asserts that none came. Debug and info messages pass, and so
+// do the offscreen platform's notes that it cannot raise a window or grab
+// the keyboard for a popup (a real display can).
 class WarningGuard
 {
 public:
@@ -117,7 +129,8 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         WarningGuard *guard = s_current;
-        if (guard && type != QtDebugMsg && type != QtInfoMsg) {
+        const bool platformLimit = message.startsWith(QLatin1String("This plugin does not support"));
+        if (guard && type != QtDebugMsg && type != QtInfoMsg && !platformLimit) {
             QMutexLocker lock(&guard->m_mutex);
             guard->m_warnings.append(message);
         }
