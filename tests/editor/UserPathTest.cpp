@@ -120,6 +120,15 @@ protected:
         return widget;
     }
 
+    // Makes the bank list's row of that bank current, as a click would.
+    void selectBankRow(const QString &bankName) const
+    {
+        auto *list = window->findChild<CListView *>(QStringLiteral("listBank"));
+        for (int row = 0; row < list->count(); ++row)
+            if (list->itemText(row, 0).contains(bankName))
+                list->setValue(row);
+    }
+
     // The shown widget of that name (a closed overlay lingers hidden until
     // its deletion).
     QWidget *shown(const char *name) const
@@ -322,10 +331,7 @@ TEST_F(UserPathTest, EveryControlOfTheLibraryPageAnswersAClickAnywhereOnIt)
     const auto prepare = [&] {
         if (!page("EditorLibrary"))
             w.viewLibrary();
-        auto *list = qobject_cast<CListView *>(find("listBank"));
-        for (int row = 0; row < list->count(); ++row)
-            if (list->itemText(row, 0).contains(QStringLiteral("Drums")))
-                list->setValue(row);
+        selectBankRow(QStringLiteral("Drums"));
     };
     const Control controls[] = {
         {"listBank", Answer::PicksRow},
@@ -394,10 +400,7 @@ TEST_F(UserPathTest, EveryControlOfEveryOverlayAnswersAClickAnywhereOnIt)
         {"DeleteBank",
          [&] {
              w.viewLibrary();
-             auto *list = w.findChild<CListView *>(QStringLiteral("listBank"));
-             for (int row = 0; row < list->count(); ++row)
-                 if (list->itemText(row, 0).contains(QStringLiteral("Spare Set")))
-                     list->setValue(row);
+             selectBankRow(QStringLiteral("Spare Set"));
              w.fileDeleteBank();
          },
          {{"btnNo", Answer::Clicks}, {"btnClose", Answer::Clicks}}},
