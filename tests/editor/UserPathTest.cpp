@@ -278,6 +278,7 @@ const Control TemplateControls[] = {
     {"btn0to127", Answer::SwitchesOn},
     {"btnWindowStaysOnTop", Answer::Clicks},
     {"btnWindowStaysOnTop", Answer::Clicks},
+    {"btnWindowMinimize", Answer::Clicks},
 };
 
 // The sibling that prepare switches on before a radio button is clicked.
@@ -297,6 +298,11 @@ TEST_F(UserPathTest, EveryControlOfTheTemplatePageAnswersAClickAnywhereOnIt)
     EditorMainWindow &w = start();
     for (const Control &control : TemplateControls) {
         const auto prepare = [&] {
+            // The window's own button minimised it.
+            if (w.isMinimized()) {
+                w.showNormal();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            }
             if (!page("EditorTemplate"))
                 w.viewTemplate();
             for (const auto &[name, sibling] : OffBy)
