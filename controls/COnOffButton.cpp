@@ -59,6 +59,11 @@ bool COnOffButton::event(QEvent *event)
     return handleEvent(event) || QWidget::event(event);
 }
 
+bool COnOffButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
 void COnOffButton::mousePressEvent(QMouseEvent *event)
 {
     if (isCheckable() && event->button() == Qt::LeftButton) {

@@ -59,6 +59,8 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    // The whole face answers the pointer, whatever bevel the style reports.
+    bool hitButton(const QPoint &pos) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

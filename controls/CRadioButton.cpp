@@ -41,6 +41,11 @@ bool CRadioButton::event(QEvent *event)
     return handleEvent(event) || QWidget::event(event);
 }
 
+bool CRadioButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
 void CRadioButton::mousePressEvent(QMouseEvent *event)
 {
     if (isCheckable() && event->button() == Qt::LeftButton && m_radioStateTrigger == buttonPush

@@ -52,6 +52,9 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    // The whole face answers the pointer, not only the toolkit's indicator
+    // square: the knobs and LCDs are radio buttons without text.
+    bool hitButton(const QPoint &pos) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void paint(QPainter *painter) override;
     void paramUpdate() override;

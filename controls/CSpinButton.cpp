@@ -111,7 +111,7 @@ void CSpinButton::wheelEvent(QWheelEvent *event)
     event->accept();
     if (!rect().contains(event->position().toPoint()))
         return;
-    const int delta = event->angleDelta().y();
+    const int delta = SliderBinding::wheelDelta(event);
     const bool inverted = invertedControls();
     if (delta > 0 && (inverted ? value() > minimum() : value() < maximum())) {
         showPressed(true);

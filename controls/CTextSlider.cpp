@@ -210,7 +210,7 @@ void CTextSlider::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CTextSlider::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
+    const int delta = SliderBinding::wheelDelta(event);
     const bool inverted = invertedControls();
     if (delta > 0)
         triggerAction(inverted ? SliderSingleStepSub : SliderSingleStepAdd);

@@ -3,6 +3,7 @@
 #include "device/binding/MemProxy.h"
 
 #include <QAbstractSlider>
+#include <QWheelEvent>
 
 void SliderBinding::takeRangeAndValue(QAbstractSlider *slider, const MemProxy &cell)
 {
@@ -11,4 +12,10 @@ void SliderBinding::takeRangeAndValue(QAbstractSlider *slider, const MemProxy &c
     slider->setMinimum(cell.minimum());
     slider->setMaximum(cell.maximum());
     slider->setValue(cell.value());
+}
+
+int SliderBinding::wheelDelta(const QWheelEvent *event)
+{
+    const QPoint turn = event->angleDelta();
+    return turn.y() != 0 ? turn.y() : turn.x();
 }

@@ -274,16 +274,12 @@ bool EditorMainWindow::eventFilter(QObject *, QEvent *event)
 
 void EditorMainWindow::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_dragOffset = event->globalPosition().toPoint() - pos();
-        m_dragging = true;
-    }
+    m_move->press(event);
 }
 
 void EditorMainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_move->follow(event);
 }
 
 void EditorMainWindow::mouseReleaseEvent(QMouseEvent *event)
@@ -300,11 +296,10 @@ void EditorMainWindow::mouseReleaseEvent(QMouseEvent *event)
             const QScreen *screen = QGuiApplication::screenAt(cursor);
             if (!screen)
                 screen = QGuiApplication::primaryScreen();
-            move(WindowPlacement::pullOntoArea(cursor - m_dragOffset, size(), screen->availableGeometry()));
+            move(WindowPlacement::pullOntoArea(cursor - m_move->offset(), size(), screen->availableGeometry()));
         }
     }
-    m_dragging = false;
-    m_dragOffset = QPoint();
+    m_move->finish();
 }
 
 void EditorMainWindow::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "controls/CFrame.h"
 #include "editor/EditorContext.h"
+#include "editor/FramelessMove.h"
 #include "editor/KeyboardPorts.h"
 #include "ui_EditorMainWindow.h"
 
@@ -221,6 +222,5 @@ private:
     CSimpleNotifier *m_editFlagNotifier = nullptr;
     CSimpleNotifier *m_bankNameNotifier = nullptr;
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    FramelessMove *m_move = new FramelessMove(this);
 };

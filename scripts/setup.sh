@@ -13,6 +13,7 @@ PACKAGES=(
   libasound2-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  xdotool  # the real-pointer tests press and move the X pointer with it
   fonts-dejavu-core
   libxml2-utils
   python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans

@@ -4,6 +4,7 @@
 #include "controls/CRadioButton.h"
 #include "controls/SpriteCell.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/support/UserPointer.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -23,6 +24,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+};
+
+// A window that counts the presses its children leave to it.
+class PressRecorder : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
 };
 
 } // namespace
@@ -139,6 +150,56 @@ TEST(ButtonTest, PushTriggersSwitchAtThePressOnlyForTheLeftButton)
         QTest::mouseRelease(&button, c.mouse);
         EXPECT_EQ(button.isChecked(), c.afterRelease) << c.what;
     }
+}
+
+// A button without text is all face: a click anywhere on it, sent through
+// the window, switches it, and the window behind never sees the press. The
+// toolkit's own radio-button test would only answer on the indicator square
+// at the left edge.
+TEST(ButtonTest, TheWholeFaceIsTheHitArea)
+{
+    PressRecorder window;
+    window.resize(300, 120);
+    auto *other = new CRadioButton(&window);
+    other->setGeometry(0, 0, 10, 10);
+    auto *lcd = new CRadioButton(&window);
+    lcd->setGeometry(20, 10, 59, 32);
+    auto *knob = new CRadioButton(&window);
+    knob->setGeometry(90, 10, 62, 62);
+    knob->setHasDownImage(false);
+    knob->setCombinedImage(rowsImage(62, 124, 2));
+    auto *led = new CRadioButton(&window);
+    led->setGeometry(160, 10, 14, 14);
+    led->setRadioStateTrigger(CRadioButton::buttonPush);
+    auto *onOff = new COnOffButton(&window);
+    onOff->setGeometry(190, 10, 46, 14);
+    onOff->setCheckable(true);
+    auto *plain = new COnOffButton(&window);
+    plain->setGeometry(190, 40, 51, 15);
+    int plainClicks = 0;
+    QObject::connect(plain, &QAbstractButton::clicked, [&] { ++plainClicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (CRadioButton *radio : {lcd, knob, led}) {
+        for (const auto &[where, point] : UserPointer::facePoints(radio)) {
+            other->setChecked(true);
+            UserPointer::click(radio, point);
+            EXPECT_TRUE(radio->isChecked()) << radio->width() << "x" << radio->height() << ", " << where;
+        }
+    }
+    for (const auto &[where, point] : UserPointer::facePoints(onOff)) {
+        const bool before = onOff->isChecked();
+        UserPointer::click(onOff, point);
+        EXPECT_NE(onOff->isChecked(), before) << where;
+    }
+    for (const auto &[where, point] : UserPointer::facePoints(plain))
+        UserPointer::click(plain, point);
+    EXPECT_EQ(plainClicks, 5);
+    EXPECT_EQ(window.presses, 0) << "every press was the buttons'";
+
+    UserPointer::click(lcd, QPoint(-3, 5));
+    EXPECT_EQ(window.presses, 1) << "a press beside the face is not the button's";
 }
 
 TEST(ButtonTest, ArrowKeysAreSwallowedAndOtherKeysGoOn)

@@ -1,5 +1,6 @@
-// Renders each control of the kit into the build folder, for a look at the
-// skin's pieces side by side (screenshots/controls/*.png).
+// Renders each control of the kit into the build folder (screenshots/
+// controls/*.png) and compares each picture with its reference
+// (tests/controls/reference/).
 #include "controls/CFrame.h"
 #include "controls/CLineEdit.h"
 #include "controls/COnOffButton.h"
@@ -12,6 +13,7 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/support/ScreenshotCheck.h"
 
 #include <QFile>
 #include <QLinearGradient>
@@ -55,9 +57,8 @@ QPixmap keySheet(const QSize &cell, int rows, const QString &label)
 
 void save(QWidget *widget, const QString &name)
 {
-    const QString path = screenshotPath(name);
-    ASSERT_TRUE(widget->grab().save(path)) << path.toStdString();
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(ScreenshotCheck::matchesReference(widget->grab().toImage(), name, QStringLiteral(QZ_SCREENSHOT_DIR),
+                                                  QStringLiteral(QZ_REFERENCE_DIR)));
 }
 
 } // namespace
@@ -145,6 +146,10 @@ TEST(ControlsScreenshotTest, RendersTheKitInTheProgramsSkin)
     palette.setColor(QPalette::Base, QColor(8, 12, 16));
     page.setPalette(palette);
 
+    // Radio buttons that share a parent form one exclusive group, as on the
+    // template page: the knobs are one group, the two formats another.
+    auto *knobs = new QWidget(&page);
+    knobs->setGeometry(28, 70, 362, 62);
     const char *const knobNames[] = {"Cutoff", "Reso", "Pan", "Level"};
     for (int k = 0; k < 4; ++k) {
         auto *lcd = new CFrame(&page);
@@ -155,8 +160,8 @@ TEST(ControlsScreenshotTest, RendersTheKitInTheProgramsSkin)
         name->setAlignment(Qt::AlignCenter);
         name->setText(QString::fromLatin1(knobNames[k]));
 
-        auto *knob = new CRadioButton(&page);
-        knob->setGeometry(28 + k * 100, 70, 62, 62);
+        auto *knob = new CRadioButton(knobs);
+        knob->setGeometry(k * 100, 0, 62, 62);
         knob->setHasDownImage(false);
         knob->setRadioStateTrigger(CRadioButton::buttonPush);
         knob->setCombinedImage(image("qz_nsw_knob.png"));
@@ -172,12 +177,14 @@ TEST(ControlsScreenshotTest, RendersTheKitInTheProgramsSkin)
     spin->setGeometry(102, 160, 19, 18);
     spin->setCombinedImage(image("qz_nsw_inc_dec_s.png"));
 
-    auto *plain = new CRadioButton(&page);
-    plain->setGeometry(160, 160, 19, 18);
+    auto *formats = new QWidget(&page);
+    formats->setGeometry(160, 160, 59, 18);
+    auto *plain = new CRadioButton(formats);
+    plain->setGeometry(0, 0, 19, 18);
     plain->setCombinedImage(image("qz_tsw_radiobtn.png"));
     plain->setChecked(true);
-    auto *signedFormat = new CRadioButton(&page);
-    signedFormat->setGeometry(200, 160, 19, 18);
+    auto *signedFormat = new CRadioButton(formats);
+    signedFormat->setGeometry(40, 0, 19, 18);
     signedFormat->setCombinedImage(image("qz_tsw_radiobtn.png"));
 
     auto *name = new CLineEdit(&page);
@@ -196,5 +203,7 @@ TEST(ControlsScreenshotTest, RendersTheKitInTheProgramsSkin)
     applySkinFont(&page);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(knobs->findChildren<CRadioButton *>().at(1)->isChecked()) << "the picture shows Reso on";
+    ASSERT_TRUE(plain->isChecked());
     save(&page, QStringLiteral("kit-skinned"));
 }

@@ -10,24 +10,19 @@ namespace {
 
 using namespace EditorConstants;
 
-TEST(EditorConstantsTest, TextsAreSpelledExactly)
+// The texts that leave the program: stored bank files, the clipboard shared
+// with other running editors, and the titles the windows and message boxes
+// show. The menus' own texts are checked on the real menus (editor tests).
+TEST(EditorConstantsTest, TextsOthersReadAreSpelledExactly)
 {
     const struct
     {
         const QString &value;
         const char *expected;
     } texts[] = {
-        {dawNameOther, "Other"},
         {applicationTitle, "QZ Editor"},
-        {manualFileName, "QZEditor.pdf"},
-        {currentBankName, "Current"},
-        {editorBackupBankName, "Editor Backup"},
-        {qzBackupBankName, "QZ Backup"},
-        {presetBankName, "Preset"},
-        {noTitle, "no title"},
-        {bankNameCharacters, "[ !;#$%&'()+,-.0-9=@A-Z[\\]^_`a-z{}]*"},
+        {dawNameOther, "Other"},
         {bankFileExtension, ".xml"},
-        {bankFileDialogFilter, "XML Files (*.xml)"},
         {userBankFilePrefix, "UserBank"},
         {bankClipboardKey, "QZEditorBank"},
         {templateClipboardKey, "QZEditorTemplate"},
@@ -35,59 +30,28 @@ TEST(EditorConstantsTest, TextsAreSpelledExactly)
         {bankMimeType, "application/x-tolvex-qz-bank"},
         {templateMimeType, "application/x-tolvex-qz-template"},
         {knobMimeType, "application/x-tolvex-qz-knob"},
-        {menuFile, "&File"},
-        {actionSaveBank, "&Save Bank"},
-        {actionSaveBankAs, "Save Bank &As..."},
-        {actionNewBank, "&New Bank"},
-        {actionImport, "&Import..."},
-        {actionExport, "&Export..."},
-        {actionDuplicateBank, "Duplicate Bank"},
-        {actionDeleteBank, "&Delete Bank"},
-        {actionSetup, "Set&up"},
-        {menuVSTiDatabase, "&VSTi Database"},
-        {actionFullScan, "&Full Scan"},
-        {actionUpdate, "&Update"},
-        {menuEdit, "&Edit"},
-        {actionCopy, "&Copy"},
-        {actionPaste, "&Paste"},
-        {actionInitializeTemplate, "Initialize Template"},
-        {menuHelp, "&Help"},
-        {actionManual, "&Manual"},
-        {actionAbout, "&About"},
     };
     for (const auto &text : texts)
         EXPECT_EQ(text.value, QString::fromLatin1(text.expected));
 }
 
-TEST(EditorConstantsTest, OnlySaveCopyPasteAndManualHaveShortcuts)
+// Two actions on one key sequence make the toolkit refuse both ("Ambiguous
+// shortcut overload"), so no key may be given twice; and only Save, Copy,
+// Paste and the manual have one.
+TEST(EditorConstantsTest, ShortcutsAreFewAndDistinct)
 {
-    const struct
-    {
-        const QString &action;
-        const QKeySequence &keys;
-        QKeySequence expected;
-    } shortcuts[] = {
-        {actionSaveBank, keySaveBank, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {actionSaveBankAs, keySaveBankAs, QKeySequence()},
-        {actionNewBank, keyNewBank, QKeySequence()},
-        {actionImport, keyImport, QKeySequence()},
-        {actionExport, keyExport, QKeySequence()},
-        {actionDuplicateBank, keyDuplicateBank, QKeySequence()},
-        {actionDeleteBank, keyDeleteBank, QKeySequence()},
-        {actionSetup, keySetup, QKeySequence()},
-        {actionFullScan, keyFullScan, QKeySequence()},
-        {actionUpdate, keyUpdate, QKeySequence()},
-        {actionCopy, keyCopy, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {actionPaste, keyPaste, QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {actionInitializeTemplate, keyInitializeTemplate, QKeySequence()},
-        {actionManual, keyManual, QKeySequence(Qt::Key_F1)},
-        {actionAbout, keyAbout, QKeySequence()},
-    };
-    for (const auto &shortcut : shortcuts) {
-        SCOPED_TRACE(shortcut.action.toStdString());
-        EXPECT_EQ(shortcut.keys, shortcut.expected);
-        EXPECT_EQ(shortcut.keys.isEmpty(), shortcut.expected.isEmpty());
+    const QKeySequence *const keys[] = {&keySaveBank, &keySaveBankAs, &keyNewBank, &keyImport, &keyExport,
+                                        &keyDuplicateBank, &keyDeleteBank, &keySetup, &keyFullScan, &keyUpdate,
+                                        &keyCopy, &keyPaste, &keyInitializeTemplate, &keyManual, &keyAbout};
+    QList<QKeySequence> given;
+    for (const QKeySequence *key : keys) {
+        if (key->isEmpty())
+            continue;
+        EXPECT_FALSE(given.contains(*key)) << key->toString().toStdString();
+        given.append(*key);
     }
+    EXPECT_EQ(given, QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                          QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::Key_F1)}));
 }
 
 TEST(EditorConstantsTest, BankNameClassAdmitsExactlyItsCharacters)

@@ -1,9 +1,10 @@
-// Writes pictures of the skin into the build folder for a person to judge:
-// a contact sheet of every image, and the windows' backgrounds with their
+// Writes pictures of the skin into the build folder and compares them with
+// the references: a contact sheet of every image, and the windows' backgrounds with their
 // controls' pictures and sample texts laid on at the forms' places.
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "tests/controls/SkinImageTable.h"
+#include "tests/support/ScreenshotCheck.h"
 
 #include <QDir>
 #include <QFont>
@@ -15,6 +16,7 @@
 namespace {
 
 const QString sheetDir = QStringLiteral(QZ_SKIN_SHEET_DIR);
+const QString referenceDir = QStringLiteral(QZ_REFERENCE_DIR);
 
 QImage skinImage(const char *name)
 {
@@ -279,7 +281,8 @@ TEST(SkinContactSheetTest, WritesContactSheetAndWindowPictures)
         lineHeight = std::max(lineHeight, cellHeight);
     }
     p.end();
-    EXPECT_TRUE(sheet.copy(0, 0, width, y + lineHeight + 10).save(sheetDir + QStringLiteral("/skin-contact-sheet.png")));
+    EXPECT_TRUE(ScreenshotCheck::matchesReference(sheet.copy(0, 0, width, y + lineHeight + 10),
+                                                  QStringLiteral("skin-contact-sheet"), sheetDir, referenceDir));
 
     // The windows: the main window with each page, and each overlay over the template page.
     struct Picture
@@ -312,8 +315,8 @@ TEST(SkinContactSheetTest, WritesContactSheetAndWindowPictures)
             scene.sprite(QRect(189, 147, 51, 15), "qz_nsw_yes.png", 2, 0);
             scene.sprite(QRect(244, 147, 51, 15), "qz_nsw_no.png", 2, 0);
         }
-        const QString file = sheetDir + QStringLiteral("/skin-window-%1.png").arg(QLatin1String(picture.name));
-        EXPECT_TRUE(scene.finish().save(file)) << file.toStdString();
+        const QString name = QStringLiteral("skin-window-%1").arg(QLatin1String(picture.name));
+        EXPECT_TRUE(ScreenshotCheck::matchesReference(scene.finish(), name, sheetDir, referenceDir));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "controls/COnOffButton.h"
 #include "controls/CSpinButton.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/support/UserPointer.h"
 
 #include <QTest>
 #include <QWheelEvent>
@@ -24,9 +25,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&spin));
     }
 
-    void wheel(int delta, QPoint at = QPoint(5, 5))
+    void wheel(int delta, QPoint at = QPoint(5, 5), Qt::Orientation orientation = Qt::Vertical)
     {
-        QWheelEvent event(QPointF(at), QPointF(spin.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+        const QPoint turn = orientation == Qt::Vertical ? QPoint(0, delta) : QPoint(delta, 0);
+        QWheelEvent event(QPointF(at), QPointF(spin.mapToGlobal(at)), QPoint(), turn, Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&spin, &event);
     }
@@ -86,6 +88,34 @@ TEST_F(SpinButtonTest, WheelAndKeyStepsShowTheirHalfPressedForAMoment)
 
     wheel(120, QPoint(30, 5));
     EXPECT_EQ(spin.value(), 0) << "a wheel event outside the control does nothing";
+}
+
+TEST_F(SpinButtonTest, SidewaysWheelStepsAndShowsItsHalfPressed)
+{
+    wheel(120, QPoint(5, 5), Qt::Horizontal);
+    EXPECT_EQ(spin.value(), 6);
+    EXPECT_TRUE(spin.isUpperShownPressed());
+    wheel(-120, QPoint(5, 5), Qt::Horizontal);
+    EXPECT_EQ(spin.value(), 5);
+    EXPECT_TRUE(spin.isLowerShownPressed());
+}
+
+// The step halves answer anywhere on their face, pressed through the window
+// as the pointer does.
+TEST_F(SpinButtonTest, EveryPointOfAHalfStepsIt)
+{
+    spin.setRange(0, 100);
+    spin.setValue(50);
+    for (const auto &[where, point] : UserPointer::facePoints(spin.upperButton())) {
+        const int before = spin.value();
+        UserPointer::click(spin.upperButton(), point);
+        EXPECT_EQ(spin.value(), before + 1) << "upper half, " << where;
+    }
+    for (const auto &[where, point] : UserPointer::facePoints(spin.lowerButton())) {
+        const int before = spin.value();
+        UserPointer::click(spin.lowerButton(), point);
+        EXPECT_EQ(spin.value(), before - 1) << "lower half, " << where;
+    }
 }
 
 TEST_F(SpinButtonTest, AtAnEndOfTheRangeThatHalfIsOffAndShowsNothing)

@@ -1,6 +1,6 @@
 // Renders the skinned menu bar and menu, a scroll bar, the two popups and a
 // filled library list on the library page's background into the build folder
-// (screenshots/controls/style_*.png), for a person to look at.
+// (screenshots/controls/style_*.png) and compares them with the references.
 #include "controls/CFrame.h"
 #include "controls/CListView.h"
 #include "controls/CPopupList.h"
@@ -10,6 +10,7 @@
 #include "controls/SkinFonts.h"
 #include "controls/SkinResources.h"
 #include "controls/ZAZStyle.h"
+#include "tests/support/ScreenshotCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,9 +38,8 @@ const auto *const environment = ::testing::AddGlobalTestEnvironment(new StyleEnv
 
 void save(const QImage &image, const QString &name)
 {
-    const QString path = QStringLiteral(QZ_SCREENSHOT_DIR "/") + name;
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(ScreenshotCheck::matchesReference(image, QFileInfo(name).completeBaseName(),
+                                                  QStringLiteral(QZ_SCREENSHOT_DIR), QStringLiteral(QZ_REFERENCE_DIR)));
 }
 
 QFont skinFont(int points)

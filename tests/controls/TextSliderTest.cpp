@@ -3,6 +3,7 @@
 #include "controls/CLineEdit.h"
 #include "controls/CTextSlider.h"
 #include "tests/controls/ControlsFixture.h"
+#include "tests/support/UserPointer.h"
 
 #include <QTest>
 #include <QWheelEvent>
@@ -36,12 +37,9 @@ protected:
         QApplication::sendEvent(slider, &move);
     }
 
-    void wheel(int delta)
-    {
-        QWheelEvent event(QPointF(5, 5), QPointF(slider->mapToGlobal(QPoint(5, 5))), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(slider, &event);
-    }
+    // A turn of the wheel over the slider, sent through the window.
+    void wheel(int delta) { wheel(QPoint(0, delta)); }
+    void wheel(const QPoint &turn) { UserPointer::wheel(slider, QPoint(5, 5), turn); }
 
     // Opens the direct editor, types and ends the edit with the key.
     void edit(const QString &typed, Qt::Key key)
@@ -146,6 +144,20 @@ TEST_F(TextSliderTest, WheelStepsOnceEachWayAndInvertedControlsSwapThem)
     slider->setInvertedControls(true);
     wheel(120);
     EXPECT_EQ(slider->value(), 48);
+}
+
+// A tilted wheel or a sideways swipe steps like the vertical wheel; the
+// vertical turn wins when both come.
+TEST_F(TextSliderTest, SidewaysWheelStepsWhenTheVerticalTurnIsZero)
+{
+    slider->setRange(0, 127);
+    struct Case { QPoint turn; int expected; };
+    const Case cases[] = {{{120, 0}, 51}, {{-120, 0}, 49}, {{120, -120}, 49}, {{0, 0}, 50}};
+    for (const Case &c : cases) {
+        slider->setValue(50);
+        wheel(c.turn);
+        EXPECT_EQ(slider->value(), c.expected) << c.turn.x() << "," << c.turn.y();
+    }
 }
 
 TEST_F(TextSliderTest, ShowsTheValueThroughFormatOffsetAndMultiplier)

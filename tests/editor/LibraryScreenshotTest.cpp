@@ -1,6 +1,7 @@
 // Pictures of the library page as a real X window shows it (run under
 // Xvfb): several banks with the open one marked, the in-place rename and a
-// context menu, written to <build>/screenshots/library/.
+// context menu, written to <build>/screenshots/library/ and compared with
+// the references in reference/library/.
 #include "LibraryFixture.h"
 #include "ScreenshotSetup.h"
 
@@ -31,10 +32,7 @@ protected:
         const QRect area(window->pos(), window->size() + extra);
         const QPixmap picture = window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         ASSERT_FALSE(picture.isNull());
-        const QString path = screenshotPath(name, Folder);
-        ASSERT_TRUE(picture.save(path)) << path.toStdString();
-        const QImage image = picture.toImage();
-        EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(120, 120)) << name.toStdString();
+        EXPECT_TRUE(matchesReference(picture.toImage(), name, Folder));
     }
 };
 

@@ -1,6 +1,6 @@
 // Pictures of every overlay of the main window and of its open File menu, as
-// a real X window shows them (run under Xvfb), written to the build folder
-// for a person to look at.
+// a real X window shows them (run under Xvfb), compared with their
+// references.
 #include "OverlayFixture.h"
 #include "ScreenshotSetup.h"
 
@@ -15,6 +15,7 @@
 #include "editor/Setup.h"
 #include "vsti/VSTiInfo.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -40,20 +41,19 @@ protected:
     }
 
     // The screen's picture of the area, which holds popups as well.
-    void capture(const QRect &area, const QString &name)
+    // Areas in moving (picture coordinates) are left out of the comparison.
+    void capture(const QRect &area, const QString &name, const QList<QRect> &moving = {})
     {
         QTest::qWait(150);
         const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
                                                                              area.height());
-        const QString path = screenshotPath(name);
-        ASSERT_TRUE(picture.save(path)) << path.toStdString();
-        const QImage image = picture.toImage();
-        // Not one flat colour: the overlay's picture and its texts were drawn.
-        EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(image.width() / 2, image.height() / 2))
-            << name.toStdString();
+        EXPECT_TRUE(matchesReference(picture.toImage(), name, QStringLiteral(QZ_SCREENSHOT_DIR), moving));
     }
 
-    void capture(EditorMainWindow &w, const QString &name) { capture(w.frameGeometry(), name); }
+    void capture(EditorMainWindow &w, const QString &name, const QList<QRect> &moving = {})
+    {
+        capture(w.frameGeometry(), name, moving);
+    }
 };
 
 } // namespace
@@ -126,7 +126,9 @@ TEST_F(OverlayScreenshotTest, SetupScanAndTheFileMenu)
     // The scan of the new host, while the scanner works on a plug-in.
     QTest::mouseClick(w.setup()->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() && !w.analyzeVSTi()->txtAnalyzeFile->text().isEmpty(); }));
-    capture(w, QStringLiteral("scan"));
+    // The running lamp moves with the clock.
+    QLabel *lamp = w.analyzeVSTi()->lblAnimation;
+    capture(w, QStringLiteral("scan"), {QRect(lamp->mapTo(&w, QPoint()), lamp->size())});
     ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr; }, 20000));
     if (w.autoSync()) {
         w.autoSync()->close();

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the editor's screenshot tests share: the skin's images and style on a
-// real X window, and the folder their pictures go to (QZ_SCREENSHOT_DIR, set
-// for each test program).
+// real X window, the folder their pictures go to (QZ_SCREENSHOT_DIR, set for
+// each test program) and the check against the committed references
+// (QZ_REFERENCE_DIR, the same layout of folders).
 #include "controls/SkinResources.h"
 #include "controls/ZAZStyle.h"
+#include "tests/support/ScreenshotCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,8 @@
 inline void prepareScreenshots(const QString &folder = QStringLiteral(QZ_SCREENSHOT_DIR))
 {
     SkinResources::install();
+    // A text cursor that does not blink looks the same in every picture.
+    QApplication::setCursorFlashTime(0);
     static bool styled = false;
     if (!styled) {
         QApplication::setStyle(new ZAZStyle);
@@ -23,8 +27,13 @@ inline void prepareScreenshots(const QString &folder = QStringLiteral(QZ_SCREENS
     QDir().mkpath(folder);
 }
 
-// Where the picture of that name goes.
-inline QString screenshotPath(const QString &name, const QString &folder = QStringLiteral(QZ_SCREENSHOT_DIR))
+// Saves the picture into the folder and compares it with its reference in
+// the matching folder under QZ_REFERENCE_DIR; moving areas (a running lamp)
+// are left out of the comparison.
+inline ::testing::AssertionResult matchesReference(const QImage &picture, const QString &name,
+                                                   const QString &folder = QStringLiteral(QZ_SCREENSHOT_DIR),
+                                                   const QList<QRect> &moving = {})
 {
-    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString below = folder.mid(QStringLiteral(QZ_SCREENSHOT_DIR).size());
+    return ScreenshotCheck::matchesReference(picture, name, folder, QStringLiteral(QZ_REFERENCE_DIR) + below, moving);
 }

@@ -1,6 +1,5 @@
 // Pictures of the main window and the synchronisation overlay as a real X
-// window shows them (run under Xvfb), written to the build folder for a
-// person to look at.
+// window shows them (run under Xvfb), compared with their references.
 #include "MainWindowFixture.h"
 #include "ScreenshotSetup.h"
 
@@ -21,19 +20,16 @@ protected:
         prepareScreenshots();
     }
 
-    // Captures the window from the screen; the picture must show the skin.
-    void capture(EditorMainWindow &w, const QString &name)
+    // Captures the window from the screen and compares it with its
+    // reference; the areas given may move from one run to the next.
+    void capture(EditorMainWindow &w, const QString &name, const QList<QRect> &moving = {})
     {
         QTest::qWait(150);  // let the lamp move and every repaint land
         QPixmap picture = w.screen()->grabWindow(w.winId());
         if (picture.isNull())
             picture = w.grab();
         ASSERT_EQ(picture.size(), QSize(470, 443));
-        const QString path = screenshotPath(name);
-        ASSERT_TRUE(picture.save(path)) << path.toStdString();
-        // Not one flat colour: the background and the controls were drawn.
-        const QImage image = picture.toImage();
-        EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(235, 220)) << name.toStdString();
+        EXPECT_TRUE(matchesReference(picture.toImage(), name, QStringLiteral(QZ_SCREENSHOT_DIR), moving));
     }
 
     EditorMainWindow &openOnScreen()
@@ -60,7 +56,9 @@ TEST_F(ScreenshotTest, MainWindowAndSynchronisationOverlay)
     sync->startIfIdle();
     ASSERT_TRUE(sync->isReceiving());
     QTest::qWait(300);
-    capture(w, QStringLiteral("autosync-running"));
+    // The running lamp moves with the clock.
+    const QRect lamp(sync->lblAnimation->mapTo(&w, QPoint()), sync->lblAnimation->size());
+    capture(w, QStringLiteral("autosync-running"), {lamp});
 
     ASSERT_TRUE(waitFor([&] { return sync->hasFailed(); }, 5000));
     capture(w, QStringLiteral("autosync-failed"));

@@ -1,6 +1,6 @@
 // Pictures of the template page as a real X window shows it (run under
 // Xvfb): remote mode, CC mode, the host "Other" and each chooser open,
-// written to the build folder for a person to look at.
+// compared with their references.
 #include "MainWindowFixture.h"
 #include "ScreenshotSetup.h"
 
@@ -58,10 +58,7 @@ protected:
         const QPoint origin = w.frameGeometry().topLeft();
         QPixmap picture = w.screen()->grabWindow(0, origin.x(), origin.y(), size.width(), size.height());
         ASSERT_FALSE(picture.isNull());
-        const QString path = screenshotPath(name);
-        ASSERT_TRUE(picture.save(path)) << path.toStdString();
-        const QImage image = picture.toImage();
-        EXPECT_NE(image.pixelColor(5, 5), image.pixelColor(235, 220)) << name.toStdString();
+        EXPECT_TRUE(matchesReference(picture.toImage(), name));
     }
 
     // Opens a chooser through its button, pictures it and closes it again.
