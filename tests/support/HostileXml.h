@@ -1,0 +1,70 @@
+#pragma once
+
+// XML documents built to cost a reader's parser minutes or gigabytes, in
+// the shape of one of our formats: its document type and document element.
+// Every reader of an outside document must refuse each of them with its own
+// kind of error. (How long a refusal takes and how much memory it needs is
+// measured in bench/, not asserted by a test.)
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringEncoder>
+
+struct HostileXml
+{
+    const char *what;
+    QByteArray content;
+};
+
+namespace hostile {
+
+// Just under the 16 MB any reader takes at most.
+constexpr qsizetype SmallElementsSize = 16 * 1024 * 1024 - 1024;
+
+inline QByteArray crowdedElement(const QByteArray &name, int attributes, const QByteArray &prefix = {})
+{
+    QByteArray tag = "<" + name;
+    if (!prefix.isEmpty())
+        tag += " xmlns:" + prefix + "=\"urn:x\"";
+    for (int i = 0; i < attributes; ++i)
+        tag += " " + (prefix.isEmpty() ? QByteArray() : prefix + ":") + "a" + QByteArray::number(i) + "=\"\"";
+    return tag + "/>";
+}
+
+inline QByteArray utf16(const QByteArray &ascii, QStringConverter::Encoding encoding, bool byteOrderMark)
+{
+    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder(QString::fromLatin1(ascii));
+}
+
+// documentType may be empty for formats that have none.
+inline QList<HostileXml> documents(const QByteArray &documentType, const QByteArray &root)
+{
+    const QByteArray doctype = documentType.isEmpty() ? QByteArray() : "<!DOCTYPE " + documentType + ">\n";
+    const QByteArray crowded = doctype + crowdedElement(root, 200000) + "\n";
+    QByteArray declarations;
+    for (int i = 0; i < 2000; ++i)
+        declarations += "<!ATTLIST x" + QByteArray::number(i) + " a CDATA \"1\">";
+    QByteArray smallElements = doctype + "<" + root + ">";
+    const QByteArray element = "<a b=\"\"/>";
+    smallElements += element.repeated((SmallElementsSize - smallElements.size()) / element.size());
+    smallElements += "</" + root + ">";
+    const QByteArray name = documentType.isEmpty() ? root : documentType;
+    return {
+        {"UTF-16LE with a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16LE, true)},
+        {"UTF-16LE without a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16LE, false)},
+        {"UTF-16BE with a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16BE, true)},
+        {"UTF-16BE without a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16BE, false)},
+        {"attribute-list declarations", "<!DOCTYPE " + name + " [" + declarations + "]>\n<" + root + ">"
+                                            + QByteArray("<x0/><x1/>").repeated(20000) + "</" + root + ">"},
+        {"an empty internal subset", "<!DOCTYPE " + name + " [ ]>\n<" + root + "/>"},
+        {"namespace prefixes on 200,000 attributes", doctype + crowdedElement(root, 200000, "p")},
+        {"16 MB of small elements", smallElements},
+        {"16 MB of small elements below a namespace prefix",
+         QByteArray(smallElements).replace("<" + root + ">", "<p:" + root + " xmlns:p=\"urn:x\">")
+             .replace("</" + root + ">", "</p:" + root + ">")},
+    };
+}
+
+} // namespace hostile
