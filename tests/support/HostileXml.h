@@ -22,14 +22,15 @@ namespace hostile {
 // Just under the 16 MB any reader takes at most.
 constexpr qsizetype SmallElementsSize = 16 * 1024 * 1024 - 1024;
 
-inline QByteArray crowdedElement(const QByteArray &name, int attributes, const QByteArray &prefix = {})
+// A start tag with that many attributes.
+inline QByteArray crowdedTag(const QByteArray &name, int attributes, const QByteArray &prefix = {})
 {
     QByteArray tag = "<" + name;
     if (!prefix.isEmpty())
         tag += " xmlns:" + prefix + "=\"urn:x\"";
     for (int i = 0; i < attributes; ++i)
         tag += " " + (prefix.isEmpty() ? QByteArray() : prefix + ":") + "a" + QByteArray::number(i) + "=\"\"";
-    return tag + "/>";
+    return tag + ">";
 }
 
 inline QByteArray utf16(const QByteArray &ascii, QStringConverter::Encoding encoding, bool byteOrderMark)
@@ -38,32 +39,35 @@ inline QByteArray utf16(const QByteArray &ascii, QStringConverter::Encoding enco
     return encoder(QString::fromLatin1(ascii));
 }
 
-// documentType may be empty for formats that have none.
-inline QList<HostileXml> documents(const QByteArray &documentType, const QByteArray &root)
+// documentType may be empty for formats that have none. inside goes into
+// the document element of each: a good entry of the format, which a reader
+// that let the document through would take.
+inline QList<HostileXml> documents(const QByteArray &documentType, const QByteArray &root, const QByteArray &inside = {})
 {
     const QByteArray doctype = documentType.isEmpty() ? QByteArray() : "<!DOCTYPE " + documentType + ">\n";
-    const QByteArray crowded = doctype + crowdedElement(root, 200000) + "\n";
+    const QByteArray end = "</" + root + ">";
+    const QByteArray crowded = doctype + crowdedTag(root, 200000) + inside + end + "\n";
     QByteArray declarations;
     for (int i = 0; i < 2000; ++i)
         declarations += "<!ATTLIST x" + QByteArray::number(i) + " a CDATA \"1\">";
-    QByteArray smallElements = doctype + "<" + root + ">";
+    QByteArray smallElements = doctype + "<" + root + ">" + inside;
     const QByteArray element = "<a b=\"\"/>";
     smallElements += element.repeated((SmallElementsSize - smallElements.size()) / element.size());
-    smallElements += "</" + root + ">";
+    smallElements += end;
     const QByteArray name = documentType.isEmpty() ? root : documentType;
     return {
         {"UTF-16LE with a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16LE, true)},
         {"UTF-16LE without a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16LE, false)},
         {"UTF-16BE with a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16BE, true)},
         {"UTF-16BE without a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16BE, false)},
-        {"attribute-list declarations", "<!DOCTYPE " + name + " [" + declarations + "]>\n<" + root + ">"
-                                            + QByteArray("<x0/><x1/>").repeated(20000) + "</" + root + ">"},
-        {"an empty internal subset", "<!DOCTYPE " + name + " [ ]>\n<" + root + "/>"},
-        {"namespace prefixes on 200,000 attributes", doctype + crowdedElement(root, 200000, "p")},
+        {"attribute-list declarations", "<!DOCTYPE " + name + " [" + declarations + "]>\n<" + root + ">" + inside
+                                            + QByteArray("<x0/><x1/>").repeated(20000) + end},
+        {"an empty internal subset", "<!DOCTYPE " + name + " [ ]>\n<" + root + ">" + inside + end},
+        {"namespace prefixes on 200,000 attributes", doctype + crowdedTag(root, 200000, "p") + inside + end},
         {"16 MB of small elements", smallElements},
         {"16 MB of small elements below a namespace prefix",
          QByteArray(smallElements).replace("<" + root + ">", "<p:" + root + " xmlns:p=\"urn:x\">")
-             .replace("</" + root + ">", "</p:" + root + ">")},
+             .replace(end, "</p:" + root + ">")},
     };
 }
 
