@@ -40,17 +40,20 @@ inline QByteArray utf16(const QByteArray &ascii, QStringConverter::Encoding enco
 }
 
 // documentType may be empty for formats that have none. inside goes into
-// the document element of each: a good entry of the format, which a reader
-// that let the document through would take.
-inline QList<HostileXml> documents(const QByteArray &documentType, const QByteArray &root, const QByteArray &inside = {})
+// the document element of each, and rootAttributes onto it: a good entry of
+// the format, which a reader that let the document through would take.
+inline QList<HostileXml> documents(const QByteArray &documentType, const QByteArray &root, const QByteArray &inside = {},
+                                   const QByteArray &rootAttributes = {})
 {
     const QByteArray doctype = documentType.isEmpty() ? QByteArray() : "<!DOCTYPE " + documentType + ">\n";
+    const QByteArray rootTag = rootAttributes.isEmpty() ? root : root + " " + rootAttributes;
+    const QByteArray start = "<" + rootTag + ">";
     const QByteArray end = "</" + root + ">";
-    const QByteArray crowded = doctype + crowdedTag(root, 200000) + inside + end + "\n";
+    const QByteArray crowded = doctype + crowdedTag(rootTag, 200000) + inside + end + "\n";
     QByteArray declarations;
     for (int i = 0; i < 2000; ++i)
         declarations += "<!ATTLIST x" + QByteArray::number(i) + " a CDATA \"1\">";
-    QByteArray smallElements = doctype + "<" + root + ">" + inside;
+    QByteArray smallElements = doctype + start + inside;
     const QByteArray element = "<a b=\"\"/>";
     smallElements += element.repeated((SmallElementsSize - smallElements.size()) / element.size());
     smallElements += end;
@@ -60,13 +63,13 @@ inline QList<HostileXml> documents(const QByteArray &documentType, const QByteAr
         {"UTF-16LE without a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16LE, false)},
         {"UTF-16BE with a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16BE, true)},
         {"UTF-16BE without a byte-order mark, 200,000 attributes", utf16(crowded, QStringConverter::Utf16BE, false)},
-        {"attribute-list declarations", "<!DOCTYPE " + name + " [" + declarations + "]>\n<" + root + ">" + inside
+        {"attribute-list declarations", "<!DOCTYPE " + name + " [" + declarations + "]>\n" + start + inside
                                             + QByteArray("<x0/><x1/>").repeated(20000) + end},
-        {"an empty internal subset", "<!DOCTYPE " + name + " [ ]>\n<" + root + ">" + inside + end},
-        {"namespace prefixes on 200,000 attributes", doctype + crowdedTag(root, 200000, "p") + inside + end},
+        {"an empty internal subset", "<!DOCTYPE " + name + " [ ]>\n" + start + inside + end},
+        {"namespace prefixes on 200,000 attributes", doctype + crowdedTag(rootTag, 200000, "p") + inside + end},
         {"16 MB of small elements", smallElements},
         {"16 MB of small elements below a namespace prefix",
-         QByteArray(smallElements).replace("<" + root + ">", "<p:" + root + " xmlns:p=\"urn:x\">")
+         QByteArray(smallElements).replace(start, "<p:" + rootTag + " xmlns:p=\"urn:x\">")
              .replace(end, "</p:" + root + ">")},
     };
 }
