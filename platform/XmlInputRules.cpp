@@ -65,9 +65,29 @@ std::optional<QString> XmlInputRules::decode(QByteArrayView bytes, bool last)
 
 bool XmlInputRules::scan(const QString &text)
 {
-    for (const QChar c : text) {
-        if (!scan(c))
+    const QChar *at = text.constData();
+    const QChar *const end = at + text.size();
+    while (at != end) {
+        // Text and quoted values are most of a document: run through them
+        // to the character that ends them, counting lines.
+        const char16_t until = m_inDeclaration ? 0
+            : m_state == State::Text            ? u'<'
+            : m_state == State::StartTag && m_quote ? m_quote
+                                                    : 0;
+        if (until && m_characters > 0) {
+            const QChar *stop = at;
+            for (; stop != end && stop->unicode() != until; ++stop) {
+                if (stop->unicode() == u'\n')
+                    ++m_line;
+            }
+            m_characters += stop - at;
+            at = stop;
+            if (at == end)
+                break;
+        }
+        if (!scan(*at))
             return false;
+        ++at;
     }
     return true;
 }

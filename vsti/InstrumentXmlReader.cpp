@@ -15,7 +15,9 @@ bool InstrumentXmlReader::feed()
 {
     if (m_fed)
         return false;
-    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    // Small enough for its decoded text to stay below the allocator's
+    // threshold for mapping fresh pages, which would fault in every piece.
+    QByteArray piece(16 * 1024, Qt::Uninitialized);
     const qint64 count = m_device->read(piece.data(), piece.size());
     m_readFailed = count < 0;
     piece.truncate(qMax<qint64>(count, 0));
