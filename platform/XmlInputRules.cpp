@@ -110,6 +110,20 @@ bool XmlInputRules::checkDeclaration()
     return agrees || refuse(QStringLiteral("The document's encoding is not supported."));
 }
 
+bool XmlInputRules::quoted(char16_t c)
+{
+    if (m_quote) {
+        if (c == m_quote)
+            m_quote = 0;
+        return true;
+    }
+    if (c == u'"' || c == u'\'') {
+        m_quote = c;
+        return true;
+    }
+    return false;
+}
+
 bool XmlInputRules::scan(QChar character)
 {
     const char16_t c = character.unicode();
@@ -172,25 +186,24 @@ bool XmlInputRules::scan(QChar character)
         }
         break;
     }
-    case State::StartTag:
-        if (m_quote) {
-            if (c == m_quote)
-                m_quote = 0;
-        } else if (c == u'"' || c == u'\'') {
-            m_quote = c;
-        } else if (c == u'=') {
+    case State::StartTag: {
+        const char16_t previous = m_previous;
+        m_previous = c;
+        if (quoted(c))
+            break;
+        if (c == u'=') {
             // Every "=" outside a quoted value begins an attribute's value.
             if (++m_attributes > MaxAttributes)
                 return refuse(QStringLiteral("An element has too many attributes."));
         } else if (c == u'>') {
-            if (m_previous == u'/')
+            if (previous == u'/')
                 --m_depth; // an empty element
             m_state = State::Text;
         } else if (c == u'<') {
             m_state = State::TagOpen; // not well-formed; counted as the parser would go on
         }
-        m_previous = c;
         break;
+    }
     case State::EndTag:
         if (c == u'>')
             m_state = State::Text;
@@ -215,12 +228,9 @@ bool XmlInputRules::scan(QChar character)
         m_previous = c;
         break;
     case State::DocumentType:
-        if (m_quote) {
-            if (c == m_quote)
-                m_quote = 0;
-        } else if (c == u'"' || c == u'\'') {
-            m_quote = c;
-        } else if (c == u'[') {
+        if (quoted(c))
+            break;
+        if (c == u'[') {
             // Entity declarations make a few bytes expand to gigabytes, and
             // every start tag is checked against every attribute-list
             // declaration; none of our formats declares anything.

@@ -72,6 +72,9 @@ private:
     bool startDecoding(bool last);
     bool scan(const QString &text);
     bool scan(QChar c);
+    // Follows quoted values within a tag; true for a character of one,
+    // its quotes included.
+    bool quoted(char16_t c);
     bool checkDeclaration();
     bool refuse(const QString &reason);
 
