@@ -4,12 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <stdio.h> // rename, and renameat2 with RENAME_NOREPLACE
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 #endif
 
