@@ -65,8 +65,8 @@ public:
 private:
     // The plain form of a bank file (what the editor writes, and edits of it
     // in ASCII or UTF-8 without references, comments or declarations) read
-    // straight from the bytes; false for anything else, which the stream
-    // reader then takes.
+    // straight from the bytes; false for anything else (or for more
+    // elements than a bank file holds), which the stream reader then takes.
     bool readPlain(const QByteArray &content);
     void clear();
     // Opens an element below the innermost open one; -1 (and nothing kept
