@@ -3,6 +3,8 @@
 #include "device/api/memAPI.h"
 #include "editor/CApplication.h"
 #include "editor/EditorMainWindow.h"
+#include "editor/EditorPaths.h"
+#include "editor/LeftoverTemporaries.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@ void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &
 
 int main(int argc, char *argv[])
 {
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     // Installed first, so that not even the single-instance check writes to a console.
     qInstallMessageHandler(silentMessageHandler);
     platform::SingleInstance instance(QStringLiteral("Tolvex QZ Editor Mutex"),
@@ -40,6 +43,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
     SkinResources::install();
+    LeftoverTemporaries::remove(userDataFolder(), startedAt);
     instance.listen();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
                      &CApplication::activateMainWindow);

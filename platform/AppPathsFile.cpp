@@ -1,5 +1,6 @@
 #include "platform/AppPathsFile.h"
 
+#include "platform/RegularFile.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ AppPathsFile::AppPathsFile(const QString &path)
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (openRegularFile(file) != FileOpen::Opened)
         return;
     // It stands in for a handful of registry keys: a file far larger than
     // that is not one, and parsing a huge line of it would stall the start.

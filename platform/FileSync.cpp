@@ -3,10 +3,13 @@
 #include <QTemporaryFile>
 
 #include <atomic>
+#include <cerrno>
+#include <stdio.h> // rename, and renameat2 with RENAME_NOREPLACE
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -20,6 +23,32 @@ bool failing(FileStep step)
 {
     return failingStep.load() == int(step);
 }
+
+#ifdef Q_OS_WIN
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    // Windows' own rename never replaces an existing file.
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+#else
+// Renames in one system call that refuses an existing name. Only where the
+// file system cannot do that does a hard link (which refuses an existing
+// name too) and the removal of the old name stand in. Every other failure is
+// one: the toolkit's rename would fall back to copying into the final name,
+// or to a rename that replaces.
+bool renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    // The file has both names now; the temporary one goes.
+    ::unlink(from.constData());
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -43,9 +72,7 @@ bool claimName(QTemporaryFile &file, const QString &name)
         return false;
     const QString current = file.fileName();
     file.close();
-    // Never replaces: the toolkit renames without replacing in one system
-    // call where the system has one, and refuses an existing name.
-    if (!QFile::rename(current, name))
+    if (!renameNoReplace(QFile::encodeName(current), QFile::encodeName(name)))
         return false;
     file.setAutoRemove(false);
     return true;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,6 +23,15 @@ DurableFileWriter::~DurableFileWriter()
 {
     if (!m_committed)
         discard();
+}
+
+bool DurableFileWriter::isTemporaryName(const QString &fileName, const QString &targetName)
+{
+    // The name open() makes: the target's, a 32-bit random number in
+    // hexadecimal, ".tmp".
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(targetName) + QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp")));
+    return pattern.match(fileName).hasMatch();
 }
 
 bool DurableFileWriter::open()

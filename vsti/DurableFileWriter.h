@@ -34,6 +34,10 @@ public:
     // succeeded and the file now holds exactly what was written.
     bool commit();
 
+    // Whether a file name is one the new file of a write to the target
+    // (a file name without folder) is given: what a write cut short leaves.
+    static bool isTemporaryName(const QString &fileName, const QString &targetName);
+
 private:
     bool flush();
     bool writeAll(const char *data, qsizetype size);

@@ -2,77 +2,8 @@
 
 #include <QIODevice>
 
-// Hands the file to the parser as it reads it, counting the attributes of
-// each start tag on the way; a tag with too many stops the input before the
-// parser sees it. A tag starts at every "<" (none may stand inside a tag) and
-// every "=" outside a quoted value in it begins an attribute's value.
-class InstrumentXmlReader::CountingDevice : public QIODevice
-{
-public:
-    explicit CountingDevice(QIODevice *source) : m_source(source) { open(QIODevice::ReadOnly); }
-
-    bool isSequential() const override { return true; }
-    bool refused() const { return m_refused; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_refused || !m_source)
-            return -1;
-        const qint64 count = m_source->read(data, maxSize);
-        for (qint64 i = 0; i < count; ++i) {
-            if (!scan(data[i])) {
-                m_refused = true;
-                return -1;
-            }
-        }
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    enum class State { Outside, TagStart, InTag };
-
-    bool scan(char c)
-    {
-        if (c == '<') {
-            m_state = State::TagStart;
-            m_quote = 0;
-            m_attributes = 0;
-            return true;
-        }
-        switch (m_state) {
-        case State::Outside:
-            return true;
-        case State::TagStart:
-            // Comments, declarations and processing instructions hold no attributes.
-            m_state = c == '!' || c == '?' ? State::Outside : State::InTag;
-            return true;
-        case State::InTag:
-            if (m_quote) {
-                if (c == m_quote)
-                    m_quote = 0;
-            } else if (c == '"' || c == '\'') {
-                m_quote = c;
-            } else if (c == '=') {
-                return ++m_attributes <= MaxAttributes;
-            } else if (c == '>') {
-                m_state = State::Outside;
-            }
-            return true;
-        }
-        return true;
-    }
-
-    QIODevice *m_source;
-    State m_state = State::Outside;
-    char m_quote = 0;
-    int m_attributes = 0;
-    bool m_refused = false;
-};
-
 InstrumentXmlReader::InstrumentXmlReader(QIODevice *device)
-    : m_input(std::make_unique<CountingDevice>(device)), m_reader(m_input.get())
+    : m_device(device), m_rules(XmlInputRules::NoElementCap)
 {
     // The files use no namespaces; a prefix is just part of a name.
     m_reader.setNamespaceProcessing(false);
@@ -80,23 +11,46 @@ InstrumentXmlReader::InstrumentXmlReader(QIODevice *device)
 
 InstrumentXmlReader::~InstrumentXmlReader() = default;
 
+bool InstrumentXmlReader::feed()
+{
+    if (m_fed)
+        return false;
+    // Small enough for its decoded text to stay below the allocator's
+    // threshold for mapping fresh pages, which would fault in every piece.
+    QByteArray piece(16 * 1024, Qt::Uninitialized);
+    const qint64 count = m_device->read(piece.data(), piece.size());
+    m_readFailed = count < 0;
+    piece.truncate(qMax<qint64>(count, 0));
+    m_fed = count <= 0;
+    const std::optional<QString> text = m_rules.decode(piece, m_fed);
+    if (!text) {
+        m_fed = true;
+        m_reader.raiseError(m_rules.refusal()->reason);
+        return false;
+    }
+    if (m_readFailed) {
+        m_reader.raiseError(QStringLiteral("the file could not be read"));
+        return false;
+    }
+    // A text is read as it is, whatever encoding the file declares.
+    m_reader.addData(*text);
+    return true;
+}
+
 QXmlStreamReader::TokenType InstrumentXmlReader::next()
 {
-    const QXmlStreamReader::TokenType token = m_reader.readNext();
-    if (m_input->refused() && !m_reader.hasError())
-        m_reader.raiseError(QStringLiteral("too many attributes on one element"));
-    switch (XmlInputGuard::breachAt(m_reader, token, m_depth)) {
-    case XmlInputGuard::Breach::TooDeep:
-        m_reader.raiseError(QStringLiteral("elements nested too deeply"));
-        break;
-    case XmlInputGuard::Breach::EntityDeclarations:
-        m_reader.raiseError(QStringLiteral("entity declarations are not allowed"));
-        break;
-    case XmlInputGuard::Breach::None:
-        if (token == QXmlStreamReader::EntityReference)
-            m_reader.raiseError(QStringLiteral("entity references are not allowed"));
-        break;
-    }
+    QXmlStreamReader::TokenType token = m_reader.readNext();
+    while (token == QXmlStreamReader::Invalid && m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+           && feed())
+        token = m_reader.readNext();
+    if (m_reader.hasError())
+        return QXmlStreamReader::Invalid;
+    if (token == QXmlStreamReader::StartElement)
+        ++m_depth;
+    else if (token == QXmlStreamReader::EndElement)
+        --m_depth;
+    else if (token == QXmlStreamReader::EntityReference)
+        m_reader.raiseError(QStringLiteral("entity references are not allowed"));
     return m_reader.hasError() ? QXmlStreamReader::Invalid : token;
 }
 

@@ -1,29 +1,28 @@
 #pragma once
 
-#include "platform/XmlInputGuard.h"
+#include "platform/XmlInputRules.h"
 
 #include <QString>
 #include <QXmlStreamReader>
 
-#include <memory>
 
 class QIODevice;
 
 // Reads an instrument file (the database or the preset file) as a stream,
 // element by element, so that memory and time stay in proportion to the
-// file. A file is refused as a whole, as if it did not parse, when it is not
-// well-formed, nests elements deeper than MaxDepth, gives one element more
-// than MaxAttributes attributes or declares entities: none of the files does
-// any of that, expanding entities would let a small file produce huge names,
-// and the stream parser compares each attribute of an element with every
-// other. Callers keep what they read only when finish() says the whole file
-// was good.
+// file. The file is decoded and held to the input rules (XmlInputRules) piece
+// by piece before the parser sees it; it is refused as a whole, as if it did
+// not parse, when it breaks one, when it is not well-formed, refers to an
+// entity or cannot be read to its end. The readers keep no tree, so the
+// number of elements is not capped: a database grows with the plug-ins and
+// parameters of every host edition. Callers keep what they read only when
+// finish() says the whole file was good.
 class InstrumentXmlReader
 {
 public:
     // The limits every reader of our XML formats keeps.
-    static constexpr int MaxDepth = XmlInputGuard::MaxDepth;
-    static constexpr int MaxAttributes = XmlInputGuard::MaxAttributes;
+    static constexpr int MaxDepth = XmlInputRules::MaxDepth;
+    static constexpr int MaxAttributes = XmlInputRules::MaxAttributes;
 
     explicit InstrumentXmlReader(QIODevice *device);
     ~InstrumentXmlReader();
@@ -41,6 +40,8 @@ public:
     bool finish();
 
     bool hasError() const { return m_reader.hasError(); }
+    // Whether the file failed to read (not that what was read was bad).
+    bool readFailed() const { return m_readFailed; }
     int depth() const { return m_depth; }
 
     // The current start element's name, attribute value and presence.
@@ -56,9 +57,14 @@ public:
     QXmlStreamReader::TokenType next();
 
 private:
-    class CountingDevice;
+    // Hands the parser the next checked piece of the file; false at its end
+    // or once it is refused.
+    bool feed();
 
-    std::unique_ptr<CountingDevice> m_input;
+    QIODevice *m_device;
+    XmlInputRules m_rules;
     QXmlStreamReader m_reader;
+    bool m_fed = false; // the whole file is with the parser
+    bool m_readFailed = false;
     int m_depth = 0;
 };

@@ -4,6 +4,8 @@
 #include "vsti/CandidateSearch.h"
 #include "vsti/PathText.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 namespace {
@@ -58,7 +60,7 @@ const QSet<QByteArray> &NotSynthList::listedNames() const
         return m_listed;
     m_listRead = true;
     QFile file(QFile::decodeName(m_listPath));
-    if (!file.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(file) != platform::FileOpen::Opened)
         return m_listed;
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
@@ -86,7 +88,8 @@ bool NotSynthList::append(const QByteArray &path)
     // Read the file first, so that the names in memory never miss what it held.
     listedNames();
     QFile file(QFile::decodeName(m_listPath));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
+        != platform::FileOpen::Opened)
         return false;
     if (file.write(fileName + '\n') != fileName.size() + 1)
         return false;

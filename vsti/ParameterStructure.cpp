@@ -1,5 +1,7 @@
 #include "vsti/ParameterStructure.h"
 
+#include "platform/XmlInputGuard.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QStringList>
@@ -146,6 +148,12 @@ qint32 evaluateIdExpression(const QString &text, const StructureVariables &varia
         start = star + 1;
     }
     return qint32(product);
+}
+
+bool ParameterStructure::parse(const QByteArray &content, QDomDocument &document)
+{
+    const std::optional<QString> text = XmlInputGuard::checkedText(content, kMaxElements);
+    return text && bool(document.setContent(*text));
 }
 
 bool ParameterStructure::read(const QDomDocument &document, ParameterList &parameters)

@@ -2,6 +2,7 @@
 
 #include "vsti/VSTiTables.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -31,6 +32,15 @@ public:
     static constexpr int kMaxElementVisits = 100000;
     // A former parameter that survives an arranging structure, kept first.
     static constexpr qint32 kKeptParameterId = 10004202;
+
+    // A structure file comes from outside: the scanner, or beside a plug-in.
+    // Each parameter is one element, a group one more; an instrument of
+    // 20,000 parameters in groups stays well below this, and the DOM of a
+    // document at the cap takes about 250 MB.
+    static constexpr qint64 kMaxElements = 100000;
+    // Parses a structure file when it keeps the XML input rules; false
+    // when it does not or is not well-formed.
+    static bool parse(const QByteArray &content, QDomDocument &document);
 
     // The parameters the document describes, in document order, each id once.
     // False when the document is not a parameter-structure file.

@@ -2,6 +2,7 @@
 
 #include "platform/AppPathsRegistry.h"
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>
@@ -32,6 +33,10 @@ QList<QDomElement> children(const QList<QDomElement> &parents, const char *tag,
     return found;
 }
 
+// The host's list holds an item of a few dozen elements per plug-in: this
+// is room for several thousand plug-ins, and a DOM of about 250 MB at most.
+constexpr qint64 MaxHostListElements = 100000;
+
 } // namespace
 
 QString PluginFolders::registeredProgramFolder(const platform::AppPathsRegistry &registry,
@@ -47,13 +52,15 @@ QStringList PluginFolders::hostListFolders(const QString &listFile)
 {
     QStringList folders;
     QFile file(listFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(file) != platform::FileOpen::Opened)
         return folders;
     // The host writes this list; a damaged or crafted one must not take the
     // editor down with it.
     const std::optional<QByteArray> content = XmlInputGuard::readAll(file);
+    const std::optional<QString> text =
+        content ? XmlInputGuard::checkedText(*content, MaxHostListElements) : std::nullopt;
     QDomDocument document;
-    if (!content || XmlInputGuard::check(*content) || !document.setContent(*content, true))
+    if (!text || !document.setContent(*text, true))
         return folders;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("Vst2xPlugins"))

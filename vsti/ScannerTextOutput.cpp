@@ -1,5 +1,7 @@
 #include "vsti/ScannerTextOutput.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 QByteArray readScannerLine(QIODevice &device, bool &atEnd)
@@ -54,7 +56,7 @@ ScannerTextOutput::Result ScannerTextOutput::readFile(const QString &path, const
                                                       bool vst2)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(file) != platform::FileOpen::Opened)
         return Result();
     return read(file, pluginPath, vst2);
 }

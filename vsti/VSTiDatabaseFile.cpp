@@ -6,6 +6,8 @@
 #include "vsti/XmlSafeText.h"
 #include "vsti/XmlTextWriter.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -80,14 +82,15 @@ void copyElement(InstrumentXmlReader &reader, XmlTextWriter &xml)
     } while (!stream.atEnd());
 }
 
+// How carrying the old file's other editions over went.
+enum class CarryOver { Done, NotADatabase, Unreadable };
+
 // Writes the database with the old file's other editions carried over as the
-// old file is read; false when the old file turns out not to be a database,
-// and then what was written is to be discarded.
-bool writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, const VSTiTables &tables)
+// old file is read. Unless Done, what was written is to be discarded.
+CarryOver carryOver(InstrumentXmlReader &reader, XmlTextWriter &xml, const QString &dawName, const VSTiTables &tables)
 {
-    InstrumentXmlReader reader(&existing);
     if (!reader.readDocumentElement(DocumentType, ListTag))
-        return false;
+        return CarryOver::NotADatabase;
     QXmlStreamReader &stream = reader.stream();
     xml.writeDocumentType(DocumentType);
     xml.startElement(ListTag);
@@ -100,7 +103,7 @@ bool writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, cons
     while (!stream.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.next();
         if (token == QXmlStreamReader::Invalid)
-            return false;
+            return CarryOver::NotADatabase;
         if (token == QXmlStreamReader::EndElement && reader.depth() < level)
             break;
         if (token == QXmlStreamReader::StartElement) {
@@ -120,7 +123,14 @@ bool writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, cons
     if (!replaced)
         writeDaw(xml, dawName, tables);
     xml.endElement();
-    return reader.finish();
+    return reader.finish() ? CarryOver::Done : CarryOver::NotADatabase;
+}
+
+CarryOver writeOver(QFile &existing, XmlTextWriter &xml, const QString &dawName, const VSTiTables &tables)
+{
+    InstrumentXmlReader reader(&existing);
+    const CarryOver result = carryOver(reader, xml, dawName, tables);
+    return reader.readFailed() ? CarryOver::Unreadable : result;
 }
 
 } // namespace
@@ -138,10 +148,21 @@ bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const 
         return false;
     bool written = false;
     {
+        // The other host editions are carried over from the old file. One
+        // that is there but cannot be read (no handle left, a failing disk,
+        // no permission; or no regular file) still holds them: it is left
+        // as it is, and this write fails.
         QFile existing(file);
-        if (existing.open(QIODevice::ReadOnly)) {
+        const platform::FileOpen opened = platform::openRegularFile(
+            existing, QIODevice::ReadOnly, [&](const char *path, int flags) { return operations.open(path, flags, 0); });
+        if (opened == platform::FileOpen::Failed || opened == platform::FileOpen::NotRegularFile)
+            return false;
+        if (opened == platform::FileOpen::Opened) {
             XmlTextWriter xml(out);
-            written = writeOver(existing, xml, dawName, tables);
+            const CarryOver carried = writeOver(existing, xml, dawName, tables);
+            if (carried == CarryOver::Unreadable)
+                return false;
+            written = carried == CarryOver::Done;
             // A file that is not a database after all is replaced by a new one.
             if (!written && !out.restart())
                 return false;
@@ -160,7 +181,7 @@ bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const 
 void VSTiDatabaseFile::read(const QString &file, const QString &dawName, VSTiTables &tables)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(in) != platform::FileOpen::Opened)
         return;
     InstrumentXmlReader reader(&in);
     if (!reader.readDocumentElement(DocumentType, ListTag))

@@ -14,11 +14,16 @@
 class VSTiDatabaseFile
 {
 public:
+    // Its name in the user data folder.
+    static QString fileName() { return QStringLiteral("VSTiDatabase.xml"); }
+
     // Rebuilds the edition's element from the file table (with each entry's
     // parameters) and keeps every other edition's element as it was. A file
-    // that does not parse or is of another kind is replaced. The file is
-    // replaced as a whole: false when any write, the flush or the sync to
-    // disk failed, and then the old file is still there unchanged.
+    // that does not parse or is of another kind is replaced; one that is
+    // there but cannot be read, or is no regular file, is left as it is and
+    // the write fails. The file is replaced as a whole: false when any
+    // write, the flush or the sync to disk failed, and then the old file is
+    // still there unchanged.
     static bool write(const QString &file, const QString &dawName, const VSTiTables &tables,
                       FileOperations &operations = FileOperations::system());
 

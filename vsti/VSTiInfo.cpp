@@ -241,7 +241,7 @@ ParameterPath VSTiInfo::lookupParameterPath(const QString &name, qint32 id) cons
 
 void VSTiInfo::resetForFullScan()
 {
-    QFile::remove(userDataFile(QStringLiteral("VSTiDatabase.xml")));
+    QFile::remove(userDataFile(VSTiDatabaseFile::fileName()));
     QFile::remove(userDataFile(QStringLiteral("NotSynthList.txt")));
 }
 

@@ -3,6 +3,7 @@
 #include "vsti/VSTiInfo.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/XmlInputGuard.h"
 #include "vsti/CandidateSearch.h"
 #include "vsti/HostEditions.h"
@@ -10,6 +11,7 @@
 #include "vsti/NotSynthList.h"
 #include "vsti/ParameterGroupXml.h"
 #include "vsti/ParameterStructure.h"
+#include "vsti/VSTiDatabaseFile.h"
 #include "vsti/PathText.h"
 #include "vsti/ScannerProcess.h"
 #include "vsti/ScannerTextOutput.h"
@@ -29,7 +31,6 @@ const char *const kTextOutputName = "SynthScout.txt";
 const char *const kStructureOutputName = "SynthScout.vstxml";
 const char *const kVST2ScannerName = "ssc_qz_x86.exe";
 const char *const kVST3ScannerName = "ssc_qz_x64.exe";
-const char *const kDatabaseName = "VSTiDatabase.xml";
 const char *const kStructureSuffix = ".vstxml";
 
 // The scanner writes its texts in the system's 8-bit encoding, the one file
@@ -74,20 +75,13 @@ QString structureFileBeside(const QFileInfo &plugin, const QString &instrumentNa
     return sideFilePath(plugin.absolutePath(), instrumentName, QLatin1String(kStructureSuffix));
 }
 
-// A structure document from the scanner or a plug-in's folder, parsed only
-// when it passes the guard: these files come from outside.
-bool parseStructure(const QByteArray &content, QDomDocument &document)
-{
-    return !XmlInputGuard::check(content) && bool(document.setContent(content));
-}
-
 bool readXmlFile(const QString &path, QDomDocument &document)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(file) != platform::FileOpen::Opened)
         return false;
     const std::optional<QByteArray> content = XmlInputGuard::readAll(file);
-    return content && parseStructure(*content, document);
+    return content && ParameterStructure::parse(*content, document);
 }
 
 // Deletes a scanner output; true when it is gone afterwards.
@@ -111,7 +105,7 @@ void VSTiInfo::startAnalysis(const QString &dawName)
     m_tables.clear();
     collectVST2Folders();
     collectVST3Folders();
-    readDatabase(userDataFile(QString::fromLatin1(kDatabaseName)));
+    readDatabase(userDataFile(VSTiDatabaseFile::fileName()));
 }
 
 void VSTiInfo::analyze()
@@ -217,7 +211,7 @@ void VSTiInfo::finishAnalysis()
 
     for (auto text = m_structureTexts.cbegin(); text != m_structureTexts.cend(); ++text) {
         QDomDocument document;
-        if (parseStructure(text.value(), document))
+        if (ParameterStructure::parse(text.value(), document))
             readScannerResult(document, text.key(), m_sideFileNames.contains(text.key()));
     }
     for (auto side = m_sideFiles.cbegin(); side != m_sideFiles.cend(); ++side) {
@@ -226,7 +220,7 @@ void VSTiInfo::finishAnalysis()
             readScannerResult(document, side.key(), m_sideFileNames.contains(side.key()));
     }
 
-    writeDatabase(userDataFile(QString::fromLatin1(kDatabaseName)));
+    writeDatabase(userDataFile(VSTiDatabaseFile::fileName()));
 
     // Structure files that lie beside VST2 plug-ins arrange their parameters
     // for display only; they are applied again at every finish.
@@ -341,7 +335,7 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
     // A structure output larger than any instrument needs is taken as none.
     QByteArray structure;
     QFile structureFile(structureOutputPath);
-    if (structureFile.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(structureFile) == platform::FileOpen::Opened)
         structure = XmlInputGuard::readAll(structureFile).value_or(QByteArray());
 
     const QFileInfo plugin(QFile::decodeName(pluginPath));

@@ -3,12 +3,14 @@
 #include "vsti/InstrumentXmlReader.h"
 #include "vsti/ParameterGroupXml.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 void VSTiPresetFile::read(const QString &file, VSTiTables &tables)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    if (platform::openRegularFile(in) != platform::FileOpen::Opened)
         return;
     InstrumentXmlReader reader(&in);
     if (!reader.readDocumentElement(QStringLiteral("VSTiPreset"), QStringLiteral("vstilist")))

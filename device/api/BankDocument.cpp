@@ -66,6 +66,7 @@ void BankDocument::clear()
 {
     m_elements.clear();
     m_text.clear();
+    m_domText.clear();
     m_doctypeName.clear();
     m_rootTag.clear();
     m_rootVersion.clear();
@@ -113,7 +114,7 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
         return Outcome::Read;
     clear();
 
-    XmlInputGuard guard(content);
+    XmlInputGuard guard(content, MaxElements);
     const QXmlStreamReader &reader = guard.reader();
     QVector<int> open; // the elements from the root to the current one
     bool needsDom = false;
@@ -170,6 +171,7 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
     if (needsDom || reader.hasError() || m_elements.isEmpty()) {
         m_elements.clear();
         m_text.clear();
+        m_domText = guard.text();
         return Outcome::NeedsDom;
     }
     return Outcome::Read;
@@ -341,6 +343,7 @@ bool BankDocument::readPlain(const QByteArray &content)
     QVector<int> open;
     QVector<QLatin1String> openNames;
     std::optional<QString> value;
+    qint64 elements = 0;
     do {
         if (!scan.skip("<"))
             return false;
@@ -363,7 +366,7 @@ bool BankDocument::readPlain(const QByteArray &content)
                 m_rootTag = name;
             openElement(nameOf(name), open);
             openNames.append(name);
-            if (open.size() > XmlInputGuard::MaxDepth)
+            if (open.size() > XmlInputGuard::MaxDepth || ++elements > MaxElements)
                 return false;
             QVector<QLatin1String> attributes;
             for (;;) {

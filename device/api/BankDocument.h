@@ -19,7 +19,8 @@
 // document type, unresolved entities, a document that is not well-formed)
 // makes read() answer NeedsDom, and the caller parses with the DOM instead,
 // which gives the same result and the parser's own error text. Either way
-// the whole document has been through the input guard.
+// the whole document has been through the input guard, and the DOM reads
+// the characters the guard checked.
 class BankDocument
 {
 public:
@@ -40,8 +41,14 @@ public:
     };
     static QString nameText(int name);
 
+    // The editor writes 2 + 30 x 44 = 1,322 elements; a bank file holding
+    // several times that is none, however it was edited by hand.
+    static constexpr qint64 MaxElements = 10000;
+
     enum class Outcome { Read, Refused, NeedsDom };
     Outcome read(const QByteArray &content);
+    // After NeedsDom: the document's checked characters, for the DOM.
+    const QString &domText() const { return m_domText; }
 
     const std::optional<XmlInputGuard::Refusal> &refusal() const { return m_refusal; }
     const QString &doctypeName() const { return m_doctypeName; }
@@ -58,8 +65,8 @@ public:
 private:
     // The plain form of a bank file (what the editor writes, and edits of it
     // in ASCII or UTF-8 without references, comments or declarations) read
-    // straight from the bytes; false for anything else, which the stream
-    // reader then takes.
+    // straight from the bytes; false for anything else (or for more
+    // elements than a bank file holds), which the stream reader then takes.
     bool readPlain(const QByteArray &content);
     void clear();
     // Opens an element below the innermost open one; -1 (and nothing kept
@@ -79,6 +86,7 @@ private:
 
     QVector<Element> m_elements;
     QString m_text;
+    QString m_domText;
     QString m_doctypeName;
     QString m_rootTag;
     QString m_rootVersion;

@@ -6,6 +6,7 @@
 
 #include "device/api/BankDocument.h"
 #include "platform/FileSync.h"
+#include "platform/RegularFile.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QDomImplementation>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -25,6 +27,8 @@ const QString DocumentTypeName = QStringLiteral("QZEditorFile");
 const QString BankTag = QStringLiteral("bank");
 const QString FileVersion = QStringLiteral("1.0");
 const QString WriteFailed = QStringLiteral("Failed in the file writing.");
+// The hidden temporary file of a unique save, after "." and the prefix.
+const QString UniqueSaveTemplate = QStringLiteral("XXXXXX.tmp");
 
 const char *const KnobTags[MemAddress::KnobCount] = {
     "cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"};
@@ -241,8 +245,10 @@ bool memAPI::readBankElement(const QDomElement &element, int bank, const QString
 
 bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
 {
+    // Anything but a regular file (a FIFO would block the start for good)
+    // is no bank file.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (platform::openRegularFile(file) != platform::FileOpen::Opened) {
         report(error, QStringLiteral("File is not found."));
         return false;
     }
@@ -276,9 +282,7 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
         QString parserMessage;
         int line = 0;
         int column = 0;
-        // Without an XML declaration the parser reads UTF-8, which is what
-        // the writer below produces.
-        if (!document.setContent(*content, true, &parserMessage, &line, &column))
+        if (!document.setContent(tree.domText(), true, &parserMessage, &line, &column))
             message = parseError(line, parserMessage);
         else if (document.doctype().name() != DocumentTypeName)
             message = QStringLiteral("File is not an editor file.");
@@ -334,7 +338,7 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
     // then given its unique name: a save cut short leaves no empty or
     // half-written bank file behind for the next start to quarantine.
     const QString folderPath = QFileInfo(folder).absoluteFilePath();
-    QTemporaryFile temporary(QDir(folderPath).filePath(QStringLiteral(".") + prefix + QStringLiteral("XXXXXX.tmp")));
+    QTemporaryFile temporary(QDir(folderPath).filePath(QStringLiteral(".") + prefix + UniqueSaveTemplate));
     bool saved = temporary.open() && writeBankDocument(bank, temporary);
 
     QString path;
@@ -356,6 +360,21 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
     }
     setStringValue(MemAddress(bank, MemAddress::FileNameItem, -1, -1), QFileInfo(path).absoluteFilePath());
     return true;
+}
+
+bool memAPI::isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix)
+{
+    // The toolkit fills a template's six X with letters or digits.
+    const QString random = QStringLiteral("[A-Za-z0-9]{6}");
+    // saveBankFileUnique's hidden file, and the one the toolkit's save file
+    // makes beside a file where the system has no unnamed temporary files.
+    const QRegularExpression unique(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.") + QRegularExpression::escape(prefix)
+        + QRegularExpression::escape(UniqueSaveTemplate).replace(QStringLiteral("XXXXXX"), random)));
+    const QRegularExpression replacing(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}")
+        + QRegularExpression::escape(suffix) + QStringLiteral("\\.") + random));
+    return unique.match(fileName).hasMatch() || replacing.match(fileName).hasMatch();
 }
 
 bool memAPI::writeBankDocument(int bank, QIODevice &device) const

@@ -1,6 +1,8 @@
 // Start-up loading of the preset bank and the user's bank files, with real
 // files in a folder of their own.
 #include "editor/BankLoader.h"
+#include "editor/LeftoverTemporaries.h"
+#include "tests/support/Watchdog.h"
 
 #include "device/model/MemAddress.h"
 #include "device/api/memAPI.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +97,69 @@ TEST_F(BankLoaderTest, PresetBankIsNamedPresetWhetherOrNotItsFileLoads)
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(bankName(api, 3), "Preset");
     EXPECT_EQ(api.valueCell(MemAddress(3, 0, 0, MemAddress::CcNumberItem))->value(), 74);
+}
+
+// A FIFO named like a bank file is a bad file, never waited on, and left
+// where it is.
+TEST_F(BankLoaderTest, FifosNamedLikeBankFilesAreNeverWaitedOn)
+{
+    const Watchdog watchdog("loading banks with FIFOs named like the preset and user bank files");
+    const QString preset = program.filePath("BankPreset1.xml");
+    const QString user = data.filePath("UserBank{00000000-0000-0000-0000-000000000001}.xml");
+    for (const QString &fifo : {preset, user})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Also behind a link, which the loader opens as a bank file and, when
+    // it proves none, moves aside like any other.
+    ASSERT_TRUE(QFile::link(user, data.filePath("UserBank2.xml")));
+    writeFile(data.filePath("UserBank1.xml"), bankXml("Good"));
+
+    load();
+    EXPECT_EQ(reports, (QStringList{"Bank Preset : File is not found.", "Bank User : File is not found."}));
+    EXPECT_EQ(bankName(api, 4), "Good");
+    EXPECT_EQ(quarantined().size(), 1);
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(user).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// Temporaries of saves cut short by an earlier run go at start; files of
+// other programs, and anything changed since this start, stay.
+TEST(LeftoverTemporaries, OnlyOurOwnFromBeforeTheStartAreRemoved)
+{
+    QTemporaryDir data;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto make = [&](const QString &name, const QDateTime &modified) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush(); // before the time is set, which a later write would change
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const QStringList leftovers = {
+        ".UserBankAbC12z.tmp",                                         // a unique save's hidden file
+        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY",   // a replacing save's file
+        "VSTiDatabase.xml.1a2b3c4d.tmp", "VSTiDatabase.xml.0.tmp",     // a database write's file
+    };
+    const QStringList kept = {
+        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml", "UserBankNotes.xml.backup",
+        "UserBank{1b4e28ba}.xml.qWeRtY", ".UserBank.tmp", ".UserBankAbC12z.tmp.x", "VSTiDatabase.xml",
+        "VSTiDatabase.xml.bak.tmp", "VSTiDatabase.xml.123456789.tmp", "Other.xml.AbCdEf", "notes.tmp",
+        "NotSynthList.txt",
+    };
+    for (const QString &name : leftovers + kept)
+        make(name, before);
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+    make(".UserBankFresh1.tmp", startedAt.addSecs(30)); // a save of this run
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data.filePath(".UserBankFifo01.tmp")).constData(), 0600), 0);
+
+    EXPECT_EQ(LeftoverTemporaries::remove(data.path(), startedAt), leftovers.size());
+    QStringList expected = kept + QStringList{".UserBankFresh1.tmp", ".UserBankFifo01.tmp"};
+    expected.sort();
+    EXPECT_EQ(QDir(data.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+                  .join(' ')
+                  .toStdString(),
+              expected.join(' ').toStdString());
 }
 
 TEST_F(BankLoaderTest, UnusableUserBankFilesAreMovedAsideAndReported)

@@ -4,6 +4,7 @@
 
 #include "controls/EditorConstants.h"
 #include "device/protocol/KeyboardProtocol.h"
+#include "tests/support/HostileXml.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,6 +162,14 @@ TEST_F(LibraryFixture, PasteOnlyWhereTheBankMayChange)
     page.listTemplate->setValue(0);
     page.pasteTemplate();
     EXPECT_EQ(templateName(user, 0), "Kept");
+    // Nor does one the XML input guard refuses, whatever it carries.
+    for (const HostileXml &c : hostile::documents({}, "template", "<name>Evil</name>", "number=\"0\"")) {
+        std::unique_ptr<QMimeData> dropped(documentData(c.content));
+        EXPECT_EQ(EditorLibrary::droppedTemplateNumber(dropped.get()), -1) << c.what;
+        QApplication::clipboard()->setMimeData(documentData(c.content));
+        page.pasteTemplate();
+        EXPECT_EQ(templateName(user, 0), "Kept") << c.what;
+    }
 }
 
 TEST_F(LibraryFixture, DroppingARowSwapsOrCopies)

@@ -11,6 +11,7 @@
 #include "editor/EditorOverlap.h"
 #include "editor/EditorTemplate.h"
 #include "vsti/VSTiInfo.h"
+#include "tests/support/HostileXml.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -557,6 +558,14 @@ TEST_F(TemplatePageTest, KnobNumbersOutsideTheGridAreRefusedAsDropsButPasted)
     p.pasteKnob();
     EXPECT_EQ(api->stringValue(knobItem(0, 2, MemAddress::DisplayNameItem)), "Kept");
     EXPECT_EQ(knobValue(0, 2, MemAddress::CcNumberItem), 3);
+    for (const HostileXml &c : hostile::documents("QZEditorKnob", "knob", "<displayname>Evil</displayname>",
+                                                  "number=\"2\"")) {
+        std::unique_ptr<QMimeData> dropped(knobData(c.content));
+        EXPECT_EQ(EditorTemplate::droppedKnobNumber(dropped.get()), -1) << c.what;
+        QApplication::clipboard()->setMimeData(knobData(c.content));
+        p.pasteKnob();
+        EXPECT_EQ(api->stringValue(knobItem(0, 2, MemAddress::DisplayNameItem)), "Kept") << c.what;
+    }
     // A value out of range is refused alone; the other items still arrive.
     QApplication::clipboard()->setMimeData(knobData(
         "<!DOCTYPE QZEditorKnob>\n<knob number=\"0\"><displayname>Half</displayname><ccnumber>300</ccnumber></knob>"));

@@ -1,12 +1,21 @@
 #include "platform/DirectoryListing.h"
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/WindowsExecutable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/Watchdog.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,4 +93,60 @@ TEST(KnownFolders, CommonProgramFilesComesFromTheEnvironment)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     EXPECT_EQ(platform::KnownFolders::applicationData(), dir.path());
     qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+// Only regular files open; a FIFO, a socket, a device or a folder is refused
+// without waiting, for reading and for appending alike.
+TEST(RegularFile, OpensOnlyRegularFilesAndNeverWaits)
+{
+    const Watchdog watchdog("opening FIFOs, sockets and devices");
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = folder.filePath("socket");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof(address.sun_path));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    QFile regular(folder.filePath("regular"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.write("text");
+    regular.close();
+
+    using platform::FileOpen;
+    const struct
+    {
+        QString path;
+        FileOpen reading;
+        FileOpen appending;
+    } cases[] = {
+        {regular.fileName(), FileOpen::Opened, FileOpen::Opened},
+        {fifo, FileOpen::NotRegularFile, FileOpen::NotRegularFile},
+        {socketPath, FileOpen::NotRegularFile, FileOpen::NotRegularFile},
+        {"/dev/null", FileOpen::NotRegularFile, FileOpen::NotRegularFile},
+        {folder.path(), FileOpen::NotRegularFile, FileOpen::NotRegularFile},
+        {folder.filePath("missing"), FileOpen::Missing, FileOpen::Opened},
+        {folder.filePath("no/such/folder"), FileOpen::Missing, FileOpen::Missing},
+    };
+    for (const auto &c : cases) {
+        QFile reading(c.path);
+        EXPECT_EQ(platform::openRegularFile(reading), c.reading) << c.path.toStdString();
+        QFile appending(c.path);
+        EXPECT_EQ(platform::openRegularFile(appending, QIODevice::WriteOnly | QIODevice::Append), c.appending)
+            << c.path.toStdString();
+    }
+    QFile reading(regular.fileName());
+    ASSERT_EQ(platform::openRegularFile(reading), FileOpen::Opened);
+    EXPECT_EQ(reading.readAll(), "text");
+
+    // The open goes through the given call, whose failure is reported as it is.
+    QFile failing(regular.fileName());
+    EXPECT_EQ(platform::openRegularFile(failing, QIODevice::ReadOnly, [](const char *, int) {
+                  errno = EMFILE;
+                  return -1;
+              }),
+              FileOpen::Failed);
+    EXPECT_EQ(errno, EMFILE);
+    ::close(listening);
 }

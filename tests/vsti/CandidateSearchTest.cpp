@@ -3,9 +3,12 @@
 #include "vsti/NotSynthList.h"
 #include "vsti/PathText.h"
 
+#include "tests/support/Watchdog.h"
 #include "tests/vsti/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,6 +19,19 @@ QByteArray readAll(const QString &path)
 }
 
 } // namespace
+
+// A FIFO named like the list is a bad file: the scan thread never waits on
+// it, and nothing is listed or appended.
+TEST(NotSynthList, AFifoInItsPlaceIsNeverWaitedOn)
+{
+    const Watchdog watchdog("reading and appending to a FIFO named like the not-an-instrument list");
+    TempTree tree;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("NotSynthList.txt")).constData(), 0600), 0);
+    NotSynthList list(tree.bytes());
+    EXPECT_FALSE(list.contains(tree.bytes("A/Synth.dll")));
+    EXPECT_FALSE(list.append(tree.bytes("A/Synth.dll")));
+    EXPECT_FALSE(list.contains(tree.bytes("A/Synth.dll")));
+}
 
 TEST(NotSynthList, AppendsAndFindsFileNames)
 {

@@ -3,6 +3,8 @@
 #include "vsti/VSTiDatabaseFile.h"
 #include "vsti/VSTiPresetFile.h"
 
+#include "tests/support/HostileXml.h"
+#include "tests/support/Watchdog.h"
 #include "tests/vsti/TempTree.h"
 
 #include <QBuffer>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +28,20 @@ void addInstrument(VSTiTables &tables, const QString &name, const QString &plugi
         paths.insert(parameter.id, parameter.path);
     if (!paths.isEmpty())
         tables.parameterPaths.insert(name, paths);
+}
+
+// The hostile documents the instrument files' stream reader refuses. It
+// keeps no tree, so many small elements cost it only their reading, as a
+// large database does: it has no cap on their number.
+QList<HostileXml> instrumentFileHostiles(const QByteArray &documentType, const QByteArray &root,
+                                         const QByteArray &inside)
+{
+    QList<HostileXml> refused;
+    for (const HostileXml &document : hostile::documents(documentType, root, inside)) {
+        if (!QByteArray(document.what).startsWith("16 MB of small elements"))
+            refused.append(document);
+    }
+    return refused;
 }
 
 VSTiTables readBack(const QString &file, const QString &dawName)
@@ -216,11 +234,19 @@ TEST_F(DatabaseFileTest, ForeignOrBrokenFilesAreReplacedAndReadAsEmpty)
               }()
             + "/></daw></dawlist>",
     };
-    for (const QByteArray &content : foreignFiles) {
-        m_tree.file("VSTiDatabase.xml", content);
-        EXPECT_TRUE(readBack(m_database, "Veltra 9").files.isEmpty()) << content.constData();
+    QList<HostileXml> all;
+    for (const QByteArray &content : foreignFiles)
+        all.append({"a foreign or broken file", content});
+    all.append(instrumentFileHostiles("VSTiDatabase", "dawlist",
+                                      "<daw name=\"Veltra 9\"><vsti name=\"Synth\" path=\""
+                                          + QDir::toNativeSeparators(m_synth).toUtf8() + "\" time=\""
+                                          + VSTiDatabaseFile::timeText(QFileInfo(m_synth).lastModified()).toUtf8()
+                                          + "\" size=\"5\" version=\"2\"/></daw>"));
+    for (const HostileXml &c : std::as_const(all)) {
+        m_tree.file("VSTiDatabase.xml", c.content);
+        EXPECT_TRUE(readBack(m_database, "Veltra 9").files.isEmpty()) << c.what;
         ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", tables));
-        EXPECT_EQ(dawNamesIn(m_database), QStringList{"Veltra 9"}) << content.constData();
+        EXPECT_EQ(dawNamesIn(m_database), QStringList{"Veltra 9"}) << c.what;
         EXPECT_EQ(readBack(m_database, "Veltra 9").files.keys(), QStringList{"Synth"});
     }
     EXPECT_FALSE(VSTiDatabaseFile::write(m_tree.path("missing/VSTiDatabase.xml"), "Veltra 9", tables));
@@ -273,13 +299,16 @@ namespace {
 class FailingOperations : public FileOperations
 {
 public:
-    enum class Failing { Nothing, Open, Write, ShortWrite, Sync, Close, Rename };
+    enum class Failing { Nothing, Open, OpenForReading, Write, ShortWrite, Sync, Close, Rename };
 
     Failing failing = Failing::Nothing;
     int writesBeforeFailure = 0; // writes that still succeed before Write fails
+    int readError = EMFILE;      // what OpenForReading fails with
 
     int open(const char *path, int flags, mode_t mode) override
     {
+        if (failing == Failing::OpenForReading && (flags & O_ACCMODE) == O_RDONLY)
+            return fail(readError);
         return failing == Failing::Open ? fail(ENOSPC) : FileOperations::open(path, flags, mode);
     }
     ssize_t write(int fd, const void *data, size_t size) override
@@ -357,6 +386,58 @@ TEST_F(DatabaseFileTest, AFailedWriteIsReportedAndLeavesTheOldFileWhole)
     EXPECT_EQ(readBack(m_database, "Veltra 9").parameters.value("Synth"), parameters);
 }
 
+// The other host editions are in the old file: one that is there but cannot
+// be read when a scan saves (no handle left, a failing disk, no permission)
+// fails the save and stays as it is.
+TEST_F(DatabaseFileTest, ADatabaseThatCannotBeReadAtSaveTimeIsLeftWhole)
+{
+    VSTiTables other;
+    addInstrument(other, "Trio", m_trio, VST3, {{2, {"Level"}}});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Ostrik 8", other));
+    VSTiTables mine;
+    addInstrument(mine, "Synth", m_synth, VST2, {{1, {"Cutoff"}}});
+    ASSERT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", mine));
+    const QByteArray before = contentOf(m_database);
+
+    for (const int error : {EMFILE, EIO, EACCES}) {
+        FailingOperations operations;
+        operations.failing = FailingOperations::Failing::OpenForReading;
+        operations.readError = error;
+        EXPECT_FALSE(VSTiDatabaseFile::write(m_database, "Veltra 9", mine, operations)) << error;
+        EXPECT_EQ(contentOf(m_database), before) << error;
+        EXPECT_EQ(QDir(m_tree.path()).entryList(QDir::Files), QStringList{"VSTiDatabase.xml"}) << error;
+    }
+    // With no database yet, the read is not needed and the write goes ahead.
+    QFile::remove(m_database);
+    FailingOperations noDatabase;
+    noDatabase.failing = FailingOperations::Failing::OpenForReading;
+    EXPECT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", mine, noDatabase));
+    EXPECT_EQ(dawNamesIn(m_database), QStringList{"Veltra 9"});
+}
+
+// A FIFO under a name the editor reads at start is a bad file: never waited
+// on, never replaced.
+TEST_F(DatabaseFileTest, FifosInPlaceOfTheFilesAreBadFilesNeverWaitedOn)
+{
+    const Watchdog watchdog("reading FIFOs named like the database and the preset file");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_database).constData(), 0600), 0);
+    const QString preset = m_tree.path("VSTiPreset.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(preset).constData(), 0600), 0);
+
+    EXPECT_TRUE(readBack(m_database, "Veltra 9").files.isEmpty());
+    VSTiTables tables;
+    addInstrument(tables, "Synth", m_synth, VST2, {{1, {"Cutoff"}}});
+    EXPECT_FALSE(VSTiDatabaseFile::write(m_database, "Veltra 9", tables));
+    VSTiTables presets;
+    VSTiPresetFile::read(preset, presets);
+    EXPECT_TRUE(presets.parameters.isEmpty());
+    for (const QString &path : {m_database, preset}) {
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << path.toStdString();
+    }
+}
+
 TEST_F(DatabaseFileTest, PresetFilesThatAreDamagedOrDeclareEntitiesGiveNothing)
 {
     const QByteArray good = "<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Synth\"><group name=\"Filter\">"
@@ -373,9 +454,14 @@ TEST_F(DatabaseFileTest, PresetFilesThatAreDamagedOrDeclareEntitiesGiveNothing)
             + QByteArray("<x>").repeated(InstrumentXmlReader::MaxDepth) + QByteArray("</x>").repeated(InstrumentXmlReader::MaxDepth)
             + "</vstilist>",
     };
-    for (const QByteArray &content : bad) {
+    QList<HostileXml> all;
+    for (const QByteArray &content : bad)
+        all.append({"a damaged file", content});
+    all.append(instrumentFileHostiles("VSTiPreset", "vstilist",
+                                      "<vsti name=\"Synth\"><parameter id=\"1\" name=\"Cutoff\"/></vsti>"));
+    for (const HostileXml &c : std::as_const(all)) {
         VSTiTables none;
-        VSTiPresetFile::read(m_tree.file("bad.xml", content), none);
-        EXPECT_TRUE(none.parameters.isEmpty()) << content.left(80).constData();
+        VSTiPresetFile::read(m_tree.file("bad.xml", c.content), none);
+        EXPECT_TRUE(none.parameters.isEmpty()) << c.what;
     }
 }

@@ -3,9 +3,13 @@
 #include "vsti/VSTiInfo.h"
 
 #include "tests/support/FakeAppPathsRegistry.h"
+#include "tests/support/HostileXml.h"
+#include "tests/support/Watchdog.h"
 #include "tests/vsti/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -144,6 +148,19 @@ TEST(PluginFolders, ReadsTheVst2FoldersOfTheHostList)
                                                    + "--></Vst2xPlugins>");
     for (const QString &path : {foreign, broken, tree.path("missing.xml"), deep, entity, huge})
         EXPECT_TRUE(PluginFolders::hostListFolders(path).isEmpty()) << path.toStdString();
+    for (const HostileXml &c : hostile::documents({}, "Vst2xPlugins", entry))
+        EXPECT_TRUE(PluginFolders::hostListFolders(tree.file("hostile.xml", c.content)).isEmpty()) << c.what;
+    {
+        // A FIFO is a bad file, never waited on.
+        const Watchdog watchdog("reading a FIFO as the host's plug-in list");
+        const QString fifo = tree.path("fifo.xml");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        EXPECT_TRUE(PluginFolders::hostListFolders(fifo).isEmpty());
+    }
+    // The entry itself is read, also in UTF-16.
+    EXPECT_EQ(PluginFolders::hostListFolders(tree.file("utf16.xml", hostile::utf16("<Vst2xPlugins>" + entry + "</Vst2xPlugins>",
+                                                                                   QStringConverter::Utf16LE, true))),
+              QStringList{"/x/VST"});
 
     QStringList folders{tree.path() + "/VSTPlugIns"};
     PluginFolders::appendUnique(folders, tree.path() + "/VSTPlugIns/");

@@ -1,5 +1,7 @@
 #include "vsti/ParameterStructure.h"
 
+#include "tests/support/HostileXml.h"
+
 #include <QDomDocument>
 
 #include <gtest/gtest.h>
@@ -141,6 +143,20 @@ TEST(ParameterStructureTest, OtherDocumentsAreNotStructures)
     ParameterList parameters;
     EXPECT_FALSE(ParameterStructure::read(document, parameters));
     EXPECT_TRUE(parameters.isEmpty());
+}
+
+// Structure files come from the scanner or lie beside a plug-in: documents
+// built to stall or exhaust the parser are refused before it sees them.
+TEST(ParameterStructureTest, HostileDocumentsAreRefusedBeforeParsing)
+{
+    const QByteArray good = "<VSTParametersStructure><Param name=\"a\" id=\"1\"/></VSTParametersStructure>";
+    QDomDocument document;
+    ASSERT_TRUE(ParameterStructure::parse(hostile::utf16(good, QStringConverter::Utf16BE, false), document));
+    for (const HostileXml &c : hostile::documents({}, "VSTParametersStructure", "<Param name=\"a\" id=\"1\"/>")) {
+        QDomDocument refused;
+        EXPECT_FALSE(ParameterStructure::parse(c.content, refused)) << c.what;
+        EXPECT_TRUE(refused.documentElement().isNull()) << c.what;
+    }
 }
 
 struct Instrument {

@@ -1,6 +1,9 @@
 #include "device/model/MemStore.h"
 #include "device/api/memAPI.h"
+#include "device/api/BankDocument.h"
 #include "platform/FileSync.h"
+#include "platform/XmlInputGuard.h"
+#include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
@@ -454,11 +457,12 @@ TEST_F(BankFileTest, HostileFilesAreRefusedAndChangeNothing)
         {"100k levels in a name", bankWithName(nested(100000)), "Parse error at line 2. (Elements are nested too deeply.)"},
         {"1M levels in a name", bankWithName(nested(1000000)), "Parse error at line 2. (Elements are nested too deeply.)"},
         {"entity expanded 100,000 times", bankWithName(QByteArray("&e;").repeated(100000), entity),
-         "Parse error at line 1. (Entity declarations are not allowed.)"},
+         "Parse error at line 1. (Declarations in the document type are not allowed.)"},
         {"200,000 attributes on the root", crowded, "Parse error at line 2. (An element has too many attributes.)"},
         {"larger than any bank", oversized, "Parse error at line 1. (The file is too large.)"},
-        {"2 million siblings", "<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\">" + QByteArray("<x/>").repeated(2000000)
-                                   + "</bank>", "Parameter is not found."},
+        {"more elements than a bank holds", "<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\">"
+                                   + QByteArray("<x/>").repeated(BankDocument::MaxElements) + "</bank>",
+         "Parse error at line 2. (The document has more elements than its format holds.)"},
         {"NUL character reference", bankWithName("a&#0;b"), "Parse error at line "},
         {"control character reference", bankWithName("a&#1;b"), "Parse error at line "},
         {"Latin-1 bytes without a declaration", bankWithName("B\xe4nk"), "Parse error at line "},
@@ -472,7 +476,10 @@ TEST_F(BankFileTest, HostileFilesAreRefusedAndChangeNothing)
             items << api.stringValue(MemAddress(4, t, 8, -1)) << api.stringValue(MemAddress(4, t, 0, 0));
         return items << api.stringValue(MemAddress(4, 30, -1, -1));
     }();
-    for (const Case &c : cases) {
+    QList<Case> all(std::begin(cases), std::end(cases));
+    for (const HostileXml &document : hostile::documents("QZEditorFile", "bank"))
+        all.append({document.what, document.content, "Parse error at line "});
+    for (const Case &c : all) {
         const QString file = writeFile(QStringLiteral("hostile.xml"), c.content);
         QString error;
         EXPECT_FALSE(api.loadBankFile(4, file, &error)) << c.what;
@@ -517,8 +524,10 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
     struct Case { const char *what; QByteArray content; };
     const Case cases[] = {
         {"as saved", saved},
-        {"XML declaration in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        {"XML declaration in Latin-1 (refused)", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                                            + QString::fromUtf8(saved).toLatin1()},
+        {"UTF-16LE with a byte-order mark", hostile::utf16(saved, QStringConverter::Utf16LE, true)},
+        {"UTF-16BE without a byte-order mark", hostile::utf16(saved, QStringConverter::Utf16BE, false)},
         {"CRLF line ends", edit("\n", "\r\n")},
         {"white space only", edit(name, "<name>   </name>")},
         {"character reference space", edit(name, "<name>&#32;</name>")},
@@ -527,7 +536,7 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
         {"comment and instruction inside", edit(name, "<name>a<!-- c -->b<?p q?>c</name>")},
         {"prefixed twin before the element", edit(name, "<q:name xmlns:q=\"urn:q\">twin</q:name>" + name)},
         {"default namespace on the root", edit("<bank version", "<bank xmlns=\"urn:q\" version")},
-        {"internal subset without entities", edit("<!DOCTYPE QZEditorFile>", "<!DOCTYPE QZEditorFile [<!ELEMENT bank ANY>]>")},
+        {"internal subset without entities (refused)", edit("<!DOCTYPE QZEditorFile>", "<!DOCTYPE QZEditorFile [<!ELEMENT bank ANY>]>")},
         {"two document types", edit("<!DOCTYPE QZEditorFile>", "<!DOCTYPE QZEditorFile><!DOCTYPE QZEditorFile>")},
         {"version attribute missing", edit("version=\"1.0\"", "")},
         {"version as text", edit("version=\"1.0\"", "version=\"one\"")},
@@ -564,11 +573,16 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
         QString loadError;
         const bool loadedOk = api.loadBankFile(loaded, writeFile(QStringLiteral("case.xml"), c.content), &loadError);
 
+        // The DOM reads what the input guard passes, as the characters it checked.
+        std::optional<XmlInputGuard::Refusal> refusal;
+        const std::optional<QString> text = XmlInputGuard::checkedText(c.content, BankDocument::MaxElements, &refusal);
         QDomDocument document;
         QString parserMessage;
         int line = 0;
         QString referenceError;
-        if (!document.setContent(c.content, true, &parserMessage, &line))
+        if (!text)
+            referenceError = QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
+        else if (!document.setContent(*text, true, &parserMessage, &line))
             referenceError = QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + ")";
         else if (document.doctype().name() != QLatin1String("QZEditorFile"))
             referenceError = QStringLiteral("File is not an editor file.");

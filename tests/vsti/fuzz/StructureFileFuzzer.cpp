@@ -2,7 +2,6 @@
 // the scan's finish reads it (guard, parse, walk) and applied both ways to an
 // instrument's parameters. Checks that what is applied stays consistent: the
 // path table holds exactly the ids of the parameter list.
-#include "platform/XmlInputGuard.h"
 #include "vsti/ParameterStructure.h"
 
 #include <QDomDocument>
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
     QDomDocument document;
-    if (XmlInputGuard::check(content) || !document.setContent(content))
+    if (!ParameterStructure::parse(content, document))
         return 0;
     ParameterList structure;
     if (!ParameterStructure::read(document, structure))

@@ -2,6 +2,7 @@
 // bank. Checks that the load never changes the bank's file name (a bank file
 // holds no path), and that it gives exactly what the DOM element readers give
 // for the same document: the same error text and the same items.
+#include "device/api/BankDocument.h"
 #include "device/api/memAPI.h"
 #include "platform/XmlInputGuard.h"
 #include "tests/support/FuzzFile.h"
@@ -28,7 +29,7 @@ struct Fixture
 };
 
 // What the load must report: the DOM's reading of the document.
-QString referenceLoad(memAPI &api, const QByteArray &content)
+QString referenceLoad(memAPI &api, const QString &content)
 {
     QDomDocument document;
     QString parserMessage;
@@ -83,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     // Documents the guard refuses never reach a DOM, so there is nothing to compare.
-    if (XmlInputGuard::check(content))
+    const std::optional<QString> text = XmlInputGuard::checkedText(content, BankDocument::MaxElements);
+    if (!text)
         return 0;
-    const QString expected = referenceLoad(fixture.api, content);
+    const QString expected = referenceLoad(fixture.api, *text);
     if (error != expected || !sameItems(fixture.api, Loaded, Reference))
         std::abort();
     return 0;
