@@ -2,6 +2,7 @@
 
 #include "controls/CLineEdit.h"
 #include "controls/CSimpleNotifier.h"
+#include "controls/CoalescedRefresh.h"
 #include "controls/EditorConstants.h"
 #include "controls/FlashFrame.h"
 #include "controls/FormHelpers.h"
@@ -80,15 +81,18 @@ EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
     }
     m_vstiNameNotifier = new CSimpleNotifier(QStringLiteral("vstiName"), framePreview);
     m_controlTypeNotifier = new CSimpleNotifier(QStringLiteral("controlType"), framePreview);
-    connect(m_vstiNameNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
-    connect(m_controlTypeNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+    // The preview refreshes once after a change, not once per changed item
+    // inside the notification.
+    m_previewRefresh = new CoalescedRefresh([this] { updatePreview(); }, this);
+    connect(m_vstiNameNotifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
+    connect(m_controlTypeNotifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
     for (const char *knob : KnobNames) {
         const QString name = QLatin1String(knob);
         auto *remote = new CSimpleNotifier(name + QStringLiteral("/remoteNumber"), framePreview);
         auto *cc = new CSimpleNotifier(name + QStringLiteral("/ccNumber"), framePreview);
         auto *display = new CSimpleNotifier(name + QStringLiteral("/displayName"), framePreview);
         for (CSimpleNotifier *notifier : {remote, cc, display})
-            connect(notifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+            connect(notifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
         m_remoteNumberNotifiers.append(remote);
         m_ccNumberNotifiers.append(cc);
         m_displayNameNotifiers.append(display);

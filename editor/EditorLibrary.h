@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class CSimpleNotifier;
+class CoalescedRefresh;
 class EditorMainWindow;
 class QAction;
 class QDropEvent;
@@ -152,6 +153,7 @@ private:
     QList<CSimpleNotifier *> m_ccNumberNotifiers;
     QList<CSimpleNotifier *> m_displayNameNotifiers;
     QList<CText *> m_previewTexts;
+    CoalescedRefresh *m_previewRefresh = nullptr;
     QList<QAction *> m_actions;
 
     QPointer<CLineEdit> m_renameEditor;

@@ -258,6 +258,7 @@ TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)
     api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "ModDpth");
     selectBank(user);
     page.listTemplate->setValue(5);
+    returnToEventLoop();
 
     // Without a host workstation every knob shows its control change.
     EXPECT_EQ(page.txtCutOff->text(), "CC001\nModDpth");
@@ -266,6 +267,7 @@ TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)
     EXPECT_FALSE(page.txtVSTi->isVisibleTo(&page));
 
     api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "Wheel");
+    returnToEventLoop();
     EXPECT_EQ(page.txtCutOff->text(), "CC001\nWheel");
 }
 
