@@ -73,17 +73,18 @@ EditorLibrary::EditorLibrary(EditorMainWindow *mainWindow, QWidget *parent)
     m_onlineNotifier = new CSimpleNotifier(QStringLiteral("isOnline"), this);
     m_editFlagNotifier = new CSimpleNotifier(QStringLiteral("editFlag"), this);
     m_currentTemplateNotifier = new CSimpleNotifier(QStringLiteral("currentTemplateNumber"), this);
+    // The template list and the preview refresh once after a change, not
+    // once per changed item inside the notification.
+    m_templateListRefresh = new CoalescedRefresh([this] { updateTemplateList(); }, this);
+    m_previewRefresh = new CoalescedRefresh([this] { updatePreview(); }, this);
     for (int i = 0; i < TemplateCount; ++i) {
         auto *notifier = new CSimpleNotifier(QStringLiteral("templateName"), this);
         notifier->setIndex(i, 1);
         m_templateNameNotifiers.append(notifier);
-        connect(notifier, &CSimpleNotifier::update, this, &EditorLibrary::updateTemplateList);
+        connect(notifier, &CSimpleNotifier::update, m_templateListRefresh, &CoalescedRefresh::request);
     }
     m_vstiNameNotifier = new CSimpleNotifier(QStringLiteral("vstiName"), framePreview);
     m_controlTypeNotifier = new CSimpleNotifier(QStringLiteral("controlType"), framePreview);
-    // The preview refreshes once after a change, not once per changed item
-    // inside the notification.
-    m_previewRefresh = new CoalescedRefresh([this] { updatePreview(); }, this);
     connect(m_vstiNameNotifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
     connect(m_controlTypeNotifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
     for (const char *knob : KnobNames) {

@@ -153,6 +153,7 @@ private:
     QList<CSimpleNotifier *> m_ccNumberNotifiers;
     QList<CSimpleNotifier *> m_displayNameNotifiers;
     QList<CText *> m_previewTexts;
+    CoalescedRefresh *m_templateListRefresh = nullptr;
     CoalescedRefresh *m_previewRefresh = nullptr;
     QList<QAction *> m_actions;
 

@@ -112,8 +112,9 @@ TEST_F(LibraryFixture, OKIsMaskedOnTheCurrentRowOnly)
     EXPECT_EQ(page.listTemplate->itemText(2, 0), "03  Third");
     EXPECT_EQ(page.listTemplate->itemText(29, 0).left(4), "30  ");
 
-    // A template renamed elsewhere shows at once.
+    // A template renamed elsewhere shows as soon as the event loop runs.
     setTemplateName(user, 0, "Renamed");
+    returnToEventLoop();
     EXPECT_EQ(page.listTemplate->itemText(0, 0), "01  Renamed");
 }
 
