@@ -6,13 +6,15 @@
 //   template page's slider (CC mode) and a remote-number step as the
 //   parameter tree writes it (remote mode), with the instrument's parameter
 //   names 30, 60 and 120 characters long, back to back and each after the
-//   editor sat 2 ms idle in its event loop. The window's own refresh after
+//   editor sat 2 ms idle in its event loop; the mean as the time, the median
+//   and ninetieth percentile as p50_us and p90_us. The window's own refresh after
 //   the edit is not part of the time; it is reported as refresh_us, and
 //   the time until the edit's call returned (the window's share, the
 //   hand-off to the output thread included) as call_us.
 // - a full dump carried into the window: decoded, copied into the current
 //   bank as the synchronisation does, and the window refreshed and
 //   repainted, as a fraction of the dump's time on the wire.
+#include "bench/QuietDumpRequest.h"
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
@@ -30,8 +32,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -82,6 +86,52 @@ double drainEvents()
         QCoreApplication::processEvents();
     }
     return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+// The edits' times to the port. The mean that the library reports follows
+// the few edits the scheduler of a shared machine holds up; the median and
+// the ninetieth percentile show what an edit usually takes.
+struct EditTimes
+{
+    std::vector<double> toPort;  // microseconds
+    double callMicroseconds = 0;
+
+    void report(benchmark::State &state)
+    {
+        if (toPort.empty())
+            return;
+        std::sort(toPort.begin(), toPort.end());
+        state.counters["p50_us"] = toPort[toPort.size() / 2];
+        state.counters["p90_us"] = toPort[toPort.size() * 9 / 10];
+        state.counters["call_us"] = benchmark::Counter(callMicroseconds, benchmark::Counter::kAvgIterations);
+    }
+};
+
+// One timed edit: optionally 2 ms idle first, then the edit, timed to the
+// first message the driver stamped on the device; false (and the benchmark
+// skipped) when nothing reached the port.
+bool timeEditToPort(benchmark::State &state, platform::VirtualMidiDriver &driver, const std::string &device,
+                    bool afterIdle, const std::function<void()> &edit, EditTimes &times)
+{
+    driver.clearSent(device);
+    if (afterIdle)
+        idleFor(std::chrono::milliseconds(2));
+    const Clock::time_point start = Clock::now();
+    edit();
+    const Clock::time_point returned = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::seconds(5);
+    std::vector<platform::VirtualMidiDriver::SentMessage> sent;
+    while ((sent = driver.sent(device)).empty() && Clock::now() < deadline)
+        std::this_thread::yield();
+    if (sent.empty()) {
+        state.SkipWithError("the edit did not reach the port");
+        return false;
+    }
+    const double toPort = std::chrono::duration<double>(sent.front().time - start).count();
+    state.SetIterationTime(toPort);
+    times.toPort.push_back(toPort * 1e6);
+    times.callMicroseconds += std::chrono::duration<double, std::micro>(returned - start).count();
+    return true;
 }
 
 // The main window shown and online with the simulated keyboard.
@@ -143,34 +193,23 @@ void knobEditToPort(benchmark::State &state, Edit edit)
     const std::string device = online.outputDevice();
     const MemAddress remoteNumber(0, templ, 0, MemAddress::RemoteNumberItem);
     bool up = true;
-    double callMicroseconds = 0;
+    EditTimes times;
     double refreshMicroseconds = 0;
     for (auto _ : state) {
-        online.driver.clearSent(device);
-        if (afterIdle)
-            idleFor(std::chrono::milliseconds(2));
-        const Clock::time_point start = Clock::now();
-        if (edit == Edit::CCStep) {
-            page->txtCCNumber->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd
-                                                : QAbstractSlider::SliderSingleStepSub);
-        } else {
-            api.setValue(remoteNumber, up ? ParameterCount : 1);
-        }
-        up = !up;
-        const Clock::time_point returned = Clock::now();
-        const Clock::time_point deadline = start + std::chrono::seconds(5);
-        std::vector<platform::VirtualMidiDriver::SentMessage> sent;
-        while ((sent = online.driver.sent(device)).empty() && Clock::now() < deadline)
-            std::this_thread::yield();
-        if (sent.empty()) {
-            state.SkipWithError("the edit did not reach the port");
+        const auto step = [&] {
+            if (edit == Edit::CCStep) {
+                page->txtCCNumber->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd
+                                                    : QAbstractSlider::SliderSingleStepSub);
+            } else {
+                api.setValue(remoteNumber, up ? ParameterCount : 1);
+            }
+        };
+        if (!timeEditToPort(state, online.driver, device, afterIdle, step, times))
             return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(sent.front().time - start).count());
-        callMicroseconds += std::chrono::duration<double, std::micro>(returned - start).count();
+        up = !up;
         refreshMicroseconds += drainEvents();
     }
-    state.counters["call_us"] = benchmark::Counter(callMicroseconds, benchmark::Counter::kAvgIterations);
+    times.report(state);
     state.counters["refresh_us"] = benchmark::Counter(refreshMicroseconds, benchmark::Counter::kAvgIterations);
 }
 
@@ -206,27 +245,14 @@ void BM_BareMemApiStepToPort(benchmark::State &state)
     const std::string device = keyboard.deviceName(3);
     const MemAddress ccNumber(0, 0, 0, MemAddress::CcNumberItem);
     bool up = true;
-    double callMicroseconds = 0;
+    EditTimes times;
     for (auto _ : state) {
-        driver.clearSent(device);
-        if (afterIdle)
-            idleFor(std::chrono::milliseconds(2));
-        const Clock::time_point start = Clock::now();
-        api.setValue(ccNumber, up ? 11 : 10);
-        up = !up;
-        const Clock::time_point returned = Clock::now();
-        const Clock::time_point deadline = start + std::chrono::seconds(5);
-        std::vector<platform::VirtualMidiDriver::SentMessage> sent;
-        while ((sent = driver.sent(device)).empty() && Clock::now() < deadline)
-            std::this_thread::yield();
-        if (sent.empty()) {
-            state.SkipWithError("the edit did not reach the port");
+        if (!timeEditToPort(state, driver, device, afterIdle, [&] { api.setValue(ccNumber, up ? 11 : 10); },
+                            times))
             return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(sent.front().time - start).count());
-        callMicroseconds += std::chrono::duration<double, std::micro>(returned - start).count();
+        up = !up;
     }
-    state.counters["call_us"] = benchmark::Counter(callMicroseconds, benchmark::Counter::kAvgIterations);
+    times.report(state);
     keyboard.stopWatchTraffic();
     api.closePorts();
 }
@@ -289,13 +315,7 @@ void BM_DumpIntoShownWindow(benchmark::State &state)
     double refreshMilliseconds = 0;
     for (auto _ : state) {
         changeContent(keyboard, ++round);
-        // The requests open bulk reception; the keyboard stays quiet until
-        // the timed part.
-        keyboard.clearReceived();
-        keyboard.setSilent(true);
-        api.requestBulkDump();
-        keyboard.waitForReceived(2);
-        keyboard.setSilent(false);
+        requestDumpQuietly(keyboard, api);
         const int before = completions.load();
         drainEvents();
 
