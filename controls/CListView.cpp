@@ -1,5 +1,7 @@
 #include "controls/CListView.h"
 
+#include "controls/TextElision.h"
+
 #include <QCoreApplication>
 #include <qdrawutil.h>
 #include <QFontMetrics>
@@ -325,25 +327,6 @@ QSize CListView::minimumSizeHint() const
 
 // --- painting -----------------------------------------------------------------
 
-QString CListView::trimmedText(const QString &text, const QFontMetrics &metrics, int width) const
-{
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
-    // The longest shorter start of the text that fits together with the label
-    // (none: the label alone). A prefix only grows wider as it gets longer, so
-    // a binary search finds what dropping one character at a time would.
-    int fits = 0;
-    int tooWide = int(text.size());
-    while (tooWide - fits > 1) {
-        const int length = (fits + tooWide) / 2;
-        if (metrics.horizontalAdvance(text.left(length) + m_trimLabel) <= width)
-            fits = length;
-        else
-            tooWide = length;
-    }
-    return text.left(fits) + m_trimLabel;
-}
-
 void CListView::paint(QPainter *painter)
 {
     if (m_visibleCount <= 0)
@@ -384,7 +367,7 @@ void CListView::paint(QPainter *painter)
 
             if (column < texts.size()) {
                 const int textWidth = columnWidth - 2 * m_itemMarginWidth - iconSpace;
-                const QString shown = m_trim ? trimmedText(texts.at(column), metrics, textWidth)
+                const QString shown = m_trim ? elidedToWidth(texts.at(column), metrics, textWidth, m_trimLabel)
                                              : texts.at(column);
                 painter->setPen(text);
                 painter->drawText(QRect(left + m_textDrawXPointOffset + m_itemMarginWidth + iconSpace,

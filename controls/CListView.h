@@ -142,7 +142,6 @@ private:
     void relayout();
     void updateScrollBarRange();
     int firstVisibleRow() const;
-    QString trimmedText(const QString &text, const QFontMetrics &metrics, int width) const;
     void setNonNegative(int &member, int value, bool layout);
 
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -2,6 +2,7 @@
 
 #include "controls/CLineEdit.h"
 #include "controls/CSimpleNotifier.h"
+#include "controls/CoalescedRefresh.h"
 #include "controls/EditorConstants.h"
 #include "controls/FlashFrame.h"
 #include "controls/FormHelpers.h"
@@ -73,23 +74,27 @@ EditorLibrary::EditorLibrary(EditorContext &context, QWidget *parent)
     m_onlineNotifier = new CSimpleNotifier(QStringLiteral("isOnline"), this);
     m_editFlagNotifier = new CSimpleNotifier(QStringLiteral("editFlag"), this);
     m_currentTemplateNotifier = new CSimpleNotifier(QStringLiteral("currentTemplateNumber"), this);
+    // The template list and the preview refresh once after a change, not
+    // once per changed item inside the notification.
+    m_templateListRefresh = new CoalescedRefresh([this] { updateTemplateList(); }, this);
+    m_previewRefresh = new CoalescedRefresh([this] { updatePreview(); }, this);
     for (int i = 0; i < BankFacts::TemplateCount; ++i) {
         auto *notifier = new CSimpleNotifier(QStringLiteral("templateName"), this);
         notifier->setIndex(i, 1);
         m_templateNameNotifiers.append(notifier);
-        connect(notifier, &CSimpleNotifier::update, this, &EditorLibrary::updateTemplateList);
+        connect(notifier, &CSimpleNotifier::update, m_templateListRefresh, &CoalescedRefresh::request);
     }
     m_vstiNameNotifier = new CSimpleNotifier(QStringLiteral("vstiName"), framePreview);
     m_controlTypeNotifier = new CSimpleNotifier(QStringLiteral("controlType"), framePreview);
-    connect(m_vstiNameNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
-    connect(m_controlTypeNotifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+    connect(m_vstiNameNotifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
+    connect(m_controlTypeNotifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
     for (const char *knob : BankFacts::KnobNames) {
         const QString name = QLatin1String(knob);
         auto *remote = new CSimpleNotifier(name + QStringLiteral("/remoteNumber"), framePreview);
         auto *cc = new CSimpleNotifier(name + QStringLiteral("/ccNumber"), framePreview);
         auto *display = new CSimpleNotifier(name + QStringLiteral("/displayName"), framePreview);
         for (CSimpleNotifier *notifier : {remote, cc, display})
-            connect(notifier, &CSimpleNotifier::update, this, &EditorLibrary::updatePreview);
+            connect(notifier, &CSimpleNotifier::update, m_previewRefresh, &CoalescedRefresh::request);
         m_remoteNumberNotifiers.append(remote);
         m_ccNumberNotifiers.append(cc);
         m_displayNameNotifiers.append(display);

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class CSimpleNotifier;
+class CoalescedRefresh;
 class EditorContext;
 class QAction;
 class QDropEvent;
@@ -167,6 +168,8 @@ private:
     QList<CSimpleNotifier *> m_ccNumberNotifiers;
     QList<CSimpleNotifier *> m_displayNameNotifiers;
     QList<CText *> m_previewTexts;
+    CoalescedRefresh *m_templateListRefresh = nullptr;
+    CoalescedRefresh *m_previewRefresh = nullptr;
     QList<QAction *> m_actions;
     // The page's own actions it has switched off (while renaming in place),
     // and the keys an open overlay has taken.

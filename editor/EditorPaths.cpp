@@ -1,5 +1,6 @@
 #include "editor/EditorPaths.h"
 
+#include "controls/TextElision.h"
 #include "platform/KnownFolders.h"
 
 #include <QCoreApplication>
@@ -46,12 +47,5 @@ QString programFilePath(const QString &programFolder, const QString &fileName)
 
 QString elideText(const QWidget *widget, const QString &text, int maxWidth)
 {
-    const QFontMetrics metrics(widget->font());
-    QString result = text;
-    if (metrics.horizontalAdvance(result) <= maxWidth)
-        return result;
-    do {
-        result.chop(1);
-    } while (!result.isEmpty() && metrics.horizontalAdvance(result + ElideMark) > maxWidth);
-    return result + ElideMark;
+    return elidedToWidth(text, QFontMetrics(widget->font()), maxWidth, QString(ElideMark));
 }

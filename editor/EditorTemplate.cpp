@@ -5,6 +5,7 @@
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
 #include "controls/CSimpleNotifier.h"
+#include "controls/CoalescedRefresh.h"
 #include "controls/EditorConstants.h"
 #include "controls/FlashFrame.h"
 #include "controls/FormHelpers.h"
@@ -79,12 +80,17 @@ EditorTemplate::EditorTemplate(EditorContext &context, const OverlayHost &overla
     }
     connect(m_editFlag, &CSimpleNotifier::update, this, &EditorTemplate::commandsChanged);
     connect(m_bankName, &CSimpleNotifier::update, this, &EditorTemplate::updateBankName);
-    connect(m_controlType, &CSimpleNotifier::update, this, &EditorTemplate::updateLCDDisplay);
-    connect(m_remoteNumberNotifier, &CSimpleNotifier::update, this, &EditorTemplate::updateRemoteControlParameter);
+    // The displays only go stale while a change is being notified: the
+    // write reaches the keyboard first, and they refresh once afterwards
+    // for however many items changed.
+    m_lcdRefresh = new CoalescedRefresh([this] { updateLCDDisplay(); }, this);
+    m_remoteParameterRefresh = new CoalescedRefresh([this] { updateRemoteControlParameter(); }, this);
+    connect(m_controlType, &CSimpleNotifier::update, m_lcdRefresh, &CoalescedRefresh::request);
+    connect(m_remoteNumberNotifier, &CSimpleNotifier::update, m_remoteParameterRefresh, &CoalescedRefresh::request);
     for (int k = 0; k < KnobCount; ++k) {
-        connect(m_knobRemoteNumber[k], &CSimpleNotifier::update, this, &EditorTemplate::updateLCDDisplay);
-        connect(m_knobCCNumber[k], &CSimpleNotifier::update, this, &EditorTemplate::updateLCDDisplay);
-        connect(m_knobDisplayName[k], &CSimpleNotifier::update, this, &EditorTemplate::updateLCDDisplay);
+        connect(m_knobRemoteNumber[k], &CSimpleNotifier::update, m_lcdRefresh, &CoalescedRefresh::request);
+        connect(m_knobCCNumber[k], &CSimpleNotifier::update, m_lcdRefresh, &CoalescedRefresh::request);
+        connect(m_knobDisplayName[k], &CSimpleNotifier::update, m_lcdRefresh, &CoalescedRefresh::request);
     }
 
     CFrame *panels[KnobCount] = {lblCutOff, lblResonance, lblPan, lblLevel,
@@ -231,8 +237,14 @@ void EditorTemplate::updateBankName()
 
 void EditorTemplate::updateVSTiName()
 {
-    updateLCDDisplay();
-    updateRemoteControlParameter();
+    m_lcdRefresh->request();
+    m_remoteParameterRefresh->request();
+}
+
+CText *EditorTemplate::lcdText(int knob) const
+{
+    m_lcdRefresh->flush();
+    return m_lcdTexts[knob];
 }
 
 void EditorTemplate::updateRemoteControlParameter()
@@ -670,7 +682,7 @@ int EditorTemplate::acceptableDrop(int knob, const QDropEvent *event) const
 
 void EditorTemplate::startKnobDrag(int knob)
 {
-    CText *text = m_lcdTexts[knob];
+    CText *text = lcdText(knob);
     QImage picture(QStringLiteral(":/images/qz_lcd_panel.png"));
     if (picture.isNull()) {
         picture = QImage(m_lcdPanels[knob]->size(), QImage::Format_ARGB32_Premultiplied);

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 class CSimpleNotifier;
+class CoalescedRefresh;
 class EditorContext;
 class OverlayHost;
 class QMimeData;
@@ -67,7 +68,8 @@ public:
     int selectedRow() const { return m_selectedRow; }
     int selectedColumn() const { return m_selectedColumn; }
     CFrame *lcdPanel(int knob) const { return m_lcdPanels[knob]; }
-    CText *lcdText(int knob) const { return m_lcdTexts[knob]; }
+    // The knob's display, refreshed first when a change left it stale.
+    CText *lcdText(int knob) const;
     CRadioButton *knobButton(int knob) const { return m_knobButtons[knob]; }
 
 signals:
@@ -136,6 +138,9 @@ private:
     CSimpleNotifier *m_knobRemoteNumber[KnobCount] = {};
     CSimpleNotifier *m_knobCCNumber[KnobCount] = {};
     CSimpleNotifier *m_knobDisplayName[KnobCount] = {};
+
+    CoalescedRefresh *m_lcdRefresh = nullptr;
+    CoalescedRefresh *m_remoteParameterRefresh = nullptr;
 
     CFrame *m_lcdPanels[KnobCount] = {};
     CText *m_lcdTexts[KnobCount] = {};

@@ -3,6 +3,7 @@
 // Every dump carries new content, so each item is written and notified; the
 // runs with observers registered (as every window's bound controls would
 // be) show what a write pays for the observers it does not concern.
+#include "bench/QuietDumpRequest.h"
 #include "device/api/MemChangeObserver.h"
 #include "device/api/memAPI.h"
 #include "platform/midi/VirtualMidiDriver.h"
@@ -83,13 +84,7 @@ void BM_ReceiveFullDump(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         changeContent(keyboard, ++round);
-        // The requests open bulk reception; the keyboard stays quiet until
-        // the timed part.
-        keyboard.clearReceived();
-        keyboard.setSilent(true);
-        api.requestBulkDump();
-        keyboard.waitForReceived(2);
-        keyboard.setSilent(false);
+        requestDumpQuietly(keyboard, api);
         const int before = completions.load();
         state.ResumeTiming();
 

@@ -17,6 +17,10 @@ public:
     virtual bool setStringValue(const MemAddress &address, const QString &text) = 0;
     virtual bool setBankAvailable(int value, int bank) = 0;
     virtual void setAutoSend(bool on) = 0;
+    // The writes of one received block notify once, when the block is in
+    // (memAPI::beginBulkChange).
+    virtual void beginBulkChange() = 0;
+    virtual void endBulkChange() = 0;
 
     virtual bool isBulkReceiveEnabled() const = 0;
     // Both footers of a complete dump arrived: memAPI emits

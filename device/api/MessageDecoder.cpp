@@ -130,6 +130,7 @@ bool MessageDecoder::applyTemplateBlock(int block, int templ, const MPEVENT &eve
 {
     qCDebug(qzDevice, "ContentReceive");
     m_blocksApplied[block].reset(templ);
+    m_sink->beginBulkChange();
     if (block == 0) {
         for (int knob = 0; knob < MemAddress::KnobCount; ++knob) {
             for (int param = MemAddress::DisplayNameItem; param <= MemAddress::RemoteNumberItem; ++param)
@@ -140,6 +141,7 @@ bool MessageDecoder::applyTemplateBlock(int block, int templ, const MPEVENT &eve
     } else {
         applyBulkItem(MemAddress(DumpBank, templ, MemAddress::VstiNameItem, -1), event);
     }
+    m_sink->endBulkChange();
     m_blocksApplied[block].set(templ);
     return true;
 }

@@ -10,6 +10,9 @@
 #include "device/api/DeviceLog.h"
 
 #include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,10 +147,11 @@ void memAPI::notifyMatching(Matches matches)
     m_observers.beginWalk();
     // By position: an observer may append or remove registrations while called.
     const auto &all = m_observers.all();
+    HeldNotifications *held = heldNotificationsOfThisThread();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ObserverIndex::Registration *registration = all[i].get();
         if (!registration->removed && matches(registration->pair.address()))
-            registration->pair.observer()->memChanged();
+            deliver(*registration, held);
     }
     m_observers.endWalk();
 }
@@ -177,11 +181,69 @@ void memAPI::notifyAddress(const MemAddress &address)
     if (!bucket)
         return;
     m_observers.beginWalk();
+    HeldNotifications *held = heldNotificationsOfThisThread();
     // By position: an observer may append or remove registrations while
     // called; the bucket stays in place until the walk ends.
     for (std::size_t i = 0; i < bucket->size(); ++i) {
         const ObserverIndex::Registration *registration = (*bucket)[i];
         if (registration && !registration->removed && registration->pair.address().equals(wanted))
+            deliver(*registration, held);
+    }
+    m_observers.endWalk();
+}
+
+memAPI::HeldNotifications *memAPI::heldNotificationsOfThisThread()
+{
+    if (m_heldNotifications.empty())
+        return nullptr;
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    for (const auto &held : m_heldNotifications) {
+        if (held->thread == thread)
+            return held.get();
+    }
+    return nullptr;
+}
+
+void memAPI::deliver(const ObserverIndex::Registration &registration, HeldNotifications *held)
+{
+    MemChangeObserver *observer = registration.pair.observer();
+    if (!held) {
+        observer->memChanged();
+        return;
+    }
+    if (held->observers.insert(observer).second)
+        held->registrations.push_back(&registration);
+}
+
+void memAPI::beginBulkChange()
+{
+    QMutexLocker locker(&m_observerLock);
+    if (HeldNotifications *held = heldNotificationsOfThisThread()) {
+        ++held->depth;
+        return;
+    }
+    auto held = std::make_unique<HeldNotifications>();
+    held->thread = QThread::currentThreadId();
+    held->depth = 1;
+    m_heldNotifications.push_back(std::move(held));
+    m_observers.beginWalk();
+}
+
+void memAPI::endBulkChange()
+{
+    QMutexLocker locker(&m_observerLock);
+    HeldNotifications *held = heldNotificationsOfThisThread();
+    if (!held || --held->depth > 0)
+        return;
+    std::vector<const ObserverIndex::Registration *> registrations = std::move(held->registrations);
+    m_heldNotifications.erase(std::find_if(m_heldNotifications.begin(), m_heldNotifications.end(),
+                                           [held](const auto &entry) { return entry.get() == held; }));
+    std::sort(registrations.begin(), registrations.end(),
+              [](const auto *a, const auto *b) { return a->order < b->order; });
+    // Still inside the walk the bulk change opened: an observer removed in
+    // the meantime is marked, not gone. Observers called now notify as usual.
+    for (const ObserverIndex::Registration *registration : registrations) {
+        if (!registration->removed)
             registration->pair.observer()->memChanged();
     }
     m_observers.endWalk();
@@ -256,15 +318,19 @@ void memAPI::copyBankFromCurrent(int destination)
 
 void memAPI::copyBank(int source, int destination)
 {
+    BulkChange change(*this);
     m_store->copyBank(source, destination);
     notifyBank(destination);
 }
 
 void memAPI::swapBanks(int a, int b)
 {
-    m_store->swapBanks(a, b);
-    notifyBank(b);
-    notifyBank(a);
+    {
+        BulkChange change(*this);
+        m_store->swapBanks(a, b);
+        notifyBank(b);
+        notifyBank(a);
+    }
     if (isOnline() && (a == 0 || b == 0))
         encodeBank(0);
 }

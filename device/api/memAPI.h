@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class ComuController;
@@ -71,6 +72,27 @@ public:
     void notifyTemplate(int bank, int templ);
     void notifyKnob(int bank, int templ, int knob);
     void notifyAddress(const MemAddress &address);
+    // A bulk change (a bank copied, a dump block received, a template
+    // pasted) made on the calling thread between these two calls notifies
+    // when the outermost one ends: each observer the change concerned once,
+    // in registration order, when every item holds its final value, instead
+    // of once per changed item. Writes inside still store, mark the bank
+    // edited and send as usual; only their notifications wait. Other
+    // threads' notifications are not held back. Brackets nest.
+    void beginBulkChange();
+    void endBulkChange();
+    // beginBulkChange for the life of the scope.
+    class BulkChange
+    {
+    public:
+        explicit BulkChange(memAPI &api) : m_api(api) { m_api.beginBulkChange(); }
+        ~BulkChange() { m_api.endBulkChange(); }
+        BulkChange(const BulkChange &) = delete;
+        BulkChange &operator=(const BulkChange &) = delete;
+
+    private:
+        memAPI &m_api;
+    };
     // Runs a change of an address object that registrations refer to while
     // no walk reads it, so a walk on another thread never sees it half moved,
     // and files its registrations under the new address. A registered
@@ -183,6 +205,8 @@ private:
         bool isOnline() const override;
         bool setOnline(int value) override;
         void portActivity() override;
+        void beginBulkChange() override;
+        void endBulkChange() override;
 
     private:
         memAPI &m_api;
@@ -191,6 +215,18 @@ private:
 
     template <typename Matches>
     void notifyMatching(Matches matches);
+    // The notifications a thread's open bulk change holds back.
+    struct HeldNotifications
+    {
+        Qt::HANDLE thread = nullptr;
+        int depth = 0;
+        std::vector<const ObserverIndex::Registration *> registrations;
+        std::unordered_set<MemChangeObserver *> observers;
+    };
+    HeldNotifications *heldNotificationsOfThisThread();
+    // Calls the registration's observer, or holds the call back when this
+    // thread has a bulk change open.
+    void deliver(const ObserverIndex::Registration &registration, HeldNotifications *held);
     bool mayHandToEncoder(const MemAddress &address) const;
     void markCurrentBankEdited(const MemAddress &address);
     void clearPendingTemplateNumbers();
@@ -213,6 +249,10 @@ private:
     // called cannot break the walk.
     ObserverIndex m_observers;
     QRecursiveMutex m_observerLock;
+    // One entry per thread with a bulk change open; guarded by the observer
+    // lock. Each keeps a walk of m_observers open, so the registrations it
+    // holds stay in place until it delivers.
+    std::vector<std::unique_ptr<HeldNotifications>> m_heldNotifications;
     // Where each item lies on the keyboard and in a bulk block; handed to the
     // port registry, the encoder and the decoder, which only borrow them.
     ItemTable m_parameterAddressTable;

@@ -226,6 +226,7 @@ bool memAPI::readKnobElement(const QDomElement &element, int bank, int templ, in
 {
     if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
         return false;
+    BulkChange change(*this);
     return readKnob(*this, DomNode{element}, bank, templ, knob);
 }
 
@@ -233,6 +234,7 @@ bool memAPI::readTemplateElement(const QDomElement &element, int bank, int templ
 {
     if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
         return false;
+    BulkChange change(*this);
     return readTemplate(*this, DomNode{element}, bank, templ);
 }
 
@@ -240,6 +242,7 @@ bool memAPI::readBankElement(const QDomElement &element, int bank, const QString
 {
     if (element.isNull() || (!tag.isEmpty() && element.tagName() != tag))
         return false;
+    BulkChange change(*this);
     return readBank(*this, DomNode{element}, bank);
 }
 
@@ -264,6 +267,7 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
     QString message;
     BankDocument tree;
     QDomDocument document;
+    BulkChange change(*this);
     switch (tree.read(*content)) {
     case BankDocument::Outcome::Refused:
         message = parseError(tree.refusal()->line, tree.refusal()->reason);

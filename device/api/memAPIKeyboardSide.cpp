@@ -70,3 +70,13 @@ void memAPI::KeyboardSide::portActivity()
     if (!m_api.isOnline() && m_api.notifyPortActivation())
         emit m_api.portActivated();
 }
+
+void memAPI::KeyboardSide::beginBulkChange()
+{
+    m_api.beginBulkChange();
+}
+
+void memAPI::KeyboardSide::endBulkChange()
+{
+    m_api.endBulkChange();
+}

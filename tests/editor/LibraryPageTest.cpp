@@ -112,8 +112,9 @@ TEST_F(LibraryFixture, OKIsMaskedOnTheCurrentRowOnly)
     EXPECT_EQ(page.listTemplate->itemText(2, 0), "03  Third");
     EXPECT_EQ(page.listTemplate->itemText(29, 0).left(4), "30  ");
 
-    // A template renamed elsewhere shows at once.
+    // A template renamed elsewhere shows as soon as the event loop runs.
     setTemplateName(user, 0, "Renamed");
+    returnToEventLoop();
     EXPECT_EQ(page.listTemplate->itemText(0, 0), "01  Renamed");
 }
 
@@ -258,6 +259,7 @@ TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)
     api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "ModDpth");
     selectBank(user);
     page.listTemplate->setValue(5);
+    returnToEventLoop();
 
     // Without a host workstation every knob shows its control change.
     EXPECT_EQ(page.txtCutOff->text(), "CC001\nModDpth");
@@ -266,6 +268,7 @@ TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)
     EXPECT_FALSE(page.txtVSTi->isVisibleTo(&page));
 
     api->setStringValue(MemAddress(user, 5, 0, MemAddress::DisplayNameItem), "Wheel");
+    returnToEventLoop();
     EXPECT_EQ(page.txtCutOff->text(), "CC001\nWheel");
 }
 

@@ -87,6 +87,10 @@ protected:
         return *window;
     }
 
+    // The window's displays refresh once control returns to the event
+    // loop after a change, as it does between a person's actions.
+    static void returnToEventLoop() { QCoreApplication::sendPostedEvents(); }
+
     QString bankName(int bank) const
     {
         return api->stringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1));

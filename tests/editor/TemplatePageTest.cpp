@@ -206,6 +206,7 @@ TEST_F(TemplatePageTest, EditingTheSelectedKnobWritesItsCellsAndPutsTheTemplateI
     EXPECT_EQ(p.editDisplayName->text(), "Pan");
     EXPECT_EQ(p.txtCCNumber->value(), 10);
     EXPECT_EQ(p.spinCCNumber->value(), 10);
+    returnToEventLoop();
     EXPECT_EQ(p.txtRemoteControlParameter->text(), "Pan Left-Right");
     const int before = knobValue(0, 2, MemAddress::CcNumberItem);
     p.spinCCNumber->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -383,6 +384,7 @@ TEST_F(TemplatePageTest, ControllerChooserRowsLineUpAndAChoiceNamesTheKnob)
     EXPECT_EQ(api->stringValue(knobItem(0, 3, MemAddress::DisplayNameItem)), "Bright");
     EXPECT_EQ(knobValue(0, 3, MemAddress::CcNumberItem), 74);
     EXPECT_EQ(controlType(0), 1);
+    returnToEventLoop();
     EXPECT_EQ(p.txtLevel->text(), "CC074\nBright");
 }
 
@@ -442,6 +444,7 @@ TEST_F(TemplatePageTest, ParameterTreeFindsTrackControlsAndAChoiceSetsRemoteMode
     p.btnResonance->click();
     api->setValue(MemAddress(0, 0, MemAddress::ControlTypeItem, -1), 1);
     api->setValue(knobItem(0, 1, MemAddress::RemoteNumberItem), 100001025);
+    returnToEventLoop();
     EXPECT_EQ(p.txtRemoteControlParameter->text(), "Volume");
 
     QString currentText, currentParent;
@@ -469,6 +472,7 @@ TEST_F(TemplatePageTest, ParameterTreeFindsTrackControlsAndAChoiceSetsRemoteMode
     EXPECT_EQ(knobValue(0, 1, MemAddress::RemoteNumberItem), 100000003);
     EXPECT_EQ(controlType(0), 0);
     EXPECT_TRUE(p.btnRemote->isChecked());
+    returnToEventLoop();
     EXPECT_EQ(p.txtRemoteControlParameter->text(), "QuickCtrl - QuickCtrl3");
     EXPECT_TRUE(p.txtResonance->text().startsWith("QuickCtr")) << "cut to the display's width";
     EXPECT_EQ(p.btnResonance->toolTip(), "QuickCtrl - QuickCtrl3");
@@ -481,9 +485,11 @@ TEST_F(TemplatePageTest, LcdShowsNumberAndNameInCCModeAndTheParameterInRemoteMod
     setKnob(0, 0, "ModDpth", 1, 0, 100001025);
     setKnob(0, 4, "Foo", 12, 0, 123);  // a number no instrument knows
     api->setValue(MemAddress(0, 0, MemAddress::ControlTypeItem, -1), 1);
+    returnToEventLoop();
     EXPECT_EQ(p.txtCutOff->text(), "CC001\nModDpth");
     EXPECT_EQ(p.btnCutOff->toolTip(), "");
     api->setValue(MemAddress(0, 0, MemAddress::ControlTypeItem, -1), 0);
+    returnToEventLoop();
     EXPECT_EQ(p.txtCutOff->text(), "Volume");
     EXPECT_EQ(p.btnCutOff->toolTip(), "") << "the whole path is shown";
     EXPECT_EQ(p.txtAssign1->text(), "");
@@ -688,6 +694,7 @@ TEST_F(TemplatePageTest, ParameterTreeKeepsEqualGroupNamesApartInTheInstrumentSe
     window->vstiInfo()->readPreset(preset.fileName());
     ASSERT_TRUE(api->setStringValue(MemAddress(0, 0, MemAddress::VstiNameItem, -1), "CalyraSonicS"));
     api->setValue(knobItem(0, 0, MemAddress::RemoteNumberItem), 11);
+    returnToEventLoop();
     EXPECT_EQ(p.txtRemoteControlParameter->text(), "Filter - Env - Attack");
     EXPECT_EQ(p.txtCutOff->text(), "Attack");
     EXPECT_EQ(p.btnCutOff->toolTip(), "Filter - Env - Attack");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QSemaphore>
 #include <QThread>
 
@@ -267,6 +268,81 @@ TEST_F(MemApiTest, ResetBankBringsBackANewBanksContentsInPlaceAndNotifies)
     EXPECT_EQ(api.stringValue(name), QStringLiteral("no title"));
     EXPECT_EQ(api.stringValue(templName), QString());
     EXPECT_EQ(api.valueCell(available)->value(), 1);
+}
+
+// A display that follows several items of a template, as the window's knob
+// previews do: it reads all of them whenever it is told of a change.
+class TemplateDisplay : public MemChangeObserver
+{
+public:
+    TemplateDisplay(memAPI &api, int bank) : m_items{MemAddress(bank, 4, 0, 1), MemAddress(bank, 4, 7, 1),
+                                                      MemAddress(bank, 4, 8, -1)}
+    {
+        setMemApi(&api);
+        for (const MemAddress &item : m_items)
+            api.addObserver(item, this);
+    }
+    ~TemplateDisplay() override { memApi()->removeObserver(this); }
+
+    void memChanged() override
+    {
+        seen.append(QStringLiteral("%1 %2 %3")
+                        .arg(memApi()->valueCell(m_items[0])->value())
+                        .arg(memApi()->valueCell(m_items[1])->value())
+                        .arg(memApi()->stringValue(m_items[2])));
+    }
+
+    QStringList seen;
+
+private:
+    const MemAddress m_items[3];
+};
+
+TEST_F(MemApiTest, BulkChangesNotifyEachObserverOnceWithTheFinalValues)
+{
+    const int source = api.newBank();
+    api.setValue(MemAddress(source, 4, 0, 1), 21);
+    api.setValue(MemAddress(source, 4, 7, 1), 27);
+    api.setStringValue(MemAddress(source, 4, 8, -1), QStringLiteral("Copied"));
+    QDomDocument document;
+    const QDomElement pasted = api.writeTemplateElement(document, source, 4);
+
+    struct Case { const char *what; std::function<void()> change; };
+    const Case cases[] = {
+        {"bank copy", [&] { api.copyBank(source, 0); }},
+        {"bank swap", [&] { api.swapBanks(0, source); }},
+        {"template paste", [&] { api.readTemplateElement(pasted, 0, 4); }},
+    };
+    for (const Case &c : cases) {
+        api.resetBank(0);
+        auto first = watch(MemAddress(0, 4, 7, 1), "first");
+        TemplateDisplay display(api, 0);
+        auto editFlag = watch(EditFlag0, "editFlag");
+        log.clear();
+        c.change();
+        EXPECT_EQ(display.seen, QStringList{"21 27 Copied"}) << c.what;
+        // Still in registration order, each once.
+        EXPECT_EQ(log.first(), QStringLiteral("first")) << c.what;
+        EXPECT_EQ(log.count(QStringLiteral("first")), 1) << c.what;
+        EXPECT_LE(log.count(QStringLiteral("editFlag")), 1) << c.what;
+    }
+}
+
+TEST_F(MemApiTest, ObserverRemovedDuringABulkChangeIsNotCalledAtItsEnd)
+{
+    auto kept = watch(MemAddress(0, 4, 0, 1), "kept");
+    auto removed = watch(MemAddress(0, 4, 0, 1), "removed");
+    {
+        memAPI::BulkChange change(api);
+        api.setValue(MemAddress(0, 4, 0, 1), 99);
+        api.setValue(MemAddress(0, 4, 0, 1), 98);
+        EXPECT_TRUE(log.isEmpty()) << "held back until the change ends";
+        removed.reset();
+    }
+    EXPECT_EQ(log, QStringList{"kept"});
+    log.clear();
+    api.setValue(MemAddress(0, 4, 0, 1), 97);
+    EXPECT_EQ(log, QStringList{"kept"}) << "writes after the bulk change notify at once again";
 }
 
 } // namespace

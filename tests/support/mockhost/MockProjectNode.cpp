@@ -9,7 +9,12 @@ std::atomic<int> liveLists{0};
 
 } // namespace
 
-MockHostList::MockHostList(std::vector<FUnknown*> items) : m_items(std::move(items))
+MockHostList::MockHostList(std::vector<FUnknown*> items)
+    : MockHostList(std::make_shared<const std::vector<FUnknown*>>(std::move(items)))
+{
+}
+
+MockHostList::MockHostList(Items items) : m_items(std::move(items))
 {
     ++liveLists;
 }
@@ -45,7 +50,7 @@ FUnknown* MockHostList::getItem(int32_t index)
 {
     if (index < 0 || index >= getCount())
         return nullptr;
-    return m_items[std::size_t(index)];
+    return (*m_items)[std::size_t(index)];
 }
 
 int MockHostList::liveCount()
@@ -74,6 +79,7 @@ MockProjectNode::MockProjectNode(Role role, std::string kind) : m_role(role), m_
 MockProjectNode& MockProjectNode::addChild(Role role, std::string kind)
 {
     m_children.push_back(std::make_unique<MockProjectNode>(role, std::move(kind)));
+    m_childList.reset();
     return *m_children.back();
 }
 
@@ -89,6 +95,7 @@ void MockProjectNode::removeChild(MockProjectNode& child)
     m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
                                     [&child](const auto& entry) { return entry.get() == &child; }),
                      m_children.end());
+    m_childList.reset();
 }
 
 MockProjectNode& MockProjectNode::addItem(bool selected, bool selectionItem)
@@ -119,8 +126,12 @@ IHostList* MockProjectNode::getChildren()
 {
     if (m_role == Track || m_role == Item)
         return nullptr;
-    std::vector<FUnknown*> entries;
-    for (const auto& child : m_children)
-        entries.push_back(child->unknown());
-    return new MockHostList(std::move(entries));
+    if (!m_childList) {
+        std::vector<FUnknown*> entries;
+        entries.reserve(m_children.size());
+        for (const auto& child : m_children)
+            entries.push_back(child->unknown());
+        m_childList = std::make_shared<const std::vector<FUnknown*>>(std::move(entries));
+    }
+    return new MockHostList(m_childList);
 }

@@ -12,9 +12,14 @@
 #include <vector>
 
 // A list handed out with one reference; it deletes itself on its last release.
+// Its items are a snapshot that several lists may share, so handing out a
+// node's children costs the same however many there are (as a host's own
+// list would), and a list stays valid when the node changes afterwards.
 class MockHostList final : public IHostList {
 public:
+    using Items = std::shared_ptr<const std::vector<FUnknown*>>;
     explicit MockHostList(std::vector<FUnknown*> items);
+    explicit MockHostList(Items items);
 
     tresult QZ_HOSTCALL queryInterface(const TUID iid, void** object) override;
     uint32_t QZ_HOSTCALL addRef() override;
@@ -23,14 +28,14 @@ public:
     void QZ_HOSTCALL reserved4() override {}
     void QZ_HOSTCALL reserved5() override {}
     void QZ_HOSTCALL reserved6() override {}
-    int32_t QZ_HOSTCALL getCount() override { return int32_t(m_items.size()); }
+    int32_t QZ_HOSTCALL getCount() override { return int32_t(m_items->size()); }
     FUnknown* QZ_HOSTCALL getItem(int32_t index) override;
 
     // Lists handed out and not yet released, over all lists.
     static int liveCount();
 
 private:
-    std::vector<FUnknown*> m_items;
+    Items m_items;
     std::atomic<int32_t> m_references{1};
 };
 
@@ -123,4 +128,6 @@ private:
     IHostObject* m_channel = nullptr;
     MockItemCollection m_items;
     std::vector<std::unique_ptr<MockProjectNode>> m_children;
+    // What getChildren hands out, made again after the children changed.
+    MockHostList::Items m_childList;
 };
