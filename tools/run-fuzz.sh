@@ -149,7 +149,7 @@ for t in "${targets[@]}"; do
     if [ "$status" != 0 ]; then
       tail -n 60 "$work/$name.$job.log" >&2
       # timeout's own statuses: 124 after its signal, 137 after the kill.
-      if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+      if [ ${#hang_limit[@]} -gt 0 ] && { [ "$status" = 124 ] || [ "$status" = 137 ]; }; then
         echo "run-fuzz: $name (process $job) did not end within ${hang_limit[3]} s" >&2
       fi
       failed=1
