@@ -59,7 +59,10 @@ forking=(
   'editor_scenario'
 )
 
+# Line tables are all the reports need of the debug information, and they
+# take less to compile than the full -g.
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
   -DQZ_SANITIZE_THREAD=ON -DQZ_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
