@@ -40,8 +40,9 @@ targets=(
   controls_constants_test controls_skin_images_test controls_skin_fonts_test controls_skin_sheet_test
   controls_tests controls_keyboard_tests controls_pointer_test controls_listview_test controls_popup_test
   controls_style_test controls_style_screenshot_test
-  editor_helpers_test editor_main_window_test editor_template_page_test editor_library_test
-  editor_commands_test editor_screenshot_test editor_library_screenshot_test editor_template_screenshot_test
+  editor_helpers_test editor_parts_test editor_main_window_test editor_template_page_test editor_library_test
+  editor_commands_test editor_user_path_test
+  editor_screenshot_test editor_library_screenshot_test editor_template_screenshot_test
 )
 
 # Tests that start another process stay out: a fork under clang-14's
@@ -49,14 +50,16 @@ targets=(
 # runtime's ForkAfter), whatever the child is.
 #   the second start of the real editor, which must raise the running one
 #   the scans in the menus' tests, which start the fake scanner
-#   the overlay screenshots and the evening scenario, which scan with it too
-#     (their programs are not built here)
+#   the overlay screenshots and the evening scenario, which scan with it too,
+#   and the knobs under the real pointer, which start xdotool
+#     (these three programs are not built here)
 forking=(
   'MainWindowFixture\.ASecondStartBringsTheRunningEditorForwardAndEnds'
   'CommandsTest\.TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine'
   'CommandsTest\.AScanOverlayThatGoesMidScanWaitsForItsWorker'
   'editor_overlay_screenshots'
   'editor_scenario'
+  'editor_pointer_xvfb'
 )
 
 # Line tables are all the reports need of the debug information, and they
