@@ -29,4 +29,4 @@ fi
 
 cmake --build "$dir" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --timeout 300

@@ -25,13 +25,26 @@
 #                      times the inputs per second, for long campaigns
 #   FUZZ_CORPUS=<dir>  keep each target's grown corpus in dir/<target> and
 #                      start from it next time (default: a scratch folder)
+#   FUZZ_TIME_LIMIT=<s> end a fuzzing process that is still running after s
+#                      seconds, and fail (default: the run's time plus 120 s;
+#                      none with FUZZ_RUNS)
 # A long campaign, then every input it kept replayed under the sanitizers:
 #   FUZZ_BUILD=fast FUZZ_JOBS=6 FUZZ_RUNS=10000000 FUZZ_CORPUS=fuzz-corpus \
 #       nice -n 19 tools/run-fuzz.sh 0 build-fuzz-fast
 #   FUZZ_RUNS=0 FUZZ_CORPUS=fuzz-corpus tools/run-fuzz.sh 0 build-fuzz
-# Exits 0 without running when clang-14 or its fuzzer runtime is missing.
+# Without clang-14 or its fuzzer runtime it skips the run and exits 0, except
+# under CI (CI=true), where a run that cannot happen is a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "run-fuzz: $*, and CI needs the fuzz run" >&2
+    exit 1
+  fi
+  echo "run-fuzz: $*, fuzz run skipped"
+  exit 0
+}
 
 seconds=${1:-20}
 # The fast build has a folder of its own, so a campaign never rebuilds the
@@ -41,13 +54,11 @@ shift $(( $# < 2 ? $# : 2 ))
 only=("$@")
 
 if ! command -v clang++-14 >/dev/null; then
-  echo "run-fuzz: clang++-14 not found, fuzz run skipped"
-  exit 0
+  skip "clang++-14 not found"
 fi
 if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' |
     clang++-14 -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
-  echo "run-fuzz: the libFuzzer runtime (libclang-rt-14-dev) is missing, fuzz run skipped"
-  exit 0
+  skip "the libFuzzer runtime (libclang-rt-14-dev) is missing"
 fi
 
 # name, program below the build folder, seed folder, longest input, then
@@ -103,6 +114,15 @@ export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 jobs=${FUZZ_JOBS:-1}
+# A process that hangs (an input past libFuzzer's own limits, or threads that
+# never end at exit) is ended by this limit and fails the run.
+if [ -n "${FUZZ_TIME_LIMIT:-}" ]; then
+  hang_limit=(timeout -k 10 "$FUZZ_TIME_LIMIT")
+elif [ -z "${FUZZ_RUNS:-}" ]; then
+  hang_limit=(timeout -k 10 $((seconds + 120)))
+else
+  hang_limit=()
+fi
 for t in "${targets[@]}"; do
   read -r name program seeds maxlen options <<<"$t"
   artifacts="$dir/$name-artifacts"
@@ -118,14 +138,20 @@ for t in "${targets[@]}"; do
   pids=()
   for job in $(seq 1 "$jobs"); do
     # shellcheck disable=SC2086 # options are separate words
-    "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 ${options:-} \
+    "${hang_limit[@]}" "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 ${options:-} \
       -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>"$work/$name.$job.log" &
     pids+=($!)
   done
   failed=0
   for job in $(seq 1 "$jobs"); do
-    if ! wait "${pids[$((job - 1))]}"; then
+    status=0
+    wait "${pids[$((job - 1))]}" || status=$?
+    if [ "$status" != 0 ]; then
       tail -n 60 "$work/$name.$job.log" >&2
+      # timeout's own statuses: 124 after its signal, 137 after the kill.
+      if [ ${#hang_limit[@]} -gt 0 ] && { [ "$status" = 124 ] || [ "$status" = 137 ]; }; then
+        echo "run-fuzz: $name (process $job) did not end within ${hang_limit[3]} s" >&2
+      fi
       failed=1
     fi
   done

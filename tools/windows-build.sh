@@ -111,6 +111,36 @@ check_entry_points() {
   say "$object: entry points cdecl"
 }
 
+# A test program that Wine ends before it has listed its tests adds no test
+# to CTest, and nothing fails. So each program's tests as CTest knows them
+# here are counted against the same program's list in a native build of the
+# extension alone (build-win64/native, without Qt).
+check_test_count() {
+  local native=build-win64/native programs=() include name
+  for include in build-win64/tests/extension/*_include.cmake; do
+    name=${include##*/}
+    programs+=("${name%\[*}")
+  done
+  [ ${#programs[@]} -gt 0 ] || fail "no test programs found in build-win64/tests/extension"
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQZ_EXTENSION_ONLY=ON >/dev/null
+  cmake --build "$native" -j "$jobs" --target "${programs[@]}" -- --quiet
+
+  local listed program expected found total=0
+  listed=$(ctest --test-dir build-win64 --show-only=json-v1)
+  for program in "${programs[@]}"; do
+    expected=$(timeout 60 "$native/tests/extension/$program" --gtest_list_tests | grep -c '^  ' || true)
+    found=$(python3 -c '
+import json, sys
+tests = json.load(sys.stdin)["tests"]
+print(sum(1 for t in tests if any(a.endswith("/" + sys.argv[1] + ".exe") for a in t.get("command", []))))
+' "$program" <<<"$listed")
+    [ "$expected" -gt 0 ] || fail "$program lists no tests in the native build"
+    [ "$found" = "$expected" ] || fail "$program: $found tests under Wine, $expected in the native build"
+    total=$((total + found))
+  done
+  say "${#programs[@]} test programs, $total tests, as many as in the native build"
+}
+
 start=$SECONDS
 
 say "32-bit module"
@@ -140,15 +170,15 @@ unset DISPLAY WAYLAND_DISPLAY
 wine_log="$root/build-win64/wine.log"
 : >"$wine_log"
 # Ends this prefix's server and every Wine process that runs in it.
-trap 'wineserver -k >>"$wine_log" 2>&1 || true' EXIT
+trap 'timeout 60 wineserver -k >>"$wine_log" 2>&1 || true' EXIT
 
 # Started cold, Wine's background services make the first test wait until its
 # time-out, and without a persistent server every test pays for a new one.
 say "starting Wine"
 timeout 600 wineboot -i </dev/null >>"$wine_log" 2>&1 || fail "wineboot failed, see $wine_log"
 timeout 600 wineserver -w || fail "Wine's start-up services did not end"
-wineserver -p </dev/null >>"$wine_log" 2>&1
-wine cmd /c exit </dev/null >>"$wine_log" 2>&1
+timeout 60 wineserver -p </dev/null >>"$wine_log" 2>&1 || fail "the persistent Wine server did not start, see $wine_log"
+timeout 120 wine cmd /c exit </dev/null >>"$wine_log" 2>&1 || fail "Wine's command prompt did not start and end, see $wine_log"
 # The desktop process: when it is not running, the first thread of a test
 # that starts COM starts it, and it keeps that test's output open, and CTest
 # waiting, until it closes a second after its last user. So it is started
@@ -164,12 +194,15 @@ exec 9>"$keeper"
 # One test at a time: the queues' events are named kernel objects, which every
 # process on one Wine server shares, so parallel tests would take each other's
 # signals.
+# Each test has its own limit; the whole run has one too, for a Wine process
+# that keeps CTest waiting on a test's output after the test has ended.
 say "running the 64-bit tests under Wine"
-if ! ctest --test-dir build-win64 -j 1 --output-on-failure --timeout 120; then
+if ! timeout 1800 ctest --test-dir build-win64 -j 1 --output-on-failure --no-tests=error --timeout 120; then
   # Once in a while (seen once in some 500 runs under heavy load) Wine ends a
   # test program before it has printed anything. The failures above stay in
   # the log; a test that fails again on its own is a real failure.
   say "running the failed tests once more"
-  ctest --test-dir build-win64 -j 1 --output-on-failure --timeout 120 --rerun-failed
+  timeout 1800 ctest --test-dir build-win64 -j 1 --output-on-failure --no-tests=error --timeout 120 --rerun-failed
 fi
+check_test_count
 say "done in $((SECONDS - start)) s"

@@ -9,12 +9,38 @@
 #include "device/protocol/ProtocolTables.h"
 #include "device/api/DeviceLog.h"
 
+#include "platform/SanitizerNotes.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
 
 namespace {
+
+// Holds the observer lock. The toolkit's recursive mutex locks inside its
+// library, where the thread sanitizer cannot see it: the notes tell it, so the
+// keyboard's input thread and the window's thread, which both walk and change
+// the observers under this lock, are not reported as racing.
+class ObserverLocker
+{
+public:
+    explicit ObserverLocker(QRecursiveMutex &mutex) : m_mutex(mutex)
+    {
+        m_mutex.lock();
+        platform::sanitizer::lockTaken(&m_mutex);
+    }
+    ~ObserverLocker()
+    {
+        platform::sanitizer::lockReleased(&m_mutex);
+        m_mutex.unlock();
+    }
+    ObserverLocker(const ObserverLocker &) = delete;
+    ObserverLocker &operator=(const ObserverLocker &) = delete;
+
+private:
+    QRecursiveMutex &m_mutex;
+};
 
 const MemAddress EditFlagOfCurrentBank(0, MemAddress::EditFlagItem, -1, -1);
 
@@ -130,20 +156,20 @@ void memAPI::setAutoSend(bool on)
 
 void memAPI::addObserver(const MemAddress &address, MemChangeObserver *observer)
 {
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     m_observers.add(address, observer);
 }
 
 void memAPI::removeObserver(MemChangeObserver *observer)
 {
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     m_observers.remove(observer);
 }
 
 template <typename Matches>
 void memAPI::notifyMatching(Matches matches)
 {
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     m_observers.beginWalk();
     // By position: an observer may append or remove registrations while called.
     const auto &all = m_observers.all();
@@ -176,7 +202,7 @@ void memAPI::notifyKnob(int bank, int templ, int knob)
 void memAPI::notifyAddress(const MemAddress &address)
 {
     const MemAddress wanted = address; // the caller's object may be one that an observer moves
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     const ObserverIndex::Bucket *bucket = m_observers.filedAt(wanted);
     if (!bucket)
         return;
@@ -251,7 +277,7 @@ void memAPI::endBulkChange()
 
 void memAPI::changeObservedAddress(const MemAddress &object, const std::function<void()> &change)
 {
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     change();
     m_observers.refile(object);
 }

@@ -3,7 +3,7 @@
 #include "device/midi/TMIDIReaderRefConInterface.h"
 #include "platform/midi/MidiStatus.h"
 
-#include <QThread>
+#include "device/midi/TMIDIEventPushThread.h"
 
 TMIDITransport::TMIDITransport()
 {
@@ -17,7 +17,7 @@ TMIDITransport::~TMIDITransport()
     if (m_pushThread) {
         m_pushThread->requestInterruption();
         m_inputWaiting.set();
-        m_pushThread->wait();
+        m_pushThread->waitForEnd();
         delete m_pushThread;
     }
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-class QThread;
+class TMIDIEventPushThread;
 class TMIDIReaderRefConInterface;
 
 // One MIDI device port. Incoming bytes are turned into events by the stream
@@ -39,7 +39,7 @@ protected:
     FType m_fType = FTYPE_ALL;
     AutoResetEvent m_inputWaiting;
     TMIDIReaderRefConInterface *m_receiver = nullptr;
-    QThread *m_pushThread = nullptr;
+    TMIDIEventPushThread *m_pushThread = nullptr;
 
 private:
     static constexpr std::uint32_t kIdle = 1;

@@ -215,7 +215,7 @@ void TWinMIDI::stopPushThread()
     if (!m_pushThread)
         return;
     m_inputWaiting.set();
-    m_pushThread->wait();
+    m_pushThread->waitForEnd();
     delete m_pushThread;
     m_pushThread = nullptr;
 }
