@@ -183,6 +183,9 @@ void knobEditToPort(benchmark::State &state, Edit edit)
     for (int k = 0; k < EditorTemplate::KnobCount; ++k)
         api.setValue(MemAddress(0, templ, k, MemAddress::RemoteNumberItem), 1 + k);
     api.setValue(MemAddress(0, templ, MemAddress::ControlTypeItem, -1), edit == Edit::CCStep ? 1 : 0);
+    // A step in the middle of the range: at its ends the spin button's
+    // arrows switch on and off as well, which a step rarely meets.
+    api.setValue(MemAddress(0, templ, 0, MemAddress::CcNumberItem), 64);
     drainEvents();
     if (edit == Edit::RemoteStep && page->lcdText(7)->text().isEmpty()) {
         state.SkipWithError("the instrument's parameters were not found");
