@@ -22,7 +22,7 @@ const QChar ElideMark(0xFB02);
 struct Elision
 {
     QString text;
-    QFont font;
+    QString fontKey; // not the font itself: no font may outlive the application
     int width = -1;
     QString shown;
 };
@@ -65,14 +65,15 @@ QString elideText(const QWidget *widget, const QString &text, int maxWidth)
     static Elision remembered[RememberedElisions];
     static int next = 0;
     const QFont &font = widget->font();
+    const QString fontKey = font.key();
     for (const Elision &elision : remembered) {
-        if (elision.width == maxWidth && elision.text == text && elision.font == font)
+        if (elision.width == maxWidth && elision.text == text && elision.fontKey == fontKey)
             return elision.shown;
     }
     Elision &slot = remembered[next];
     next = (next + 1) % RememberedElisions;
     slot.text = text;
-    slot.font = font;
+    slot.fontKey = fontKey;
     slot.width = maxWidth;
     slot.shown = elidedToWidth(text, QFontMetrics(font), maxWidth, QString(ElideMark));
     return slot.shown;
