@@ -36,6 +36,12 @@ void CRadioButton::checkUpdate()
     invalidate();
 }
 
+void CRadioButton::choose()
+{
+    if (!isChecked())
+        click();
+}
+
 bool CRadioButton::event(QEvent *event)
 {
     return handleEvent(event) || QWidget::event(event);

@@ -49,6 +49,11 @@ public:
 public slots:
     // Widget to memory: runs on pressed, released and toggled.
     void checkUpdate();
+    // Checks the button as a click does. A button already checked is left
+    // alone: a click would only press and release it within one turn of the
+    // event loop, with nothing to show for it, on every step of a control
+    // that chooses this button as it moves.
+    void choose();
 
 protected:
     bool event(QEvent *event) override;

@@ -14,11 +14,15 @@ namespace {
 // How long a wheel or key step shows its half pressed.
 constexpr int PressedLookMs = 100;
 
+// The halves take the pointer and repeat; they draw nothing (the spin
+// button draws both), so switching one off at the end of the range
+// repaints nothing either.
 COnOffButton *makeStepButton(QWidget *parent)
 {
     auto *button = new COnOffButton(parent);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRepeat(true);
+    button->setUpdatesEnabled(false);
     return button;
 }
 
@@ -156,11 +160,14 @@ void CSpinButton::layoutButtons(int width, int height)
     m_lower->setGeometry(0, height / 2, width, height - height / 2);
 }
 
+// The face shows only which half is pressed, never the value: a new value
+// or range switches the arrows at the ends of the range and repaints nothing.
 void CSpinButton::sliderChange(SliderChange change)
 {
-    QAbstractSlider::sliderChange(change);
     if (change == SliderRangeChange || change == SliderValueChange)
         enableButtons();
+    else
+        QAbstractSlider::sliderChange(change);
 }
 
 void CSpinButton::enableButtons()
@@ -184,7 +191,6 @@ void CSpinButton::paramUpdate()
 void CSpinButton::updateValue()
 {
     MemProxy::setValue(value());
-    invalidate();
 }
 
 void CSpinButton::stepUp()

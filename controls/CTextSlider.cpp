@@ -226,6 +226,14 @@ void CTextSlider::paint(QPainter *painter)
     painter->drawText(rect(), int(m_alignment), displayText());
 }
 
+// A new value is drawn by updateValue(), once the value is written to the
+// memory and on its way to the keyboard, not before.
+void CTextSlider::sliderChange(SliderChange change)
+{
+    if (change != SliderValueChange)
+        QAbstractSlider::sliderChange(change);
+}
+
 void CTextSlider::paramUpdate()
 {
     if (isActive())

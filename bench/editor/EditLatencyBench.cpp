@@ -166,7 +166,10 @@ public:
 
 enum class Edit { CCStep, RemoteStep };
 
-// state.range(0): parameter name length; range(1): 1 after 2 ms idle, 0 back to back.
+// state.range(0): parameter name length; range(1): 1 after 2 ms idle, 0 back
+// to back; for a CC step, range(2): the CC number it steps up from and back to
+// (64 in the middle of the range, 0 at its end, where the spin button's lower
+// arrow switches off and on with every step).
 void knobEditToPort(benchmark::State &state, Edit edit)
 {
     OnlineWindow online;
@@ -183,9 +186,8 @@ void knobEditToPort(benchmark::State &state, Edit edit)
     for (int k = 0; k < EditorTemplate::KnobCount; ++k)
         api.setValue(MemAddress(0, templ, k, MemAddress::RemoteNumberItem), 1 + k);
     api.setValue(MemAddress(0, templ, MemAddress::ControlTypeItem, -1), edit == Edit::CCStep ? 1 : 0);
-    // A step in the middle of the range: at its ends the spin button's
-    // arrows switch on and off as well, which a step rarely meets.
-    api.setValue(MemAddress(0, templ, 0, MemAddress::CcNumberItem), 64);
+    const int ccNumber = edit == Edit::CCStep ? int(state.range(2)) : 64;
+    api.setValue(MemAddress(0, templ, 0, MemAddress::CcNumberItem), ccNumber);
     drainEvents();
     if (edit == Edit::RemoteStep && page->lcdText(7)->text().isEmpty()) {
         state.SkipWithError("the instrument's parameters were not found");
@@ -220,7 +222,7 @@ void BM_CCStepToPort(benchmark::State &state)
 {
     knobEditToPort(state, Edit::CCStep);
 }
-BENCHMARK(BM_CCStepToPort)->ArgNames({"name", "idle"})->ArgsProduct({{30, 60, 120}, {0, 1}})
+BENCHMARK(BM_CCStepToPort)->ArgNames({"name", "idle", "from"})->ArgsProduct({{30, 60, 120}, {0, 1}, {64, 0}})
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RemoteStepToPort(benchmark::State &state)

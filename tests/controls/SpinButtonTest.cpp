@@ -120,7 +120,9 @@ TEST_F(SpinButtonTest, EveryPointOfAHalfStepsIt)
 
 TEST_F(SpinButtonTest, AtAnEndOfTheRangeThatHalfIsOffAndShowsNothing)
 {
+    ASSERT_TRUE(waitFor([&] { return !spin.isDirty(); }));
     spin.setValue(10);
+    EXPECT_FALSE(spin.isDirty()) << "the face shows no value: a new one draws nothing";
     EXPECT_FALSE(spin.upperButton()->isEnabled());
     EXPECT_TRUE(spin.lowerButton()->isEnabled());
     wheel(120);

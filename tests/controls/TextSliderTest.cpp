@@ -183,6 +183,16 @@ TEST_F(TextSliderTest, ShowsTheValueThroughFormatOffsetAndMultiplier)
     }
 }
 
+TEST_F(TextSliderTest, AStepIsDrawnOnTheFaceOnceTheEventLoopRuns)
+{
+    ASSERT_TRUE(waitFor([&] { return !slider->isDirty(); }));
+    const QImage before = slider->cache().toImage();
+    wheel(120);
+    ASSERT_EQ(slider->value(), 1);
+    EXPECT_TRUE(waitFor([&] { return !slider->isDirty() && slider->cache().toImage() != before; }))
+        << "the face still shows the old number";
+}
+
 TEST_F(TextSliderTest, DirectEditSetsTheTypedNumberClampedToTheRange)
 {
     struct Case {
