@@ -18,8 +18,6 @@ class CoalescedRefresh : public QObject
 public:
     CoalescedRefresh(std::function<void()> refresh, QObject *parent);
 
-    bool isStale() const { return m_stale; }
-
 public slots:
     // Marks the display stale and schedules one refresh.
     void request();

@@ -243,7 +243,7 @@ void memAPI::deliver(const ObserverIndex::Registration &registration, HeldNotifi
 
 void memAPI::beginBulkChange()
 {
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     if (HeldNotifications *held = heldNotificationsOfThisThread()) {
         ++held->depth;
         return;
@@ -257,7 +257,7 @@ void memAPI::beginBulkChange()
 
 void memAPI::endBulkChange()
 {
-    QMutexLocker locker(&m_observerLock);
+    ObserverLocker locker(m_observerLock);
     HeldNotifications *held = heldNotificationsOfThisThread();
     if (!held || --held->depth > 0)
         return;

@@ -16,10 +16,8 @@ TEST(CoalescedRefreshTest, ManyRequestsRefreshOnceWhenTheEventLoopRuns)
     for (int i = 0; i < 25; ++i)
         refresh->request();
     EXPECT_EQ(refreshes, 0) << "nothing is refreshed inside the change";
-    EXPECT_TRUE(refresh->isStale());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(refreshes, 1);
-    EXPECT_FALSE(refresh->isStale());
 
     // A reader that flushes gets the refresh at once, and the event loop
     // does not repeat it.
