@@ -20,6 +20,7 @@
 #                      0 runs the seeds and the kept corpus once (a replay)
 #   FUZZ_JOBS=<n>      n fuzzing processes per target sharing one corpus; the
 #                      inputs of FUZZ_RUNS are split between them
+#   FUZZ_PARALLEL=<n>  n targets at once (default: the cores over FUZZ_JOBS)
 #   FUZZ_BUILD=fast    an optimised build with the fuzzer's coverage only, no
 #                      AddressSanitizer or UndefinedBehaviorSanitizer: ten
 #                      times the inputs per second, for long campaigns
@@ -123,10 +124,13 @@ elif [ -z "${FUZZ_RUNS:-}" ]; then
 else
   hang_limit=()
 fi
-for t in "${targets[@]}"; do
-  read -r name program seeds maxlen options <<<"$t"
-  artifacts="$dir/$name-artifacts"
-  corpus="${FUZZ_CORPUS:-$work}/$name"
+# One target: its processes, their result, and a line of figures. Returns
+# non-zero when a process failed.
+fuzz_target() {
+  local name=$1 program=$2 seeds=$3 maxlen=$4 options=${*:5}
+  local artifacts="$dir/$name-artifacts"
+  local corpus="${FUZZ_CORPUS:-$work}/$name"
+  local limit pids=() job status failed=0
   mkdir -p "$artifacts" "$corpus"
   if [ -n "${FUZZ_RUNS:-}" ]; then
     echo "run-fuzz: $name for $FUZZ_RUNS inputs in $jobs process(es)"
@@ -135,32 +139,62 @@ for t in "${targets[@]}"; do
     echo "run-fuzz: $name for ${seconds}s in $jobs process(es)"
     limit=(-max_total_time="$seconds")
   fi
-  pids=()
   for job in $(seq 1 "$jobs"); do
     # shellcheck disable=SC2086 # options are separate words
     "${hang_limit[@]}" "$dir/$program" "${limit[@]}" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 ${options:-} \
       -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>"$work/$name.$job.log" &
     pids+=($!)
   done
-  failed=0
   for job in $(seq 1 "$jobs"); do
     status=0
     wait "${pids[$((job - 1))]}" || status=$?
     if [ "$status" != 0 ]; then
-      tail -n 60 "$work/$name.$job.log" >&2
+      tail -n 60 "$work/$name.$job.log"
       # timeout's own statuses: 124 after its signal, 137 after the kill.
       if [ ${#hang_limit[@]} -gt 0 ] && { [ "$status" = 124 ] || [ "$status" = 137 ]; }; then
-        echo "run-fuzz: $name (process $job) did not end within ${hang_limit[3]} s" >&2
+        echo "run-fuzz: $name (process $job) did not end within ${hang_limit[3]} s"
       fi
       failed=1
     fi
   done
   if [ "$failed" = 1 ]; then
-    echo "run-fuzz: failing input kept in $artifacts (replay: $dir/$program <file>)" >&2
-    exit 1
+    echo "run-fuzz: failing input kept in $artifacts (replay: $dir/$program <file>)"
+    return 1
   fi
   # Every process ends with "Done <n> runs in <s> second(s)".
   cat "$work/$name".*.log | awk -v name="$name" -v jobs="$jobs" \
     '/^Done [0-9]+ runs/ { runs += $2; if ($5 > secs) secs = $5 }
      END { printf "run-fuzz: %s: %d inputs in %d s (%d process(es))\n", name, runs, secs, jobs }'
+}
+
+# The targets run side by side, as many at once as there are cores for their
+# processes (FUZZ_PARALLEL sets how many): each still has its whole time or
+# its inputs, and a run takes a fraction of the time one after another took.
+# Each target's report is printed whole, in the order above, when all end.
+parallel=${FUZZ_PARALLEL:-$(( $(nproc) / jobs ))}
+[ "$parallel" -ge 1 ] || parallel=1
+started=()
+for t in "${targets[@]}"; do
+  read -r name _ <<<"$t"
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do
+    wait -n || true
+  done
+  # shellcheck disable=SC2086 # the target's fields are separate words
+  (
+    status=0
+    fuzz_target $t || status=$?
+    echo "$status" >"$work/$name.status"
+  ) >"$work/$name.report" 2>&1 &
+  started+=("$name")
 done
+wait
+failed=0
+for name in "${started[@]}"; do
+  if [ "$(cat "$work/$name.status" 2>/dev/null)" = 0 ]; then
+    cat "$work/$name.report"
+  else
+    cat "$work/$name.report" >&2
+    failed=1
+  fi
+done
+exit "$failed"
