@@ -15,21 +15,6 @@ const QPoint PortPopupPlace(89, 155);
 
 } // namespace
 
-void AutoSync::setTimeouts(int receiveMs, int confirmMs)
-{
-    KeyboardSync::setDefaultTimeouts({receiveMs, confirmMs});
-}
-
-int AutoSync::receiveTimeoutMs()
-{
-    return KeyboardSync::defaultTimeouts().receiveMs;
-}
-
-int AutoSync::confirmTimeoutMs()
-{
-    return KeyboardSync::defaultTimeouts().confirmMs;
-}
-
 int AutoSync::lampLeft(int step, int lampWidth)
 {
     return RunningLamp::left(step, lampWidth);
@@ -42,7 +27,7 @@ int AutoSync::nextLampStep(int step, int lampWidth, int labelWidth)
 
 AutoSync::AutoSync(EditorContext &context, QWidget *frame, bool sendRequest)
     : EditorOverlap(context, frame)
-    , m_sync(new KeyboardSync(*context.api(), sendRequest, this))
+    , m_sync(new KeyboardSync(*context.api(), sendRequest, context.services().syncTimeouts, this))
     , m_lamp(RunningLamp::picture())
 {
     setupUi(this);

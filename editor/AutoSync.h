@@ -16,12 +16,6 @@ class AutoSync : public EditorOverlap, public Ui_AutoSync
     Q_OBJECT
 
 public:
-    // How long to wait for a dump, and for the keyboard to report its
-    // template number (KeyboardSync's defaults). Tests shorten them.
-    static void setTimeouts(int receiveMs, int confirmMs);
-    static int receiveTimeoutMs();
-    static int confirmTimeoutMs();
-
     // The running lamp: where a step draws the lamp picture (its left edge;
     // it slides in from the left), and the step that follows.
     static int lampLeft(int step, int lampWidth);

@@ -16,27 +16,18 @@ const QString PortNameKey = QStringLiteral("PortName");
 const QString DAWNameKey = QStringLiteral("DAWName");
 const QString WorkingFolderKey = QStringLiteral("WorkingFolder");
 
-EditorContext::MessageBoxHandler &messageBoxHandler()
-{
-    static EditorContext::MessageBoxHandler handler;
-    return handler;
-}
-
 } // namespace
 
-void EditorContext::setMessageBoxHandler(MessageBoxHandler handler)
-{
-    messageBoxHandler() = std::move(handler);
-}
-
-EditorContext::EditorContext(memAPI *api, QObject *parent)
-    : EditorContext(api, ::programFolder(), ::userDataFolder(), parent)
+EditorContext::EditorContext(memAPI *api, EditorServices services, QObject *parent)
+    : EditorContext(api, ::programFolder(), ::userDataFolder(), std::move(services), parent)
 {
 }
 
-EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QString &dataFolder, QObject *parent)
+EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QString &dataFolder,
+                             EditorServices services, QObject *parent)
     : QObject(parent)
     , m_api(api)
+    , m_services(std::move(services))
     , m_controllerFactory(std::make_unique<ControllerFactory>(api))
     , m_settings(QSettings::UserScope, QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"))
     , m_dataFolder(dataFolder)
@@ -44,6 +35,7 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
     // The presets lie beside the program.
     , m_vstiInfo(std::make_unique<VSTiInfo>(programFolder, programFolder, dataFolder))
 {
+    m_api->setFileFault(m_services.fileFault);
 }
 
 EditorContext::~EditorContext() = default;
@@ -202,11 +194,5 @@ QMessageBox::StandardButton EditorContext::messageBox(QMessageBox::Icon icon, co
                                                       const QString &title, QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton defaultButton)
 {
-    if (messageBoxHandler())
-        return messageBoxHandler()(icon, text, title, buttons, defaultButton);
-    if (m_shower)
-        return m_shower(icon, text, title, buttons, defaultButton);
-    QMessageBox box(icon, title, text, buttons);
-    box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return m_services.messageBox(icon, text, title, buttons, defaultButton);
 }

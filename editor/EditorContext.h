@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorServices.h"
 #include "editor/KeyboardPorts.h"
 
 #include <QDir>
@@ -26,19 +27,17 @@ class EditorContext : public QObject
     Q_OBJECT
 
 public:
-    // Shows a message box and returns the button pressed. Tests put a
-    // recorder in place of the toolkit's modal boxes; empty restores them.
-    using MessageBoxHandler = std::function<QMessageBox::StandardButton(
-        QMessageBox::Icon icon, const QString &text, const QString &title, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton)>;
-    static void setMessageBoxHandler(MessageBoxHandler handler);
-
-    // The folders default to the program's and the user's data folder.
-    explicit EditorContext(memAPI *api, QObject *parent = nullptr);
-    EditorContext(memAPI *api, const QString &programFolder, const QString &dataFolder, QObject *parent = nullptr);
+    // The folders default to the program's and the user's data folder. The
+    // services' file fault is handed on to the memory image's saves.
+    explicit EditorContext(memAPI *api, EditorServices services = {}, QObject *parent = nullptr);
+    EditorContext(memAPI *api, const QString &programFolder, const QString &dataFolder,
+                  EditorServices services = {}, QObject *parent = nullptr);
     ~EditorContext() override;
 
     memAPI *api() const { return m_api; }
+    // The desktop and machine as this editor sees them (dialogs, opener,
+    // synchronisation time-outs).
+    const EditorServices &services() const { return m_services; }
     ControllerFactory *controllerFactory() const { return m_controllerFactory.get(); }
     VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
     QSettings &settings() { return m_settings; }
@@ -83,9 +82,7 @@ public:
     // The port chosen in Setup or the synchronisation overlay.
     void selectPort(int index);
 
-    // Message boxes without parent (see MessageBoxHandler); the window that
-    // shows them installs how (it steps back while one is open).
-    void setMessageBoxShower(MessageBoxHandler shower) { m_shower = std::move(shower); }
+    // Message boxes without parent, shown by the services' message box.
     QMessageBox::StandardButton critical(const QString &text, const QString &title,
                                          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
@@ -112,6 +109,7 @@ private:
                                            QMessageBox::StandardButton defaultButton);
 
     memAPI *m_api;
+    EditorServices m_services;
     std::unique_ptr<ControllerFactory> m_controllerFactory;
     QSettings m_settings;
     QDir m_dataFolder;
@@ -127,6 +125,4 @@ private:
     KeyboardPortRecord m_openRecord;
     bool m_portsOpen = false;
     QString m_failedPortName;
-
-    MessageBoxHandler m_shower;
 };

@@ -11,7 +11,6 @@
 #include "editor/BankFacts.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorPaths.h"
-#include "editor/FileChooser.h"
 #include "editor/KnobPreview.h"
 #include "editor/TemplateMimeData.h"
 #include "vsti/VSTiInfo.h"
@@ -556,8 +555,9 @@ void EditorLibrary::importBank()
 {
     if (!canAddBank())
         return;
-    const QString path = FileChooser::openFileName(this, QStringLiteral("Import"), m_context.workingFolder(),
-                                                   EditorConstants::bankFileDialogFilter);
+    const QString path = m_context.services().chooseFile(FileChooser::Open, this, QStringLiteral("Import"),
+                                                         m_context.workingFolder(),
+                                                         EditorConstants::bankFileDialogFilter);
     if (path.isEmpty())
         return;
     const int bank = m_api->newBank();
@@ -588,8 +588,8 @@ void EditorLibrary::exportBank()
 
     QString path;
     for (;;) {
-        const QString chosen = FileChooser::saveFileName(this, QStringLiteral("Export"), proposal,
-                                                         EditorConstants::bankFileDialogFilter);
+        const QString chosen = m_context.services().chooseFile(FileChooser::Save, this, QStringLiteral("Export"),
+                                                               proposal, EditorConstants::bankFileDialogFilter);
         if (chosen.isEmpty())
             return;
         path = chosen;

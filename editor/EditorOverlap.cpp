@@ -1,7 +1,6 @@
 #include "editor/EditorOverlap.h"
 
 #include "editor/EditorContext.h"
-#include "editor/OverlayHost.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -10,8 +9,6 @@
 EditorOverlap::EditorOverlap(EditorContext &context, QWidget *frame)
     : CFrame(frame), m_context(context), m_frame(frame), m_api(context.api())
 {
-    if (auto *host = frame->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
-        host->adopt(this);
     setFocus(Qt::OtherFocusReason);
 }
 

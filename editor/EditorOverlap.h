@@ -11,10 +11,11 @@ class QAction;
 class memAPI;
 
 // Base of the editor's dialogs. An overlay is a child frame painted over the
-// main window's page area, not a window of its own. It registers with the
-// window's OverlayHost as it is made; the host counts the open ones through
-// their destroyed signal, keeps the menu bar off meanwhile and runs what
-// waited for them. Overlays are made delete-on-close by the host.
+// main window's page area, not a window of its own. It knows nothing of the
+// window's OverlayHost: the host makes it (OverlayHost::open), counts the
+// open ones through their destroyed signal, keeps the menu bar off
+// meanwhile and runs what waited for them. Overlays are made delete-on-close
+// by the host.
 class EditorOverlap : public CFrame
 {
     Q_OBJECT

@@ -6,32 +6,14 @@
 
 namespace {
 
-KeyboardSync::Timeouts defaults;
-
 // The bank that receives the keyboard's dump, and bank 0 that mirrors it.
 constexpr int DumpBank = 2;
 constexpr int CurrentBank = 0;
 
 } // namespace
 
-void KeyboardSync::setDefaultTimeouts(Timeouts timeouts)
-{
-    defaults = timeouts;
-}
-
-KeyboardSync::Timeouts KeyboardSync::defaultTimeouts()
-{
-    return defaults;
-}
-
 KeyboardSync::KeyboardSync(memAPI &api, bool sendRequest, Timeouts timeouts, QObject *parent)
-    : KeyboardSync(api, sendRequest, parent)
-{
-    m_timeouts = timeouts;
-}
-
-KeyboardSync::KeyboardSync(memAPI &api, bool sendRequest, QObject *parent)
-    : QObject(parent), m_api(api), m_sendRequest(sendRequest)
+    : QObject(parent), m_api(api), m_sendRequest(sendRequest), m_timeouts(timeouts)
 {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, &KeyboardSync::fail);
@@ -47,11 +29,6 @@ KeyboardSync::~KeyboardSync()
     disconnect(&m_api, nullptr, this, nullptr);
     if (m_state == State::Receiving)
         m_api.endBulkReceive();
-}
-
-KeyboardSync::Timeouts KeyboardSync::timeouts() const
-{
-    return m_timeouts.value_or(defaults);
 }
 
 bool KeyboardSync::isRunning() const
@@ -81,7 +58,7 @@ void KeyboardSync::setState(State state)
 void KeyboardSync::receive()
 {
     setState(State::Receiving);
-    m_timeout.start(timeouts().receiveMs);
+    m_timeout.start(m_timeouts.receiveMs);
     if (!m_api.requestBulkDump())
         fail();
 }
@@ -106,7 +83,7 @@ void KeyboardSync::bulkReceived()
 void KeyboardSync::requestTemplateNumber()
 {
     setState(State::Confirming);
-    m_timeout.start(timeouts().confirmMs);
+    m_timeout.start(m_timeouts.confirmMs);
     if (!m_api.requestCurrentTemplateNumber())
         fail();
 }
@@ -114,7 +91,7 @@ void KeyboardSync::requestTemplateNumber()
 void KeyboardSync::send()
 {
     setState(State::Sending);
-    m_timeout.start(timeouts().confirmMs);
+    m_timeout.start(m_timeouts.confirmMs);
     if (!m_api.sendBank(CurrentBank))
         fail();
 }

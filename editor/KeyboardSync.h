@@ -3,9 +3,15 @@
 #include <QObject>
 #include <QTimer>
 
-#include <optional>
-
 class memAPI;
+
+// How long a synchronisation waits for a dump, and for the keyboard to
+// report its template number. Tests shorten them.
+struct KeyboardSyncTimeouts
+{
+    int receiveMs = 10000;
+    int confirmMs = 40000;
+};
 
 // Brings editor and keyboard into step, apart from any widget. It receives
 // the keyboard's whole memory (a dump into bank 2, copied into bank 0) and
@@ -29,21 +35,11 @@ public:
     };
     Q_ENUM(State)
 
-    // How long to wait for a dump, and for the keyboard to report its
-    // template number. Tests shorten them.
-    struct Timeouts
-    {
-        int receiveMs = 10000;
-        int confirmMs = 40000;
-    };
-    static void setDefaultTimeouts(Timeouts timeouts);
-    static Timeouts defaultTimeouts();
+    using Timeouts = KeyboardSyncTimeouts;
 
     // sendRequest: after receiving, send the editor's bank 0 rather than
-    // take the keyboard's. Without time-outs of its own each step takes the
-    // defaults as they are when it starts.
-    KeyboardSync(memAPI &api, bool sendRequest, QObject *parent = nullptr);
-    KeyboardSync(memAPI &api, bool sendRequest, Timeouts timeouts, QObject *parent = nullptr);
+    // take the keyboard's.
+    KeyboardSync(memAPI &api, bool sendRequest, Timeouts timeouts = {}, QObject *parent = nullptr);
     ~KeyboardSync() override;
 
     State state() const { return m_state; }
@@ -69,9 +65,7 @@ private:
 
     memAPI &m_api;
     bool m_sendRequest;
-    Timeouts timeouts() const;
-
-    std::optional<Timeouts> m_timeouts;
+    Timeouts m_timeouts;
     State m_state = State::Idle;
     QTimer m_timeout;
 };

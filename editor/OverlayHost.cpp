@@ -5,29 +5,41 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 using Waits = OverlayRule::WhileAnotherIsOpen;
 using OnClose = OverlayRule::OnWindowClose;
 
-constexpr QPoint OverlayPlace = EditorOverlap::Place;
-
 // Every overlay that takes Return, Enter or Escape takes the page's action
 // for the same key off while it is open.
-const OverlayRule Rules[] = {
-    {OverlayKind::AnalyzeVSTi, Waits::Waits, OnClose::MayRefuse, NoPageKey, false, OverlayPlace},
-    {OverlayKind::AutoSync, Waits::Waits, OnClose::MayRefuse, AllPageKeys, false, OverlayPlace},
-    {OverlayKind::PortOpenError, Waits::Waits, OnClose::Closes, EscapeKey, false, OverlayPlace},
-    {OverlayKind::PortNotFound, Waits::Waits, OnClose::Closes, AllPageKeys, false, OverlayPlace},
-    {OverlayKind::RenameCaution, Waits::NotOpened, OnClose::Closes, AllPageKeys, false, OverlayPlace},
-    {OverlayKind::SaveAs, Waits::NotOpened, OnClose::Closes, AllPageKeys, true, OverlayPlace},
-    {OverlayKind::DeleteBank, Waits::NotOpened, OnClose::Closes, AllPageKeys, false, OverlayPlace},
-    {OverlayKind::Setup, Waits::NotOpened, OnClose::Closes, AllPageKeys, false, OverlayPlace},
-    {OverlayKind::About, Waits::NotOpened, OnClose::Closes, AllPageKeys, false, OverlayPlace},
-    {OverlayKind::CloseConfirm, Waits::OpensOver, OnClose::Stays, AllPageKeys, true, OverlayPlace},
-    {OverlayKind::Unlisted, Waits::OpensOver, OnClose::Stays, NoPageKey, false, OverlayPlace},
+constexpr OverlayRule Rules[] = {
+    {OverlayKind::AnalyzeVSTi, Waits::Waits, OnClose::MayRefuse, NoPageKey, false},
+    {OverlayKind::AutoSync, Waits::Waits, OnClose::MayRefuse, AllPageKeys, false},
+    {OverlayKind::PortOpenError, Waits::Waits, OnClose::Closes, EscapeKey, false},
+    {OverlayKind::PortNotFound, Waits::Waits, OnClose::Closes, AllPageKeys, false},
+    {OverlayKind::RenameCaution, Waits::NotOpened, OnClose::Closes, AllPageKeys, false},
+    {OverlayKind::SaveAs, Waits::NotOpened, OnClose::Closes, AllPageKeys, true},
+    {OverlayKind::DeleteBank, Waits::NotOpened, OnClose::Closes, AllPageKeys, false},
+    {OverlayKind::Setup, Waits::NotOpened, OnClose::Closes, AllPageKeys, false},
+    {OverlayKind::About, Waits::NotOpened, OnClose::Closes, AllPageKeys, false},
+    {OverlayKind::CloseConfirm, Waits::OpensOver, OnClose::Stays, AllPageKeys, true},
+    {OverlayKind::Unlisted, Waits::OpensOver, OnClose::Stays, NoPageKey, false},
 };
+
+// A row is found by its kind's number, and the kinds' order is the waiting
+// order: a row out of place would give a kind another kind's rule.
+constexpr bool rowsFollowTheKinds()
+{
+    for (std::size_t row = 0; row < std::size(Rules); ++row) {
+        if (Rules[row].kind != OverlayKind(row))
+            return false;
+    }
+    return true;
+}
+static_assert(std::size(Rules) == std::size_t(OverlayKind::Unlisted) + 1, "one overlay rule per kind");
+static_assert(rowsFollowTheKinds(), "the overlay table lists the kinds in their order");
 
 } // namespace
 
@@ -68,13 +80,11 @@ EditorOverlap *OverlayHost::open(OverlayKind kind, const Make &make, std::functi
     EditorOverlap *made = make();
     if (!made)
         return nullptr;
-    adopt(made);
-    const int index = indexOf(made);
-    m_open[index].kind = kind;
+    adopt(made, kind);
     if (row.windowPalette)
         made->setPalette(m_frame->palette());
     made->setAttribute(Qt::WA_DeleteOnClose);
-    made->move(row.place);
+    made->move(EditorOverlap::Place);
     made->raise();
     const PageKeys keys = pageKeysOff();
     if (keys != m_keysOff) {
@@ -85,15 +95,15 @@ EditorOverlap *OverlayHost::open(OverlayKind kind, const Make &make, std::functi
     return made;
 }
 
-void OverlayHost::adopt(EditorOverlap *overlay)
+void OverlayHost::adopt(EditorOverlap *overlay, OverlayKind kind)
 {
-    if (indexOf(overlay) >= 0)
-        return;
-    m_open.append(Open{overlay, overlay, OverlayKind::Unlisted, overlay->isBusy()});
+    m_open.append(Open{overlay, overlay, kind, overlay->isBusy()});
     connect(overlay, &QObject::destroyed, this, &OverlayHost::forget);
     connect(overlay, &EditorOverlap::busyChanged, this, [this, overlay](bool busy) { setBusy(overlay, busy); });
     if (m_open.size() == 1)
         emit anyOpenChanged(true);
+    // One that was made busy (the close confirmation is) counts at once.
+    updateBusy();
 }
 
 void OverlayHost::forget(QObject *object)
@@ -104,11 +114,7 @@ void OverlayHost::forget(QObject *object)
     m_open.removeAt(index);
     if (m_shutDown)
         return;
-    const bool busy = isAnyBusy();
-    if (busy != m_wasBusy) {
-        m_wasBusy = busy;
-        emit busyChanged(busy);
-    }
+    updateBusy();
     const PageKeys keys = pageKeysOff();
     if (keys != m_keysOff) {
         m_keysOff = keys;
@@ -135,10 +141,15 @@ void OverlayHost::setBusy(EditorOverlap *overlay, bool busy)
     if (index < 0)
         return;
     m_open[index].busy = busy;
-    const bool anyBusy = isAnyBusy();
-    if (anyBusy != m_wasBusy) {
-        m_wasBusy = anyBusy;
-        emit busyChanged(anyBusy);
+    updateBusy();
+}
+
+void OverlayHost::updateBusy()
+{
+    const bool busy = isAnyBusy();
+    if (busy != m_wasBusy) {
+        m_wasBusy = busy;
+        emit busyChanged(busy);
     }
 }
 

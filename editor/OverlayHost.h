@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -12,7 +11,8 @@ class EditorOverlap;
 class QWidget;
 
 // The kinds of overlay the main window opens. The order is the order in
-// which waiting requests run once the last open overlay has gone.
+// which waiting requests run once the last open overlay has gone, and the
+// order of the rows of the overlay table (checked when it is compiled).
 enum class OverlayKind {
     AnalyzeVSTi,
     AutoSync,
@@ -55,14 +55,13 @@ struct OverlayRule
     OnWindowClose onWindowClose;
     PageKeys pageKeysOff;
     bool windowPalette;  // given the main window's palette
-    QPoint place;        // in main-window coordinates
 };
 
 // The main window's overlays as data: the table of kinds, the overlays open
 // now, the requests that wait for them, and what the window does while any
 // is open (menu bar off, close button hidden while one is busy, page keys
-// off). Overlays register when they are made and are forgotten through
-// their destroyed signal.
+// off). An overlay is counted from the moment open() has made it (the one
+// way in) and forgotten through its destroyed signal.
 class OverlayHost : public QObject
 {
     Q_OBJECT
@@ -79,9 +78,6 @@ public:
     // that waits then runs whenItsTurn (by default this same call) once the
     // overlays before it have gone.
     EditorOverlap *open(OverlayKind kind, const Make &make, std::function<void()> whenItsTurn = {});
-    // Counts an overlay made elsewhere (every overlay calls it as it is made).
-    void adopt(EditorOverlap *overlay);
-
     EditorOverlap *overlay(OverlayKind kind) const;
     template <typename T>
     T *find(OverlayKind kind) const { return static_cast<T *>(overlay(kind)); }
@@ -103,6 +99,8 @@ signals:
     void pageKeysOffChanged(PageKeys keys);
 
 private:
+    void adopt(EditorOverlap *overlay, OverlayKind kind);
+
     struct Open
     {
         QObject *object;  // compared only: by destroyed() it is no overlay any more
@@ -118,6 +116,7 @@ private:
 
     void forget(QObject *object);
     void setBusy(EditorOverlap *overlay, bool busy);
+    void updateBusy();
     void runNextRequest();
     int indexOf(const QObject *object) const;
 

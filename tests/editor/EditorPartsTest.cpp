@@ -114,20 +114,19 @@ protected:
         ASSERT_TRUE(home.isValid());
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath("settings"));
-        EditorContext::setMessageBoxHandler([this](QMessageBox::Icon, const QString &text, const QString &,
-                                                   QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        EditorServices services;
+        services.messageBox = [this](QMessageBox::Icon, const QString &text, const QString &,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) {
             messages.append(text);
             return QMessageBox::Ok;
-        });
+        };
         api = std::make_unique<memAPI>();
         api->newBank();  // bank 3, where the preset bank would be loaded
-        context = std::make_unique<EditorContext>(api.get(), home.path(), home.path());
+        context = std::make_unique<EditorContext>(api.get(), home.path(), home.path(), services);
         context->chooseStoredHost();
         frame = std::make_unique<QWidget>();
         overlays = new OverlayHost(frame.get());
     }
-
-    void TearDown() override { EditorContext::setMessageBoxHandler(nullptr); }
 
     // As the window does with its whole tree: the page's controls and
     // notifiers bound to the memory image, the page shown.
