@@ -11,11 +11,12 @@ class memAPI;
 // start reads back. Every change to a user bank that must outlive the run
 // goes through here, so that the rules about those files live in one place:
 // names stay unique among the user banks, a new bank's file never replaces
-// another, a file that cannot be used at start is moved aside, and a bank
-// whose file could not be written never shows as a bank.
+// another, a file that cannot be used at start is moved aside, and a new
+// bank whose file could not be written never shows in the bank list.
 //
-// Failures come back as the bank-file reader's or writer's error text. The
-// bank that bank 0 stands for is the caller's to know and is passed in.
+// Failures come back as the bank-file reader's or writer's error text (a
+// delete that leaves the file behind says so in words of its own). The bank
+// that bank 0 stands for is the caller's to know and is passed in.
 class UserBankFiles
 {
 public:
