@@ -8,9 +8,19 @@
 
 namespace BankFacts {
 
+MemAddress bankItem(int bank, int item)
+{
+    return MemAddress(bank, item, -1, -1);
+}
+
 QString bankName(const memAPI &api, int bank)
 {
-    return api.stringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1));
+    return api.stringValue(bankItem(bank, MemAddress::BankNameItem));
+}
+
+QString fileName(const memAPI &api, int bank)
+{
+    return api.stringValue(bankItem(bank, MemAddress::FileNameItem));
 }
 
 bool isAvailable(const memAPI &api, int bank)

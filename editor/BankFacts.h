@@ -20,7 +20,11 @@ constexpr int KnobCount = MemAddress::KnobCount;
 constexpr const char *KnobNames[KnobCount] = {"cutoff",  "resonance", "pan",     "level",
                                               "assign1", "assign2",   "assign3", "assign4"};
 
+// The address of a bank-wide item (name, file name, flags).
+MemAddress bankItem(int bank, int item);
 QString bankName(const memAPI &api, int bank);
+// The file the bank was read from or last written to; empty when none.
+QString fileName(const memAPI &api, int bank);
 bool isAvailable(const memAPI &api, int bank);
 // The banks that count: the bank count, at most MaxBanks.
 int usableBankCount(const memAPI &api);

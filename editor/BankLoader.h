@@ -7,9 +7,8 @@
 class memAPI;
 
 // Fills the memory image at start-up: the fixed banks, the preset bank from
-// beside the program and the user's bank files from the data folder. A user
-// bank file that cannot be used is moved aside under an ErrorUserBank name so
-// that the next start does not stumble over it again.
+// beside the program and the user's bank files from the data folder (read
+// by UserBankFiles, which moves aside a file that cannot be used).
 class BankLoader
 {
 public:
@@ -19,7 +18,6 @@ public:
     // Bank 0 current, 1 editor backup, 2 keyboard dumps, 3 preset; user banks after.
     static constexpr int FixedBankCount = 4;
     static constexpr int PresetBank = 3;
-    static constexpr int MaxBankCount = 128;
 
     BankLoader(memAPI &api, Report report);
 
@@ -30,13 +28,6 @@ public:
     // BankPreset1.xml from beside the program, or else from the installed data
     // folder (programFilePath), into bank 3, which is named "Preset".
     void loadPresetBank(const QString &programFolder);
-    // UserBank*.xml in the order the file system lists them; the folder is
-    // created when it is missing. Returns the number of banks loaded.
-    int loadUserBanks(const QString &dataFolder);
-
-    // Moves a file aside within its folder under ErrorUserBank, a new braced
-    // UUID and its former suffix; a failed move is left alone.
-    static void quarantine(const QString &path);
 
 private:
     memAPI &m_api;

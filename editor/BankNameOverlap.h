@@ -2,7 +2,6 @@
 
 #include "editor/EditorOverlap.h"
 #include "editor/OverwriteConfirm.h"
-#include "editor/UserBankSaver.h"
 
 #include <QPointer>
 
@@ -39,10 +38,15 @@ protected:
     bool askBeforeOverwrite(const QString &name);
     // The panel's yes: store over m_matchingBank.
     virtual void overwrite() = 0;
+    // Bank 0 under the typed name kept as a new user bank: the new bank,
+    // or -1 with the error text.
+    int storeAsNewBank(QString *error);
+    // Bank 0 under the typed name written over m_matchingBank, which bank 0
+    // stands for from now on, whether or not its file could be written.
+    bool storeOverMatchingBank(QString *error);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    UserBankSaver m_saver;
     int m_matchingBank = -1;
 
 private slots:

@@ -2,6 +2,8 @@
 
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
+#include "device/api/memAPI.h"
+#include "editor/BankFacts.h"
 #include "editor/EditorContext.h"
 
 CloseConfirm::CloseConfirm(EditorContext &context, QWidget *frame) : BankNameOverlap(context, frame)
@@ -29,7 +31,7 @@ void CloseConfirm::decideCloseWithSave()
     if (!mayStore(name) || askBeforeOverwrite(name))
         return;
     QString error;
-    if (m_saver.saveAsNewBank(name, &error) < 0) {
+    if (storeAsNewBank(&error) < 0) {
         context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
         return;
     }
@@ -39,7 +41,7 @@ void CloseConfirm::decideCloseWithSave()
 void CloseConfirm::overwrite()
 {
     QString error;
-    if (!m_saver.overwriteBank(m_matchingBank, editBankName->text(), &error)) {
+    if (!storeOverMatchingBank(&error)) {
         context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
         return;
     }
@@ -60,7 +62,7 @@ void CloseConfirm::cancelClose()
 void CloseConfirm::closeEditor()
 {
     // With the edit flag down the editor's close goes through at once.
-    m_saver.clearEditFlag();
+    context().api()->setValue(BankFacts::bankItem(0, MemAddress::EditFlagItem), 0);
     showWindowClose();
     close();
     frame()->close();

@@ -4,6 +4,7 @@
 #include "device/api/memAPI.h"
 #include "device/binding/ControllerFactory.h"
 #include "editor/EditorPaths.h"
+#include "editor/UserBankFiles.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QFileInfo>
@@ -34,6 +35,7 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
     , m_programFolder(programFolder)
     // The presets lie beside the program.
     , m_vstiInfo(std::make_unique<VSTiInfo>(programFolder, programFolder, dataFolder))
+    , m_bankFiles(std::make_unique<UserBankFiles>(*api, m_dataFolder.absolutePath()))
 {
     m_api->setFileFault(m_services.fileFault);
 }

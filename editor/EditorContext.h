@@ -14,6 +14,7 @@
 #include <memory>
 
 class ControllerFactory;
+class UserBankFiles;
 class VSTiInfo;
 class memAPI;
 
@@ -43,6 +44,8 @@ public:
     QSettings &settings() { return m_settings; }
     const QDir &dataFolder() const { return m_dataFolder; }
     const QDir &programFolder() const { return m_programFolder; }
+    // The user banks' files in the data folder.
+    UserBankFiles &bankFiles() const { return *m_bankFiles; }
 
     // The folder the file dialogs open in, and the folder of a chosen file
     // remembered for the next dialog.
@@ -115,6 +118,7 @@ private:
     QDir m_dataFolder;
     QDir m_programFolder;
     std::unique_ptr<VSTiInfo> m_vstiInfo;
+    std::unique_ptr<UserBankFiles> m_bankFiles;
     int m_sourceBank = 0;
     QStringList m_hostList;
     QString m_dawName;

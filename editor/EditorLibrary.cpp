@@ -8,11 +8,14 @@
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
 #include "editor/BankListEntry.h"
+#include "editor/BankRenameField.h"
+#include "editor/DragScroll.h"
 #include "editor/BankFacts.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorPaths.h"
 #include "editor/KnobPreview.h"
 #include "editor/TemplateMimeData.h"
+#include "editor/UserBankFiles.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QAction>
@@ -20,14 +23,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -36,11 +37,6 @@ namespace {
 const QString KeyEnter = QStringLiteral("Enter");
 const QString KeyReturn = QStringLiteral("Return");
 const QString KeyEsc = QStringLiteral("Esc");
-
-MemAddress bankItem(int bank, int item)
-{
-    return MemAddress(bank, item, -1, -1);
-}
 
 // A bank name as the stem of a file name: whatever would make the proposal
 // point into another folder, or end the name early, becomes "_".
@@ -123,34 +119,24 @@ EditorLibrary::EditorLibrary(EditorContext &context, QWidget *parent)
 
     listBank->installEventFilter(this);
     listTemplate->installEventFilter(this);
+    m_dragScroll = new DragScroll(scrollTemplate, ScrollIntervalMs, this);
+    m_renameField = new BankRenameField(listBank, this);
+    connect(m_renameField, &BankRenameField::accepted, this, &EditorLibrary::acceptEditBankName);
+    connect(m_renameField, &BankRenameField::aborted, this, &EditorLibrary::abortEditBankName);
 }
 
-EditorLibrary::~EditorLibrary()
-{
-    stopScrollTimer();
-}
+EditorLibrary::~EditorLibrary() = default;
 
 // ---- Reading and writing bank items ----
 
 QString EditorLibrary::bankName(int bank) const
 {
-    return m_api->stringValue(bankItem(bank, MemAddress::BankNameItem));
-}
-
-void EditorLibrary::setBankName(int bank, const QString &name)
-{
-    m_api->setStringValue(bankItem(bank, MemAddress::BankNameItem), name);
-}
-
-QString EditorLibrary::bankFileName(int bank) const
-{
-    return m_api->stringValue(bankItem(bank, MemAddress::FileNameItem));
+    return BankFacts::bankName(*m_api, bank);
 }
 
 bool EditorLibrary::bankIsAvailable(int bank) const
 {
-    const RangedInt *available = m_api->bankAvailable(bank);
-    return available && available->value() != 0;
+    return BankFacts::isAvailable(*m_api, bank);
 }
 
 // ---- Lists ----
@@ -192,7 +178,7 @@ void EditorLibrary::updateBankList()
     for (int bank = BankFacts::FirstUserBank; bank < count; ++bank) {
         if (!bankIsAvailable(bank))
             continue;
-        entries.append({bank, bankName(bank), BankListEntry::creationTimeOf(bankFileName(bank))});
+        entries.append({bank, bankName(bank), BankListEntry::creationTimeOf(BankFacts::fileName(*m_api, bank))});
     }
     std::stable_sort(entries.begin(), entries.end());
     for (const BankListEntry &entry : std::as_const(entries))
@@ -352,7 +338,8 @@ void EditorLibrary::decide()
             m_api->swapBanks(0, 1);
         } else {
             m_api->backupCurrentBank();
-            setBankName(1, EditorConstants::editorBackupBankName);
+            m_api->setStringValue(BankFacts::bankItem(1, MemAddress::BankNameItem),
+                                  EditorConstants::editorBackupBankName);
             m_api->copyBank(chosen, 0);
         }
         m_context.setSourceBank(chosen);
@@ -433,77 +420,46 @@ void EditorLibrary::bankNameEdit(int index)
     const int bank = selectedBank();
     if (bank < BankFacts::FirstUserBank || bank == m_context.sourceBank())
         return;
-    closeRenameEditor();
-    m_renamedBank = bank;
-
-    auto *editor = new CLineEdit(listBank);
-    editor->setMaxLength(BankFacts::NameLength);
-    editor->setValidatorRegExp(EditorConstants::bankNameCharacters);
-    editor->setEndTrim(true);
-    editor->setGeometry(listBank->rowRect(index).adjusted(3, 3, -5, -2));
-    editor->setFont(listBank->font());
-    QPalette palette = listBank->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, listBank->backgroundFocusColor());
-        palette.setColor(group, QPalette::Text, listBank->foregroundFocusColor());
-    }
-    editor->setPalette(palette);
-    editor->setAutoFillBackground(true);
-    editor->setText(bankName(bank));
-    editor->selectAll();
-    connect(editor, &CLineEdit::accepted, this, &EditorLibrary::acceptEditBankName);
-    connect(editor, &CLineEdit::aborted, this, &EditorLibrary::abortEditBankName);
-    m_renameEditor = editor;
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
+    m_renameField->open(index, bank, bankName(bank));
     setShortcutsEnabled(false, false);
 }
 
-void EditorLibrary::closeRenameEditor()
+CLineEdit *EditorLibrary::renameEditor() const
 {
-    CLineEdit *editor = m_renameEditor;
-    if (!editor)
-        return;
-    // Hiding takes the focus away, which would accept the edit once more.
-    editor->disconnect(this);
-    m_renameEditor = nullptr;
-    editor->hide();
-    editor->deleteLater();
+    return m_renameField->field();
 }
 
 void EditorLibrary::acceptEditBankName()
 {
     setShortcutsEnabled(true, false);
-    if (!m_renameEditor)
+    if (!m_renameField->field())
         return;
-    const QString text = m_renameEditor->text();
-    const int bank = m_renamedBank;
-    if (!text.isEmpty()) {
-        if (BankFacts::findUserBank(*m_api, text, bank) >= 0) {
-            closeRenameEditor();
-            emit renameRefused(text);
-            return;
-        }
-        if (text != bankName(bank)) {
-            setBankName(bank, text);
-            QString error;
-            if (m_api->saveBankFile(bank, bankFileName(bank), &error)) {
-                updateBankList();
-                selectBank(bank);
-            } else {
-                closeRenameEditor();
-                showError(error);
-                return;
-            }
-        }
+    const QString text = m_renameField->field()->text();
+    const int bank = m_renameField->bank();
+    QString error;
+    switch (m_context.bankFiles().renameBank(bank, text, &error)) {
+    case UserBankFiles::Rename::Unchanged:
+        break;
+    case UserBankFiles::Rename::Renamed:
+        updateBankList();
+        selectBank(bank);
+        break;
+    case UserBankFiles::Rename::NameTaken:
+        m_renameField->close();
+        emit renameRefused(text);
+        return;
+    case UserBankFiles::Rename::WriteFailed:
+        m_renameField->close();
+        showError(error);
+        return;
     }
-    closeRenameEditor();
+    m_renameField->close();
 }
 
 void EditorLibrary::abortEditBankName()
 {
     setShortcutsEnabled(true, false);
-    closeRenameEditor();
+    m_renameField->close();
 }
 
 // ---- Bank commands ----
@@ -529,26 +485,23 @@ void EditorLibrary::showError(const QString &text)
     m_context.critical(text, EditorConstants::applicationTitle, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
-void EditorLibrary::finishNewBank(int bank)
+void EditorLibrary::showNewBank(int bank, const QString &error)
 {
-    QString error;
-    if (m_api->saveBankFileUnique(bank, m_context.dataFolder().absolutePath(), EditorConstants::userBankFilePrefix,
-                                  EditorConstants::bankFileExtension, &error)) {
-        updateBankList();
-        selectBank(bank);
-    } else {
+    if (bank < 0) {
         showError(error);
-        m_api->setBankAvailable(0, bank);
+        return;
     }
+    updateBankList();
+    selectBank(bank);
 }
 
 void EditorLibrary::newBank()
 {
     if (!canAddBank())
         return;
-    const int bank = m_api->newBank();
-    setBankName(bank, BankFacts::uniqueBankName(*m_api, bank));
-    finishNewBank(bank);
+    QString error;
+    const int bank = m_context.bankFiles().createBank(&error);
+    showNewBank(bank, error);
 }
 
 void EditorLibrary::importBank()
@@ -560,19 +513,9 @@ void EditorLibrary::importBank()
                                                          EditorConstants::bankFileDialogFilter);
     if (path.isEmpty())
         return;
-    const int bank = m_api->newBank();
-    const QString defaultName = bankName(bank);
     QString error;
-    // The chosen file is only read; the bank gets a file of its own.
-    if (m_api->loadBankFile(bank, path, &error)) {
-        if (bankName(bank).isEmpty())
-            setBankName(bank, defaultName);
-        setBankName(bank, BankFacts::uniqueBankName(*m_api, bank));
-        finishNewBank(bank);
-    } else {
-        showError(error);
-        m_api->setBankAvailable(0, bank);
-    }
+    const int bank = m_context.bankFiles().importBank(path, &error);
+    showNewBank(bank, error);
     m_context.setWorkingFolder(path);
 }
 
@@ -608,7 +551,7 @@ void EditorLibrary::exportBank()
         proposal = chosen;
     }
     QString error;
-    if (!m_api->saveBankFile(bank, path, &error))
+    if (!m_context.bankFiles().exportBank(bank, path, &error))
         showError(error);
     m_context.setWorkingFolder(path);
 }
@@ -617,11 +560,9 @@ void EditorLibrary::duplicateBank()
 {
     if (!canDuplicateBank())
         return;
-    const int source = selectedBank();
-    const int bank = m_api->newBank();
-    m_api->copyBank(source, bank);
-    setBankName(bank, BankFacts::uniqueBankName(*m_api, bank));
-    finishNewBank(bank);
+    QString error;
+    const int bank = m_context.bankFiles().duplicateBank(selectedBank(), &error);
+    showNewBank(bank, error);
 }
 
 void EditorLibrary::deleteSelectedBank()
@@ -629,21 +570,17 @@ void EditorLibrary::deleteSelectedBank()
     const int bank = selectedBank();
     if (!isVisible() || bank < BankFacts::FirstUserBank || bank == m_context.sourceBank())
         return;
-    m_api->setBankAvailable(0, bank);
-    const QString path = bankFileName(bank);
-    // A file left behind would bring the bank back at the next start.
-    const bool removed = path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path);
+    QString error;
+    const bool removed = m_context.bankFiles().deleteBank(bank, &error);
     updateBankList();
     if (!removed)
-        showError(QStringLiteral("The bank file %1 could not be deleted.").arg(path));
+        showError(error);
 }
 
 void EditorLibrary::saveUserBank(int bank)
 {
-    if (bank < BankFacts::FirstUserBank)
-        return;
     QString error;
-    if (!m_api->saveBankFile(bank, bankFileName(bank), &error))
+    if (!m_context.bankFiles().saveBank(bank, &error))
         showError(error);
 }
 
@@ -780,31 +717,6 @@ bool EditorLibrary::handleContextMenu(QWidget *watched, QEvent *event)
 
 // ---- Template drag ----
 
-void EditorLibrary::startScrollTimer(int direction)
-{
-    m_scrollDirection = direction;
-    if (m_scrollTimerId == 0)
-        m_scrollTimerId = startTimer(ScrollIntervalMs);
-}
-
-void EditorLibrary::stopScrollTimer()
-{
-    if (m_scrollTimerId != 0) {
-        killTimer(m_scrollTimerId);
-        m_scrollTimerId = 0;
-    }
-}
-
-void EditorLibrary::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_scrollTimerId || m_scrollTimerId == 0) {
-        CFrame::timerEvent(event);
-        return;
-    }
-    scrollTemplate->triggerAction(m_scrollDirection == 0 ? QAbstractSlider::SliderSingleStepSub
-                                                         : QAbstractSlider::SliderSingleStepAdd);
-}
-
 void EditorLibrary::startTemplateDrag(const QPoint &pressPoint)
 {
     const int row = listTemplate->rowAt(pressPoint.y());
@@ -819,6 +731,11 @@ void EditorLibrary::startTemplateDrag(const QPoint &pressPoint)
                                        Qt::AlignLeft | Qt::AlignVCenter, listTemplate->itemText(row, 0)));
     drag->setHotSpot(pressPoint - listTemplate->rowRect(row).topLeft());
     drag->exec(Qt::CopyAction | Qt::MoveAction);
+}
+
+bool EditorLibrary::isScrolling() const
+{
+    return m_dragScroll->isRunning();
 }
 
 bool EditorLibrary::isOwnDrag(const QDropEvent *event) const
@@ -848,12 +765,12 @@ bool EditorLibrary::handleTemplateListEvent(QEvent *event)
         const QPoint point = drag->position().toPoint();
         const int margin = listTemplate->marginHeight();
         if (point.y() < margin || point.y() >= listTemplate->height() - margin) {
-            startScrollTimer(point.y() < margin ? 0 : 1);
+            m_dragScroll->start(point.y() < margin ? DragScroll::Up : DragScroll::Down);
             drag->setDropAction(Qt::IgnoreAction);
             drag->accept();
             return true;
         }
-        stopScrollTimer();
+        m_dragScroll->stop();
         const int row = listTemplate->rowAt(point.y());
         const QRect rect = listTemplate->rowRect(row);
         if (row < 0 || !rect.contains(point)) {
@@ -874,10 +791,10 @@ bool EditorLibrary::handleTemplateListEvent(QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
-        stopScrollTimer();
+        m_dragScroll->stop();
         return true;
     case QEvent::Drop: {
-        stopScrollTimer();
+        m_dragScroll->stop();
         auto *drop = static_cast<QDropEvent *>(event);
         if (!TemplateMimeData::offersTemplate(drop->mimeData()) || !mayChangeSelectedBank())
             return false;

@@ -10,8 +10,10 @@
 #include <QPoint>
 #include <QPointer>
 
+class BankRenameField;
 class CSimpleNotifier;
 class CoalescedRefresh;
+class DragScroll;
 class EditorContext;
 class QAction;
 class QDropEvent;
@@ -73,8 +75,9 @@ public:
     QMenu *createTemplateMenu(QWidget *parent);
     QMenu *createBankMenu(QWidget *parent);
 
-    CLineEdit *renameEditor() const { return m_renameEditor; }
-    bool isScrolling() const { return m_scrollTimerId != 0; }
+    // The field of a rename in place while it is open.
+    CLineEdit *renameEditor() const;
+    bool isScrolling() const;
     QList<QAction *> pageActions() const { return m_actions; }
     // The offscreen platform runs no drag of its own: tests declare the drag
     // events they send as coming from a drag this page started.
@@ -117,30 +120,23 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
 
 private:
     QString bankName(int bank) const;
-    void setBankName(int bank, const QString &name);
-    QString bankFileName(int bank) const;
     bool bankIsAvailable(int bank) const;
     int rowOfBank(int bank) const;
     void selectBank(int bank);
     void markRowOf(int bank);
-    void closeRenameEditor();
     // A bank that may be written by paste and drop: bank 0 or a user bank
     // that is not open on the template page.
     bool mayChangeSelectedBank() const;
     bool mayDragFromSelectedBank() const;
     // Writes a user bank to its own file; a failure shows the error box.
     void saveUserBank(int bank);
-    // Gives a new bank its own file in the data folder; a failure shows the
-    // error box and leaves the bank unavailable.
-    void finishNewBank(int bank);
+    // Selects a bank just added, or shows why it could not be (-1).
+    void showNewBank(int bank, const QString &error);
     void showError(const QString &text);
     void flashTemplateRow(int row);
-    void startScrollTimer(int direction);
-    void stopScrollTimer();
     void applyKeyStates();
     bool handleContextMenu(QWidget *list, QEvent *event);
     bool handleTemplateListEvent(QEvent *event);
@@ -150,12 +146,10 @@ private:
     EditorContext &m_context;
     memAPI *m_api;
     QList<int> m_rowToBank;
-    int m_renamedBank = -1;
     bool m_templateListUpdates = true;
     bool m_selectionAvailable = false;
     DragStart m_dragStart;
-    int m_scrollTimerId = 0;
-    int m_scrollDirection = 0;
+    DragScroll *m_dragScroll = nullptr;
     bool m_dropsAreOwnForTest = false;
 
     CSimpleNotifier *m_onlineNotifier = nullptr;
@@ -176,6 +170,5 @@ private:
     QList<QAction *> m_actionsOff;
     PageKeys m_keysTakenByOverlay;
     bool m_bankMayOpen = false;
-
-    QPointer<CLineEdit> m_renameEditor;
+    BankRenameField *m_renameField = nullptr;
 };

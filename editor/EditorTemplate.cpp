@@ -15,6 +15,7 @@
 #include "editor/ClipboardDocument.h"
 #include "editor/BankFacts.h"
 #include "editor/EditorContext.h"
+#include "editor/UserBankFiles.h"
 #include "editor/OverlayHost.h"
 #include "editor/EditorPaths.h"
 #include "editor/KnobPreview.h"
@@ -67,7 +68,6 @@ EditorTemplate::EditorTemplate(EditorContext &context, const OverlayHost &overla
     lblCC->hide();
 
     m_editFlag = new CSimpleNotifier(QStringLiteral("editFlag"), this);
-    m_fileName = new CSimpleNotifier(QStringLiteral("fileName"), this);
     m_bankName = new CSimpleNotifier(QStringLiteral("bankName"), this);
     m_templateNameProbe = new CSimpleNotifier(QStringLiteral("templateName"), this);
     m_controlType = new CSimpleNotifier(QStringLiteral("controlType"), frameControllerPanel);
@@ -342,13 +342,8 @@ void EditorTemplate::saveBank()
 {
     if (!canSaveBank())
         return;
-    const int source = m_context.sourceBank();
-    m_api->copyBankFromCurrent(source);
-    const QString fileName = m_fileName->stringValue();
     QString error;
-    if (m_api->saveBankFile(source, fileName, &error))
-        m_editFlag->setValue(0);
-    else
+    if (!m_context.bankFiles().saveCurrentToSource(m_context.sourceBank(), &error))
         m_context.critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
 }
 

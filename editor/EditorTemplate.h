@@ -130,7 +130,6 @@ private:
     DragStart m_dragStart;
 
     CSimpleNotifier *m_editFlag = nullptr;
-    CSimpleNotifier *m_fileName = nullptr;
     CSimpleNotifier *m_bankName = nullptr;
     CSimpleNotifier *m_templateNameProbe = nullptr;
     CSimpleNotifier *m_controlType = nullptr;

@@ -3,6 +3,7 @@
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
 #include "editor/EditorContext.h"
+#include "editor/UserBankFiles.h"
 
 SaveAs::SaveAs(EditorContext &context, QWidget *frame) : BankNameOverlap(context, frame)
 {
@@ -22,10 +23,10 @@ void SaveAs::decideClose()
     if (!mayStore(name) || askBeforeOverwrite(name))
         return;
     QString error;
-    const int bank = m_saver.saveAsNewBank(name, &error);
+    const int bank = storeAsNewBank(&error);
     if (bank >= 0) {
-        m_saver.takeFileNameOf(bank);
-        m_saver.clearEditFlag();
+        // Bank 0 now stands for the new bank: Save writes to it from here on.
+        context().bankFiles().markCurrentSavedAs(bank);
         context().setSourceBank(bank);
     } else {
         context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
@@ -36,9 +37,7 @@ void SaveAs::decideClose()
 void SaveAs::overwrite()
 {
     QString error;
-    if (m_saver.overwriteBank(m_matchingBank, editBankName->text(), &error))
-        m_saver.clearEditFlag();
-    else
+    if (!storeOverMatchingBank(&error))
         context().critical(error, EditorConstants::applicationTitle, QMessageBox::Ok);
     close();
 }
