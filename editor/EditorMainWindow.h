@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/CFrame.h"
-#include "editor/EditorContext.h"
+#include "editor/context/EditorContext.h"
 #include "editor/FramelessMove.h"
-#include "editor/KeyboardPorts.h"
+#include "editor/sync/KeyboardPorts.h"
 #include "ui_EditorMainWindow.h"
 
 #include <QDir>

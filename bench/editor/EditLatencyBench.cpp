@@ -18,7 +18,7 @@
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
-#include "editor/EditorTemplate.h"
+#include "editor/pages/EditorTemplate.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/KeyboardSysEx.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"

@@ -5,9 +5,9 @@
 // boxes that answer by themselves, and an event loop turned by hand.
 #include "bench/BenchMain.h"
 #include "device/api/memAPI.h"
-#include "editor/AutoSync.h"
+#include "editor/overlays/AutoSync.h"
 #include "editor/EditorMainWindow.h"
-#include "editor/OverlayHost.h"
+#include "editor/overlays/OverlayHost.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // keyboard, in a settings store and data folder of their own.
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
-#include "editor/AutoSync.h"
-#include "editor/EditorLibrary.h"
+#include "editor/overlays/AutoSync.h"
+#include "editor/pages/EditorLibrary.h"
 #include "editor/EditorMainWindow.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"

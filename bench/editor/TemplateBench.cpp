@@ -5,9 +5,9 @@
 // simulated keyboard, in a settings store and data folder of their own.
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
-#include "editor/AutoSync.h"
+#include "editor/overlays/AutoSync.h"
 #include "editor/EditorMainWindow.h"
-#include "editor/EditorTemplate.h"
+#include "editor/pages/EditorTemplate.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 #include "vsti/VSTiInfo.h"

@@ -1,8 +1,8 @@
 // Start-up loading of the preset bank and the user's bank files, with real
 // files in a folder of their own.
-#include "editor/BankLoader.h"
-#include "editor/LeftoverTemporaries.h"
-#include "editor/UserBankFiles.h"
+#include "editor/files/BankLoader.h"
+#include "editor/files/LeftoverTemporaries.h"
+#include "editor/files/UserBankFiles.h"
 #include "tests/support/Watchdog.h"
 
 #include "device/model/MemAddress.h"

@@ -5,8 +5,8 @@
 // then it waits). Before each save every template name of the bank becomes
 // the round's number; after each save one line "saved" goes out.
 #include "device/api/memAPI.h"
-#include "editor/BankFacts.h"
-#include "editor/UserBankFiles.h"
+#include "editor/files/BankFacts.h"
+#include "editor/files/UserBankFiles.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,14 +2,14 @@
 // VSTi scan overlay, on the real window with the fake scanner.
 #include "OverlayFixture.h"
 
-#include "editor/About.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/BankFacts.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/PortOpenError.h"
-#include "editor/Setup.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/files/BankFacts.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/Setup.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 // window, driven by key and button as the user does.
 #include "OverlayFixture.h"
 
-#include "editor/About.h"
-#include "editor/DeleteBank.h"
-#include "editor/OverlayHost.h"
-#include "editor/OverwriteConfirm.h"
-#include "editor/SaveAs.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/overlays/OverwriteConfirm.h"
+#include "editor/overlays/SaveAs.h"
 
 #include <QMenuBar>
 #include <QRegularExpression>

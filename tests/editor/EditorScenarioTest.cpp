@@ -10,12 +10,12 @@
 #include "controls/COnOffButton.h"
 #include "controls/SkinResources.h"
 #include "controls/ZAZStyle.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/CloseConfirm.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorTemplate.h"
-#include "editor/FileChooser.h"
-#include "editor/SaveAs.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/context/FileChooser.h"
+#include "editor/overlays/SaveAs.h"
 #include "vsti/VSTiInfo.h"
 
 namespace {

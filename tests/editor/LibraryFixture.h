@@ -5,9 +5,9 @@
 #include "MainWindowFixture.h"
 
 #include "controls/CListView.h"
-#include "editor/EditorLibrary.h"
-#include "editor/FileChooser.h"
-#include "editor/PortNotFound.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/context/FileChooser.h"
+#include "editor/overlays/PortNotFound.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // opening a bank into bank 0, renaming in place, the preview.
 #include "LibraryFixture.h"
 
-#include "editor/BankListEntry.h"
-#include "editor/RenameCaution.h"
+#include "editor/pages/BankListEntry.h"
+#include "editor/overlays/RenameCaution.h"
 
 #include <QAction>
 #include <QMenu>

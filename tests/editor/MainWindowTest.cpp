@@ -2,11 +2,11 @@
 // position and the overlays, with the real memory image and MIDI layer.
 #include "MainWindowFixture.h"
 
-#include "editor/AnalyzeVSTi.h"
+#include "editor/overlays/AnalyzeVSTi.h"
 #include "editor/CApplication.h"
-#include "editor/EditorOverlap.h"
-#include "editor/PortNotFound.h"
-#include "editor/PortOpenError.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/overlays/PortNotFound.h"
+#include "editor/overlays/PortOpenError.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>

@@ -2,17 +2,17 @@
 // real main window, and the menu state right after start-up.
 #include "OverlayFixture.h"
 
-#include "editor/About.h"
-#include "editor/AutoSync.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorTemplate.h"
-#include "editor/PortNotFound.h"
-#include "editor/PortOpenError.h"
-#include "editor/RenameCaution.h"
-#include "editor/SaveAs.h"
-#include "editor/Setup.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/AutoSync.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/overlays/PortNotFound.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/RenameCaution.h"
+#include "editor/overlays/SaveAs.h"
+#include "editor/overlays/Setup.h"
 
 #include <QAbstractButton>
 #include <QHash>

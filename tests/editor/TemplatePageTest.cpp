@@ -8,9 +8,9 @@
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
 #include "controls/EditorConstants.h"
-#include "editor/EditorOverlap.h"
-#include "editor/OverlayHost.h"
-#include "editor/EditorTemplate.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/pages/EditorTemplate.h"
 #include "vsti/VSTiInfo.h"
 #include "tests/support/HostileXml.h"
 

@@ -8,8 +8,8 @@
 #include "controls/CPopupListWidget.h"
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
-#include "editor/EditorOverlap.h"
-#include "editor/EditorTemplate.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/pages/EditorTemplate.h"
 
 #include <QApplication>
 #include <QDir>

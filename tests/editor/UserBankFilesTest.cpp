@@ -2,9 +2,9 @@
 // banks, every way a write can fail, and a save killed half-way, with real
 // files in temporary folders.
 #include "device/api/memAPI.h"
-#include "editor/BankFacts.h"
-#include "editor/LeftoverTemporaries.h"
-#include "editor/UserBankFiles.h"
+#include "editor/files/BankFacts.h"
+#include "editor/files/LeftoverTemporaries.h"
+#include "editor/files/UserBankFiles.h"
 #include "platform/FileSync.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -93,8 +93,6 @@ protected:
         ASSERT_TRUE(data.isValid());
         ensureFixedBanks(api);
     }
-
-    void TearDown() override { platform::failFileStepForTesting(std::nullopt); }
 
     int userBank(const QString &name) { return addUserBank(files, name); }
 
@@ -338,12 +336,12 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
         UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
         if (c.fault == Fault::Sync)
-            platform::failFileStepForTesting(platform::FileStep::Sync);
+            api.setFileFault(platform::FileStep::Sync);
         if (c.fault == Fault::Claim)
-            platform::failFileStepForTesting(platform::FileStep::Claim);
+            api.setFileFault(platform::FileStep::Claim);
         QString error;
         const bool succeeded = c.act(target, &error);
-        platform::failFileStepForTesting(std::nullopt);
+        api.setFileFault(std::nullopt);
 
         EXPECT_FALSE(succeeded) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
