@@ -4,7 +4,10 @@
 # Fails listing each include that goes the wrong way.
 #
 # Each rule: a folder = the folders its files may include from. The most
-# specific folder of a file decides. Includes without a folder (a generated
+# specific folder of a file decides. Inside editor/ the parts stand in
+# layers, each including only those below it: the shell at the root, then
+# pages, overlays, the shared context, and at the bottom the files and the
+# synchronisation. Includes without a folder (a generated
 # ui_*.h, a header beside the file) and system headers are not checked.
 set(rules
   "device/model=device/model"
@@ -15,6 +18,11 @@ set(rules
   "controls=controls,device/binding"
   "vsti=vsti,platform"
   "editor=editor,controls,vsti,device,platform"
+  "editor/pages=editor/pages,editor/overlays,editor/context,editor/files,editor/sync,controls,vsti,device,platform"
+  "editor/overlays=editor/overlays,editor/context,editor/files,editor/sync,controls,vsti,device,platform"
+  "editor/context=editor/context,editor/files,editor/sync,controls,vsti,device,platform"
+  "editor/files=editor/files,controls,vsti,device,platform"
+  "editor/sync=editor/sync,controls,device,platform"
   "platform=platform"
   "extension/base=extension/base"
   "extension/host=extension/host,extension/base"

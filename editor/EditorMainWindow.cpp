@@ -5,23 +5,18 @@
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
 #include "device/binding/ControllerFactory.h"
-#include "editor/About.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/AutoSync.h"
-#include "editor/BankFacts.h"
-#include "editor/BankLoader.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorOverlap.h"
-#include "editor/EditorPaths.h"
-#include "editor/EditorTemplate.h"
-#include "editor/OverlayHost.h"
-#include "editor/PortNotFound.h"
-#include "editor/PortOpenError.h"
-#include "editor/SaveAs.h"
-#include "editor/Setup.h"
-#include "editor/RenameCaution.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/overlays/AutoSync.h"
+#include "editor/files/BankLoader.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/files/EditorPaths.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/overlays/PortNotFound.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/RenameCaution.h"
 #include "editor/WindowPlacement.h"
 #include "vsti/VSTiInfo.h"
 
@@ -42,21 +37,10 @@ const QString WindowYKey = QStringLiteral("WindowY");
 
 } // namespace
 
-void EditorMainWindow::setMessageBoxHandler(MessageBoxHandler handler)
-{
-    EditorContext::setMessageBoxHandler(std::move(handler));
-}
-
-EditorMainWindow::EditorMainWindow(memAPI *api)
+EditorMainWindow::EditorMainWindow(memAPI *api, EditorServices services)
     : CFrame(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
-    , m_context(std::make_unique<EditorContext>(api))
+    , m_context(std::make_unique<EditorContext>(api, steppingBackForMessageBoxes(std::move(services))))
 {
-    m_context->setMessageBoxShower([this](QMessageBox::Icon icon, const QString &text, const QString &title,
-                                          QMessageBox::StandardButtons buttons,
-                                          QMessageBox::StandardButton defaultButton) {
-        return showMessageBox(icon, text, title, buttons, defaultButton);
-    });
-
     setupUi(this);
     applySkinFont(this);
     installEventFilterRecursive(this, this);
@@ -158,8 +142,8 @@ void EditorMainWindow::buildMenuBar()
 
 void EditorMainWindow::loadBanks()
 {
-    BankLoader loader(*api(), [this](const QString &text) {
-        critical(text, EditorConstants::applicationTitle, QMessageBox::Ok);
+    BankLoader loader(*m_context->api(), [this](const QString &text) {
+        m_context->critical(text, EditorConstants::applicationTitle, QMessageBox::Ok);
     });
     loader.loadAll(programFolder().path(), dataFolder().path());
 }
@@ -189,45 +173,25 @@ void EditorMainWindow::hostChosen()
 
 // ---- Message boxes ----
 
-QMessageBox::StandardButton EditorMainWindow::critical(const QString &text, const QString &title,
-                                                       QMessageBox::StandardButtons buttons,
-                                                       QMessageBox::StandardButton defaultButton)
+EditorServices EditorMainWindow::steppingBackForMessageBoxes(EditorServices services)
 {
-    return m_context->critical(text, title, buttons, defaultButton);
-}
-
-QMessageBox::StandardButton EditorMainWindow::warning(const QString &text, const QString &title,
-                                                      QMessageBox::StandardButtons buttons,
-                                                      QMessageBox::StandardButton defaultButton)
-{
-    return m_context->warning(text, title, buttons, defaultButton);
-}
-
-QMessageBox::StandardButton EditorMainWindow::question(const QString &text, const QString &title,
-                                                       QMessageBox::StandardButtons buttons,
-                                                       QMessageBox::StandardButton defaultButton)
-{
-    return m_context->question(text, title, buttons, defaultButton);
-}
-
-QMessageBox::StandardButton EditorMainWindow::showMessageBox(QMessageBox::Icon icon, const QString &text,
-                                                             const QString &title,
-                                                             QMessageBox::StandardButtons buttons,
-                                                             QMessageBox::StandardButton defaultButton)
-{
-    const bool onTop = m_staysOnTop;
-    if (onTop) {
-        setStaysOnTopHint(false);
-        setFocus();
-    }
-    QMessageBox box(icon, title, text, buttons);
-    box.setDefaultButton(defaultButton);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-    if (onTop) {
-        setStaysOnTopHint(true);
-        setFocus();
-    }
-    return pressed;
+    // A box without parent would open behind a window that stays on top.
+    services.messageBox = [this, show = std::move(services.messageBox)](
+                              QMessageBox::Icon icon, const QString &text, const QString &title,
+                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+        const bool onTop = m_staysOnTop;
+        if (onTop) {
+            setStaysOnTopHint(false);
+            setFocus();
+        }
+        const QMessageBox::StandardButton pressed = show(icon, text, title, buttons, defaultButton);
+        if (onTop) {
+            setStaysOnTopHint(true);
+            setFocus();
+        }
+        return pressed;
+    };
+    return services;
 }
 
 // ---- Stacking ----
@@ -310,7 +274,8 @@ void EditorMainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (closeConfirm() && closeConfirm()->isVisible()) {
+    const CloseConfirm *confirm = m_overlays->find<CloseConfirm>(OverlayKind::CloseConfirm);
+    if (confirm && confirm->isVisible()) {
         if (isMinimized())
             showNormal();
         event->ignore();
@@ -349,13 +314,6 @@ void EditorMainWindow::viewLibrary()
     updatesMenuEnabled();
 }
 
-// ---- Services for the pages ----
-
-QString EditorMainWindow::uniqueBankName(int bank) const
-{
-    return BankFacts::uniqueBankName(*api(), bank);
-}
-
 // ---- Ports ----
 
 void EditorMainWindow::updateOnline()
@@ -363,15 +321,15 @@ void EditorMainWindow::updateOnline()
     const bool online = m_onlineNotifier->value() != 0;
     lblOnline->setVisible(online);
     // While offline, activity on the keyboard's watch port starts a synchronisation.
-    api()->setNotifyPortActivation(!online);
+    m_context->api()->setNotifyPortActivation(!online);
 }
 
 void EditorMainWindow::activePort()
 {
-    api()->setNotifyPortActivation(false);
-    if (!autoSync())
+    m_context->api()->setNotifyPortActivation(false);
+    if (!m_overlays->overlay(OverlayKind::AutoSync))
         showAutoSync(sourceBank() != 0 || m_editFlagNotifier->value() != 0);
-    if (AutoSync *sync = autoSync())
+    if (AutoSync *sync = m_overlays->find<AutoSync>(OverlayKind::AutoSync))
         sync->startIfIdle();
     else
         m_syncStartRequested = true;
@@ -379,47 +337,12 @@ void EditorMainWindow::activePort()
 
 // ---- Overlays ----
 
-int EditorMainWindow::overlayCount() const
-{
-    return m_overlays->openCount();
-}
-
 void EditorMainWindow::overlaysOpenChanged(bool anyOpen)
 {
     m_menuBar->setEnabled(!anyOpen);
     // The busy cursor of a synchronisation or scan does not outlive the overlays.
     if (!anyOpen)
         QApplication::restoreOverrideCursor();
-}
-
-bool EditorMainWindow::isScanPending() const
-{
-    return m_overlays->isPending(OverlayKind::AnalyzeVSTi);
-}
-
-AutoSync *EditorMainWindow::autoSync() const
-{
-    return m_overlays->find<AutoSync>(OverlayKind::AutoSync);
-}
-
-PortOpenError *EditorMainWindow::portOpenError() const
-{
-    return m_overlays->find<PortOpenError>(OverlayKind::PortOpenError);
-}
-
-PortNotFound *EditorMainWindow::portNotFound() const
-{
-    return m_overlays->find<PortNotFound>(OverlayKind::PortNotFound);
-}
-
-RenameCaution *EditorMainWindow::renameCaution() const
-{
-    return m_overlays->find<RenameCaution>(OverlayKind::RenameCaution);
-}
-
-AnalyzeVSTi *EditorMainWindow::analyzeVSTi() const
-{
-    return m_overlays->find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi);
 }
 
 void EditorMainWindow::showRenameCaution(const QString &bankName)
@@ -441,7 +364,7 @@ void EditorMainWindow::showAutoSync(bool sendRequest)
     m_syncSendRequest = false;
     if (m_syncStartRequested) {
         m_syncStartRequested = false;
-        autoSync()->startIfIdle();
+        m_overlays->find<AutoSync>(OverlayKind::AutoSync)->startIfIdle();
     }
 }
 

@@ -1,51 +1,34 @@
 #pragma once
 
 #include "controls/CFrame.h"
-#include "editor/EditorContext.h"
+#include "editor/context/EditorContext.h"
 #include "editor/FramelessMove.h"
-#include "editor/KeyboardPorts.h"
+#include "editor/sync/KeyboardPorts.h"
 #include "ui_EditorMainWindow.h"
 
 #include <QDir>
 #include <QKeySequence>
 #include <QList>
-#include <QMessageBox>
-#include <QPoint>
-#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class About;
-class AnalyzeVSTi;
-class AutoSync;
-class CloseConfirm;
-class DeleteBank;
 class CSimpleNotifier;
-class ControllerFactory;
 class EditorLibrary;
-class EditorOverlap;
-class OverlayHost;
 class EditorTemplate;
-class PortNotFound;
-class PortOpenError;
+class OverlayHost;
 class QAction;
 class QMenu;
-class RenameCaution;
 class QMenuBar;
-class SaveAs;
-class Setup;
 class VSTiInfo;
 class memAPI;
 
 // The editor's one top-level window: a frameless skinned frame with its own
 // title-bar buttons, the online lamp, the menu bar with its command table and
 // the page stack. It owns the EditorContext (the shared state the pages and
-// overlays work on), loads the banks, and opens the overlays; the members
-// that only hand over to the context stay for the callers that know the
-// window.
+// overlays work on), loads the banks, and opens the overlays.
 //
 // Overlays open through the OverlayHost, whose table says per kind what
 // happens while another is open (a command overlay is not opened; what the
@@ -59,91 +42,53 @@ public:
     // Pages of viewMainStack, in the order they are added.
     enum Page { TemplatePage = 0, LibraryPage = 1 };
 
-    // Tests put a recorder in place of the toolkit's modal boxes (see EditorContext).
-    using MessageBoxHandler = EditorContext::MessageBoxHandler;
-    static void setMessageBoxHandler(MessageBoxHandler handler);
-
-    explicit EditorMainWindow(memAPI *api);
+    // The services go to the context; the window steps back from staying
+    // on top while one of their message boxes is open.
+    explicit EditorMainWindow(memAPI *api, EditorServices services = {});
     ~EditorMainWindow() override;
 
-    // The shared state the pages and overlays work on.
+    // The shared state the pages and overlays work on; tests reach it here.
     EditorContext &context() const { return *m_context; }
-    memAPI *api() const { return m_context->api(); }
-    ControllerFactory *controllerFactory() const { return m_context->controllerFactory(); }
+    // The overlays: the table of kinds, what is open and what waits.
+    OverlayHost &overlays() const { return *m_overlays; }
     QMenuBar *menuBar() const { return m_menuBar; }
-    QSettings &settings() { return m_context->settings(); }
-    const QDir &dataFolder() const { return m_context->dataFolder(); }
-    const QDir &programFolder() const { return m_context->programFolder(); }
-    VSTiInfo *vstiInfo() const { return m_context->vstiInfo(); }
+    int currentPage() const { return m_currentPage; }
+    bool isStayingOnTop() const { return m_staysOnTop; }
+
+    // ---- The window's accessors: what it shows, held by the context ----
+    QStringList portNameList() const { return m_context->portNameList(); }
+    int currentPortIndex() const { return m_context->currentPortIndex(); }
     QStringList hostList() const { return m_context->hostList(); }
     // The chosen host: a copy of the stored "DAWName" once checked.
     QString dawName() const { return m_context->dawName(); }
-    int currentPage() const { return m_currentPage; }
+    QString failedPortName() const { return m_context->failedPortName(); }
+    VSTiInfo *vstiInfo() const { return m_context->vstiInfo(); }
     // The user bank that bank 0 stands for; 0 when none.
     int sourceBank() const { return m_context->sourceBank(); }
-    void setSourceBank(int bank) { m_context->setSourceBank(bank); }
-    bool isStayingOnTop() const { return m_staysOnTop; }
     EditorTemplate *templatePage() const { return m_templatePage; }
     EditorLibrary *libraryPage() const { return m_libraryPage; }
-
-    QString workingFolder() const { return m_context->workingFolder(); }
-    void setWorkingFolder(const QString &filePath) { m_context->setWorkingFolder(filePath); }
-    // The bank's name made unique among the available user banks.
-    QString uniqueBankName(int bank) const;
-
-    // Message boxes without parent; a window that stays on top steps back
-    // while the box is open so that the box is not hidden behind it.
-    QMessageBox::StandardButton critical(const QString &text, const QString &title,
-                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    QMessageBox::StandardButton warning(const QString &text, const QString &title,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-    QMessageBox::StandardButton question(const QString &text, const QString &title,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    QSettings &settings() { return m_context->settings(); }
+    const QDir &programFolder() const { return m_context->programFolder(); }
+    const QDir &dataFolder() const { return m_context->dataFolder(); }
+    // ---- End of the accessors ----
 
     // Raises the window above the others without making it stay there;
     // nothing when it stays on top already.
     void bringToFront();
 
-    // Keyboard ports (held by the context).
-    void buildPortLists() { m_context->buildPortLists(); }
-    void selectPort(int index) { m_context->selectPort(index); }
-    QStringList portNameList() const { return m_context->portNameList(); }
-    QList<KeyboardPortRecord> portRecords() const { return m_context->portRecords(); }
-    int currentPortIndex() const { return m_context->currentPortIndex(); }
-    bool portsOpen() const { return m_context->portsOpen(); }
-    QString failedPortName() const { return m_context->failedPortName(); }
-
-    // Overlays: the table of kinds and what is open lives in the host; the
-    // members below open one kind each, by its rule.
-    OverlayHost &overlays() const { return *m_overlays; }
-    int overlayCount() const;
+    // The overlays the window opens, one kind each, by the host's rule.
     // The synchronisation overlay; a send request asks for the editor's bank
     // to go to the keyboard once its dump has been received.
     void showAutoSync(bool sendRequest);
-    AutoSync *autoSync() const;
     void showPortOpenError(const QString &portName);
     void showPortNotFound();
-    PortOpenError *portOpenError() const;
-    PortNotFound *portNotFound() const;
     // The VSTi scan request; it waits while an overlay is open.
     void showAnalyzeVSTi();
-    bool isScanPending() const;
-    AnalyzeVSTi *analyzeVSTi() const;
-    SaveAs *saveAs() const;
-    CloseConfirm *closeConfirm() const;
-    DeleteBank *deleteBankConfirmation() const;
-    Setup *setup() const;
-    About *about() const;
-
     // The host chosen in Setup: stored, and the instruments scanned when it
     // is a new one.
     void applySetup(const QString &dawName);
     // A bank name typed on the library page that another bank has.
     void showRenameCaution(const QString &bankName);
-    RenameCaution *renameCaution() const;
 
 public slots:
     // Menu commands.
@@ -181,9 +126,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString &text, const QString &title,
-                                               QMessageBox::StandardButtons buttons,
-                                               QMessageBox::StandardButton defaultButton);
+    EditorServices steppingBackForMessageBoxes(EditorServices services);
     void setStaysOnTopHint(bool on);
     void buildMenuBar();
     void buildMenus();
@@ -206,12 +149,18 @@ private:
     bool m_syncSendRequest = false;
     bool m_syncStartRequested = false;
 
-    // The menu entries whose state follows a rule (the submenu: no action).
+    // The menu entries whose state follows a rule (the submenu: no action
+    // and no slot). The rule enables the entry and lets its slot run.
+    using CommandSlot = void (EditorMainWindow::*)();
     struct Command
     {
         QAction *action;
+        CommandSlot slot;
         std::function<bool()> rule;
     };
+    // Whether the command table's rule for the slot lets it run now (a slot
+    // without a rule always runs): the one check, whoever calls the slot.
+    bool allows(CommandSlot slot) const;
     QList<Command> m_commands;
     QMenu *m_menuVSTiDatabase = nullptr;
 

@@ -6,17 +6,15 @@
 #include "controls/CSimpleNotifier.h"
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
-#include "editor/About.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorPaths.h"
-#include "editor/EditorTemplate.h"
-#include "editor/OverlayHost.h"
-#include "editor/SaveAs.h"
-#include "editor/Setup.h"
-#include "editor/UrlOpener.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/files/EditorPaths.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/overlays/SaveAs.h"
+#include "editor/overlays/Setup.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QHash>
@@ -35,7 +33,9 @@ void EditorMainWindow::buildMenus()
     const auto templatePage = [this] { return m_currentPage == TemplatePage; };
     const auto libraryPage = [this] { return onLibraryPage(); };
     // The command table: each entry, its slot, and the rule that enables it
-    // (none: always enabled). updatesMenuEnabled applies the rules.
+    // (none: always enabled). updatesMenuEnabled applies the rules to the
+    // entries; the slots ask allows(), for they are run by the pages' keys
+    // and buttons too.
     const struct
     {
         const QString &menu;
@@ -84,14 +84,14 @@ void EditorMainWindow::buildMenus()
             menu->setFont(font());
             if (row.menu == menuVSTiDatabase) {
                 m_menuVSTiDatabase = menu;
-                m_commands.append({nullptr, [this] { return m_context->hasInstrumentHost(); }});
+                m_commands.append({nullptr, nullptr, [this] { return m_context->hasInstrumentHost(); }});
             }
         }
         QAction *action = menu->addAction(row.text);
         action->setShortcut(row.keys);
         connect(action, &QAction::triggered, this, row.slot);
         if (row.rule)
-            m_commands.append({action, row.rule});
+            m_commands.append({action, row.slot, row.rule});
         if (row.separatorAfter)
             menu->addSeparator();
     }
@@ -110,6 +110,15 @@ void EditorMainWindow::updatesMenuEnabled()
     }
 }
 
+bool EditorMainWindow::allows(CommandSlot slot) const
+{
+    for (const Command &command : m_commands) {
+        if (command.slot == slot)
+            return command.rule();
+    }
+    return true;
+}
+
 bool EditorMainWindow::onLibraryPage() const
 {
     return m_currentPage == LibraryPage && m_libraryPage;
@@ -119,38 +128,38 @@ bool EditorMainWindow::onLibraryPage() const
 
 void EditorMainWindow::fileSaveBankAs()
 {
-    if (m_currentPage != TemplatePage || !m_templatePage->canSaveBankAs())
+    if (!allows(&EditorMainWindow::fileSaveBankAs))
         return;
     m_overlays->open(OverlayKind::SaveAs, [this] { return new SaveAs(*m_context, this); });
 }
 
 void EditorMainWindow::fileNewBank()
 {
-    if (onLibraryPage() && m_libraryPage->canAddBank())
+    if (allows(&EditorMainWindow::fileNewBank))
         m_libraryPage->newBank();
 }
 
 void EditorMainWindow::fileImport()
 {
-    if (onLibraryPage() && m_libraryPage->canAddBank())
+    if (allows(&EditorMainWindow::fileImport))
         m_libraryPage->importBank();
 }
 
 void EditorMainWindow::fileExport()
 {
-    if (onLibraryPage() && m_libraryPage->hasSelection())
+    if (allows(&EditorMainWindow::fileExport))
         m_libraryPage->exportBank();
 }
 
 void EditorMainWindow::fileDuplicateBank()
 {
-    if (onLibraryPage() && m_libraryPage->canDuplicateBank())
+    if (allows(&EditorMainWindow::fileDuplicateBank))
         m_libraryPage->duplicateBank();
 }
 
 void EditorMainWindow::fileDeleteBank()
 {
-    if (!onLibraryPage() || !m_libraryPage->canDeleteBank() || overlayCount() > 0)
+    if (!allows(&EditorMainWindow::fileDeleteBank) || m_overlays->openCount() > 0)
         return;
     m_bankNameNotifier->setIndex(m_libraryPage->selectedBank(), 0);
     const QString name = m_bankNameNotifier->stringValue();
@@ -163,13 +172,13 @@ void EditorMainWindow::fileDeleteBank()
 
 void EditorMainWindow::deleteBank()
 {
-    if (onLibraryPage() && m_libraryPage->canDeleteBank())
+    if (allows(&EditorMainWindow::fileDeleteBank))
         m_libraryPage->deleteSelectedBank();
 }
 
 void EditorMainWindow::fileSaveBank()
 {
-    if (m_currentPage == TemplatePage && m_templatePage->canSaveBank())
+    if (allows(&EditorMainWindow::fileSaveBank))
         m_templatePage->saveBank();
 }
 
@@ -183,9 +192,11 @@ void EditorMainWindow::editCopy()
 
 void EditorMainWindow::editPaste()
 {
-    if (onLibraryPage() && m_libraryPage->canPaste())
+    if (!allows(&EditorMainWindow::editPaste))
+        return;
+    if (onLibraryPage())
         m_libraryPage->pasteTemplate();
-    else if (m_currentPage == TemplatePage && m_templatePage->canPaste())
+    else
         m_templatePage->pasteKnob();
 }
 
@@ -219,12 +230,12 @@ void EditorMainWindow::fileVSTiDatabaseUpdate()
 void EditorMainWindow::helpManual()
 {
     const QString path = programFilePath(programFolder().path(), EditorConstants::manualFileName);
-    if (QFileInfo::exists(path) && UrlOpener::open(QUrl::fromLocalFile(path)))
+    if (QFileInfo::exists(path) && m_context->services().openUrl(QUrl::fromLocalFile(path)))
         return;
     const QString text = path.isEmpty()
         ? QStringLiteral("Failed to load help document.\nPlease try re-installing the package.")
         : QStringLiteral("Failed to load \"%1\" help document.\nPlease try re-installing the package.").arg(path);
-    warning(text, EditorConstants::applicationTitle, QMessageBox::Ok);
+    m_context->warning(text, EditorConstants::applicationTitle, QMessageBox::Ok);
 }
 
 void EditorMainWindow::helpAbout()
@@ -236,31 +247,6 @@ void EditorMainWindow::showCloseConfirm()
 {
     m_overlays->open(OverlayKind::CloseConfirm, [this] { return new CloseConfirm(*m_context, this); });
     repaint();
-}
-
-SaveAs *EditorMainWindow::saveAs() const
-{
-    return m_overlays->find<SaveAs>(OverlayKind::SaveAs);
-}
-
-CloseConfirm *EditorMainWindow::closeConfirm() const
-{
-    return m_overlays->find<CloseConfirm>(OverlayKind::CloseConfirm);
-}
-
-DeleteBank *EditorMainWindow::deleteBankConfirmation() const
-{
-    return m_overlays->find<DeleteBank>(OverlayKind::DeleteBank);
-}
-
-Setup *EditorMainWindow::setup() const
-{
-    return m_overlays->find<Setup>(OverlayKind::Setup);
-}
-
-About *EditorMainWindow::about() const
-{
-    return m_overlays->find<About>(OverlayKind::About);
 }
 
 // ---- Services ----

@@ -3,8 +3,8 @@
 #include "device/api/memAPI.h"
 #include "editor/CApplication.h"
 #include "editor/EditorMainWindow.h"
-#include "editor/EditorPaths.h"
-#include "editor/LeftoverTemporaries.h"
+#include "editor/files/EditorPaths.h"
+#include "editor/files/LeftoverTemporaries.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>

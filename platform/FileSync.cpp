@@ -2,7 +2,6 @@
 
 #include <QTemporaryFile>
 
-#include <atomic>
 #include <cerrno>
 #include <stdio.h> // rename, and renameat2 with RENAME_NOREPLACE
 
@@ -16,13 +15,6 @@
 namespace platform {
 
 namespace {
-
-std::atomic<int> failingStep{-1};
-
-bool failing(FileStep step)
-{
-    return failingStep.load() == int(step);
-}
 
 #ifdef Q_OS_WIN
 bool renameNoReplace(const QByteArray &from, const QByteArray &to)
@@ -52,9 +44,9 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
-bool syncFile(QFileDevice &file)
+bool syncFile(QFileDevice &file, FileFault fault)
 {
-    if (!file.flush() || failing(FileStep::Sync))
+    if (!file.flush() || fault == FileStep::Sync)
         return false;
     const int handle = file.handle();
     if (handle < 0)
@@ -66,9 +58,9 @@ bool syncFile(QFileDevice &file)
 #endif
 }
 
-bool claimName(QTemporaryFile &file, const QString &name)
+bool claimName(QTemporaryFile &file, const QString &name, FileFault fault)
 {
-    if (failing(FileStep::Claim))
+    if (fault == FileStep::Claim)
         return false;
     const QString current = file.fileName();
     file.close();
@@ -76,11 +68,6 @@ bool claimName(QTemporaryFile &file, const QString &name)
         return false;
     file.setAutoRemove(false);
     return true;
-}
-
-void failFileStepForTesting(std::optional<FileStep> step)
-{
-    failingStep.store(step ? int(*step) : -1);
 }
 
 } // namespace platform

@@ -18,7 +18,7 @@
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
-#include "editor/EditorTemplate.h"
+#include "editor/pages/EditorTemplate.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/KeyboardSysEx.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
@@ -138,7 +138,7 @@ bool timeEditToPort(benchmark::State &state, platform::VirtualMidiDriver &driver
 class OnlineWindow
 {
 public:
-    OnlineWindow() : driver(freshDriver()), keyboard(driver), window(&api)
+    OnlineWindow() : driver(freshDriver()), keyboard(driver), window(&api, benchServices())
     {
         window.show();
         // Active sensing, as the keyboard sends it, keeps the window online.
@@ -180,7 +180,7 @@ void knobEditToPort(benchmark::State &state, Edit edit)
     memAPI &api = online.api;
     EditorTemplate *page = online.window.templatePage();
     const int templ = page->currentTemplate();
-    online.window.vstiInfo()->readPreset(writePreset(int(state.range(0))));
+    online.window.context().vstiInfo()->readPreset(writePreset(int(state.range(0))));
     online.window.applySetup(QString());  // a host that offers remote control
     api.setStringValue(MemAddress(0, templ, MemAddress::VstiNameItem, -1), VSTiInfo::deviceVSTiName(Instrument));
     for (int k = 0; k < EditorTemplate::KnobCount; ++k)
@@ -304,7 +304,7 @@ void BM_DumpIntoShownWindow(benchmark::State &state)
     }
     memAPI &api = online.api;
     SimulatedKeyboard &keyboard = online.keyboard;
-    online.window.vstiInfo()->readPreset(writePreset(60));
+    online.window.context().vstiInfo()->readPreset(writePreset(60));
     online.window.applySetup(QString());
     for (int t = 0; t < SimulatedKeyboard::kTemplateCount; ++t)
         keyboard.setVstiName(t, VSTiInfo::deviceVSTiName(Instrument).toStdString());

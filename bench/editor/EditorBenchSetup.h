@@ -5,7 +5,9 @@
 // boxes that answer by themselves, and an event loop turned by hand.
 #include "bench/BenchMain.h"
 #include "device/api/memAPI.h"
+#include "editor/overlays/AutoSync.h"
 #include "editor/EditorMainWindow.h"
+#include "editor/overlays/OverlayHost.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QApplication>
@@ -32,7 +34,7 @@ inline bool runUntil(const std::function<bool()> &condition)
 // Until the keyboard is online and no synchronisation runs any more.
 inline bool runUntilSynchronised(EditorMainWindow &window, memAPI &api)
 {
-    return runUntil([&] { return !window.autoSync() && api.isOnline(); });
+    return runUntil([&] { return !window.overlays().find<AutoSync>(OverlayKind::AutoSync) && api.isOnline(); });
 }
 
 // Before the application object: the platform and the data folder.
@@ -42,8 +44,7 @@ inline void prepareBenchEnvironment()
     qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
 }
 
-// After the application object: the settings store, and message boxes that
-// never wait for a click.
+// After the application object: the settings store.
 inline void configureBenchApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
@@ -51,9 +52,16 @@ inline void configureBenchApplication()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home().filePath(QStringLiteral("settings")));
-    EditorMainWindow::setMessageBoxHandler(
-        [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Ok; });
+}
+
+// What a benchmark's window is opened with: message boxes that never wait
+// for a click.
+inline EditorServices benchServices()
+{
+    EditorServices services;
+    services.messageBox = [](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
+                             QMessageBox::StandardButton) { return QMessageBox::Ok; };
+    return services;
 }
 
 // The main() of an editor benchmark program; started runs once the

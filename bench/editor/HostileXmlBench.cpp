@@ -8,7 +8,7 @@
 #include "bench/vsti/BenchSupport.h"
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
-#include "editor/ClipboardDocument.h"
+#include "editor/pages/ClipboardDocument.h"
 #include "tests/support/HostileXml.h"
 #include "vsti/ParameterStructure.h"
 #include "vsti/PluginFolders.h"

@@ -5,8 +5,8 @@
 // keyboard, in a settings store and data folder of their own.
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
-#include "editor/AutoSync.h"
-#include "editor/EditorLibrary.h"
+#include "editor/overlays/AutoSync.h"
+#include "editor/pages/EditorLibrary.h"
 #include "editor/EditorMainWindow.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
@@ -33,7 +33,7 @@ int addUserBank(memAPI &api, EditorMainWindow &window, int seed)
     api.setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), QStringLiteral("Bank %1").arg(seed % 40));
     for (int t = 0; t < 30; ++t)
         api.setStringValue(MemAddress(bank, t, 8, -1), QStringLiteral("Template %1 %2").arg(seed).arg(t));
-    api.saveBankFileUnique(bank, window.dataFolder().absolutePath(), QStringLiteral("UserBank"), QStringLiteral(".xml"));
+    api.saveBankFileUnique(bank, window.context().dataFolder().absolutePath(), QStringLiteral("UserBank"), QStringLiteral(".xml"));
     return bank;
 }
 
@@ -48,7 +48,7 @@ void BM_UpdateBankList(benchmark::State &state)
     platform::VirtualMidiDriver::install().reset();
     clearDataFolder();
     memAPI api;
-    EditorMainWindow window(&api);
+    EditorMainWindow window(&api, benchServices());
     for (int i = 0; i < MostUserBanks; ++i)
         addUserBank(api, window, i);
     EditorLibrary *page = window.libraryPage();
@@ -66,7 +66,7 @@ void BM_OpenBankOnline(benchmark::State &state)
     clearDataFolder();
     SimulatedKeyboard keyboard(driver);
     memAPI api;
-    EditorMainWindow window(&api);
+    EditorMainWindow window(&api, benchServices());
     window.show();
     keyboard.pulseWatchPort();
     if (!runUntilSynchronised(window, api)) {
@@ -82,7 +82,7 @@ void BM_OpenBankOnline(benchmark::State &state)
         window.viewLibrary();
         page->listBank->setValue(row);
         page->btnOK->click();
-        if (AutoSync *sync = window.autoSync())
+        if (AutoSync *sync = window.overlays().find<AutoSync>(OverlayKind::AutoSync))
             sync->startIfIdle();
         if (!runUntilSynchronised(window, api)) {
             state.SkipWithError("the bank did not reach the keyboard");

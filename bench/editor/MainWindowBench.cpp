@@ -65,7 +65,7 @@ void BM_MainWindowConstruction(benchmark::State &state)
         state.PauseTiming();
         auto api = std::make_unique<memAPI>();
         state.ResumeTiming();
-        auto window = std::make_unique<EditorMainWindow>(api.get());
+        auto window = std::make_unique<EditorMainWindow>(api.get(), benchServices());
         benchmark::DoNotOptimize(window.get());
         state.PauseTiming();
         if (api->bankCount() != 4 + userBanks)

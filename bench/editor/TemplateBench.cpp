@@ -5,9 +5,9 @@
 // simulated keyboard, in a settings store and data folder of their own.
 #include "bench/editor/EditorBenchSetup.h"
 #include "device/api/memAPI.h"
-#include "editor/AutoSync.h"
+#include "editor/overlays/AutoSync.h"
 #include "editor/EditorMainWindow.h"
-#include "editor/EditorTemplate.h"
+#include "editor/pages/EditorTemplate.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
 #include "vsti/VSTiInfo.h"
@@ -34,7 +34,7 @@ void BM_KnobEditOnline(benchmark::State &state)
     driver.reset();
     SimulatedKeyboard keyboard(driver);
     memAPI api;
-    EditorMainWindow window(&api);
+    EditorMainWindow window(&api, benchServices());
     keyboard.pulseWatchPort();
     if (!runUntilSynchronised(window, api)) {
         state.SkipWithError("the keyboard did not come online");
@@ -82,8 +82,8 @@ void BM_UpdateLCDDisplay(benchmark::State &state)
 {
     platform::VirtualMidiDriver::install().reset();
     memAPI api;
-    EditorMainWindow window(&api);
-    window.vstiInfo()->readPreset(writePreset());
+    EditorMainWindow window(&api, benchServices());
+    window.context().vstiInfo()->readPreset(writePreset());
     window.applySetup(QString());  // a host that offers remote control
     api.setStringValue(MemAddress(0, 0, MemAddress::VstiNameItem, -1), VSTiInfo::deviceVSTiName(Instrument));
     api.setValue(MemAddress(0, 0, MemAddress::ControlTypeItem, -1), 0);

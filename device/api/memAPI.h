@@ -6,6 +6,7 @@
 #include "device/model/RangedInt.h"
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/KeyboardProtocol.h"
+#include "platform/FileSync.h"
 
 #include <QList>
 #include <QMutex>
@@ -159,6 +160,9 @@ public:
     // save of a bank file named prefix + braced UUID + suffix makes: what a
     // save cut short leaves behind.
     static bool isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix);
+    // Makes every save fail at that step from now on (none: saves as the
+    // disk lets them); tests stand in a failing device or a full disk.
+    void setFileFault(platform::FileFault fault) { m_fileFault = fault; }
 
     // Element writers and readers, shared by the bank file and the clipboard.
     void writeIntElement(QDomDocument &document, QDomElement &parent, const QString &name,
@@ -267,6 +271,7 @@ private:
     std::unique_ptr<ConnectionWatcher> m_watcher;
     std::atomic<bool> m_bulkReceiveEnabled{true};
     std::atomic<bool> m_notifyPortActivation{true};
+    platform::FileFault m_fileFault;
     // The keyboard's model identifier, placed after the maker's in every message.
     const unsigned char m_deviceId[2] = {0x7F, 0x09};
     KeyboardSide m_keyboardSide{*this};

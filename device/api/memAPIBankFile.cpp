@@ -350,7 +350,7 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
         path = QDir(folderPath).filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
         // The system checks and claims the name in one step, so a file that
         // appears meanwhile is never overwritten.
-        if (platform::claimName(temporary, path))
+        if (platform::claimName(temporary, path, m_fileFault))
             break;
         if (!QFileInfo::exists(path))
             saved = false; // the name was free: the folder itself refuses
@@ -397,5 +397,5 @@ bool memAPI::writeBankDocument(int bank, QIODevice &device) const
         return false;
     // A file is only saved once its data is on the device.
     auto *file = qobject_cast<QFileDevice *>(&device);
-    return !file || platform::syncFile(*file);
+    return !file || platform::syncFile(*file, m_fileFault);
 }

@@ -1,7 +1,8 @@
 // Start-up loading of the preset bank and the user's bank files, with real
 // files in a folder of their own.
-#include "editor/BankLoader.h"
-#include "editor/LeftoverTemporaries.h"
+#include "editor/files/BankLoader.h"
+#include "editor/files/LeftoverTemporaries.h"
+#include "editor/files/UserBankFiles.h"
 #include "tests/support/Watchdog.h"
 
 #include "device/model/MemAddress.h"
@@ -199,7 +200,7 @@ TEST_F(BankLoaderTest, UnusableUserBankFilesAreMovedAsideAndReported)
 
     // The next start finds only the good files.
     memAPI again;
-    BankLoader(again, [&](const QString &text) { reports << text; }).loadUserBanks(data.path());
+    UserBankFiles(again, data.path()).load([&](const QString &text) { reports << text; });
     EXPECT_EQ(again.bankCount(), 5);
     EXPECT_EQ(reports.size(), 4);
 }
@@ -227,7 +228,7 @@ TEST_F(BankLoaderTest, AMissingDataFolderIsCreatedAndNothingIsReported)
     QStringList texts;
     BankLoader loader(fresh, [&](const QString &text) { texts << text; });
     loader.ensureFixedBanks();
-    EXPECT_EQ(loader.loadUserBanks(folder), 0);
+    EXPECT_EQ(UserBankFiles(fresh, folder).load([&](const QString &text) { texts << text; }), 0);
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_TRUE(texts.isEmpty());
     EXPECT_EQ(fresh.bankCount(), 4);

@@ -2,13 +2,14 @@
 // VSTi scan overlay, on the real window with the fake scanner.
 #include "OverlayFixture.h"
 
-#include "editor/About.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/PortOpenError.h"
-#include "editor/Setup.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/files/BankFacts.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/Setup.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QAction>
@@ -85,16 +86,16 @@ TEST_F(CommandsTest, MenusHoldEveryCommandWithItsKeyAndTheirStateFollowsThePage)
     EXPECT_FALSE(findAction(w, "&VSTi Database")->isEnabled());
     // and stays off when the menu bar comes back after an overlay
     w.helpAbout();
-    w.about()->close();
+    w.overlays().find<About>(OverlayKind::About)->close();
     ASSERT_TRUE(waitForNoOverlay());
     EXPECT_FALSE(findAction(w, "&VSTi Database")->isEnabled());
-    EXPECT_EQ(w.analyzeVSTi(), nullptr) << "Other has nothing to scan";
+    EXPECT_EQ(w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi), nullptr) << "Other has nothing to scan";
     EXPECT_EQ(settings().value("DAWName").toString(), "Other");
 
     // The menu bar is off exactly while an overlay is open.
     w.helpAbout();
     EXPECT_FALSE(w.menuBar()->isEnabled());
-    w.about()->close();
+    w.overlays().find<About>(OverlayKind::About)->close();
     ASSERT_TRUE(waitForNoOverlay());
     EXPECT_TRUE(w.menuBar()->isEnabled());
 }
@@ -104,7 +105,7 @@ TEST_F(CommandsTest, CloseEndsAtOnceUnlessBankZeroWasEdited)
     EditorMainWindow &w = openActive();
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.closeConfirm(), nullptr);
+    EXPECT_EQ(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm), nullptr);
 }
 
 TEST_F(CommandsTest, CloseWithAnEditedBankAsksAndCancelKeepsTheEditor)
@@ -114,9 +115,9 @@ TEST_F(CommandsTest, CloseWithAnEditedBankAsksAndCancelKeepsTheEditor)
     w.helpAbout();
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
-    CloseConfirm *confirm = w.closeConfirm();
+    CloseConfirm *confirm = w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm);
     ASSERT_NE(confirm, nullptr);
-    ASSERT_TRUE(waitFor([&] { return w.about() == nullptr; })) << "other overlays go without an answer";
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<About>(OverlayKind::About) == nullptr; })) << "other overlays go without an answer";
     EXPECT_FALSE(w.btnWindowClose->isVisible());
     EXPECT_EQ(confirm->editBankName->text(), bankName(0));
 
@@ -131,7 +132,7 @@ TEST_F(CommandsTest, CloseWithAnEditedBankAsksAndCancelKeepsTheEditor)
     QTest::qWait(150);
     EXPECT_EQ(confirm->editBankName->text(), "ny");
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.closeConfirm(), confirm);
+    EXPECT_EQ(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm), confirm);
 
     QTest::mouseClick(confirm->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(waitForNoOverlay());
@@ -148,7 +149,7 @@ TEST_F(CommandsTest, CloseConfirmNoEndsWithoutSavingAndYesSavesFirst)
         editCurrentBank();
         const int banksBefore = api->bankCount();
         EXPECT_FALSE(w.close());
-        CloseConfirm *confirm = w.closeConfirm();
+        CloseConfirm *confirm = w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm);
         ASSERT_NE(confirm, nullptr);
         confirm->editBankName->setText(QStringLiteral("Evening"));
         confirm->setFocus();  // the answer keys work once the name has let go
@@ -173,7 +174,7 @@ TEST_F(CommandsTest, CloseConfirmKeepsTheEditorWhenTheSaveFails)
     QDir(dataFolder()).removeRecursively();
     write(dataFolder(), "not a folder");
     EXPECT_FALSE(w.close());
-    CloseConfirm *confirm = w.closeConfirm();
+    CloseConfirm *confirm = w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm);
     ASSERT_NE(confirm, nullptr);
     confirm->editBankName->setText(QStringLiteral("Evening"));
     QTest::mouseClick(confirm->btnYes, Qt::LeftButton);
@@ -181,14 +182,14 @@ TEST_F(CommandsTest, CloseConfirmKeepsTheEditorWhenTheSaveFails)
     EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
     QTest::qWait(50);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.closeConfirm(), confirm);
+    EXPECT_EQ(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm), confirm);
     EXPECT_TRUE(confirm->isBusy());
     EXPECT_EQ(editFlag(), 1);
 }
 
 TEST_F(CommandsTest, UniqueBankNamesCountUpAndStayWithinEighteenCharacters)
 {
-    EditorMainWindow &w = openActive();
+    openActive();
     const struct {
         QStringList existing;
         QString name;
@@ -207,7 +208,7 @@ TEST_F(CommandsTest, UniqueBankNamesCountUpAndStayWithinEighteenCharacters)
             made << addUserBank(name);
         const int bank = api->newBank();
         api->setStringValue(bankItem(bank, MemAddress::BankNameItem), c.name);
-        EXPECT_EQ(w.uniqueBankName(bank), c.expected);
+        EXPECT_EQ(BankFacts::uniqueBankName(*api, bank), c.expected);
         // Banks that are not available do not count.
         for (int other : made)
             api->setBankAvailable(0, other);
@@ -230,14 +231,14 @@ TEST_F(CommandsTest, TheManualThatIsMissingIsReported)
 TEST_F(CommandsTest, WorkingFolderIsTheFolderOfTheLastChosenFile)
 {
     EditorMainWindow &w = openActive();
-    EXPECT_TRUE(QFileInfo(w.workingFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(w.context().workingFolder()).isDir());
     const QString file = write("banks/Evening.xml", "");
-    w.setWorkingFolder(file);
-    EXPECT_EQ(w.workingFolder(), machine.filePath("banks"));
+    w.context().setWorkingFolder(file);
+    EXPECT_EQ(w.context().workingFolder(), machine.filePath("banks"));
     // A folder that went away is not offered.
     QDir(machine.filePath("banks")).removeRecursively();
-    EXPECT_NE(w.workingFolder(), machine.filePath("banks"));
-    w.setWorkingFolder(machine.filePath("gone/Evening.xml"));
+    EXPECT_NE(w.context().workingFolder(), machine.filePath("banks"));
+    w.context().setWorkingFolder(machine.filePath("gone/Evening.xml"));
     EXPECT_EQ(settings().value("WorkingFolder").toString(), machine.filePath("banks"));
 }
 
@@ -248,11 +249,11 @@ TEST_F(CommandsTest, TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine)
     addPlugin("Beta.vst3");
     addPlugin("Gamma.vst3", FakeScannerFolder::fixture(0, "1\nGamma Synth\n0\n"));
     EditorMainWindow &w = openActive();
-    AnalyzeVSTi *scan = w.analyzeVSTi();
+    AnalyzeVSTi *scan = w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi);
     ASSERT_NE(scan, nullptr) << "a chosen host is scanned at start";
     EXPECT_EQ(scan->txtMessage->text(), "Scanning VSTi");
     QStringList lines;
-    QObject::connect(w.vstiInfo(), &VSTiInfo::analyzingVSTi, scan,
+    QObject::connect(w.context().vstiInfo(), &VSTiInfo::analyzingVSTi, scan,
                      [&] { lines << scan->txtAnalyzeFile->text(); }, Qt::QueuedConnection);
     QSignalSpy finished(scan, &AnalyzeVSTi::finished);
 
@@ -263,15 +264,15 @@ TEST_F(CommandsTest, TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine)
     EXPECT_TRUE(w.isVisible());
     // A second request waits for this scan to end.
     w.fileVSTiDatabaseUpdate();
-    EXPECT_TRUE(w.isScanPending());
+    EXPECT_TRUE(w.overlays().isPending(OverlayKind::AnalyzeVSTi));
 
     ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 20000));
     EXPECT_EQ(lines, QStringList({"[File: Alpha.vst3]", "[File: Beta.vst3]", "[File: Gamma.vst3]", ""}));
-    EXPECT_TRUE(w.vstiInfo()->vstiNames().contains("Gamma Synth"));
+    EXPECT_TRUE(w.context().vstiInfo()->vstiNames().contains("Gamma Synth"));
 
     // The waiting request runs once the first overlay has gone.
-    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() != scan && w.analyzeVSTi() != nullptr; }));
-    EXPECT_FALSE(w.isScanPending());
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) != scan && w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) != nullptr; }));
+    EXPECT_FALSE(w.overlays().isPending(OverlayKind::AnalyzeVSTi));
     ASSERT_TRUE(waitForNoOverlay(20000));
     EXPECT_TRUE(w.btnWindowClose->isVisible());
     EXPECT_TRUE(w.close());
@@ -284,17 +285,17 @@ TEST_F(CommandsTest, AScanOverlayThatGoesMidScanWaitsForItsWorker)
     for (const char *name : {"Slow1.vst3", "Slow2.vst3"})
         addPlugin(name, "@@hang\n");
     EditorMainWindow &w = open();
-    w.vstiInfo()->setScannerTimeout(300);
+    w.context().vstiInfo()->setScannerTimeout(300);
     std::atomic<bool> analysisEnded{false};
-    QObject::connect(w.vstiInfo(), &VSTiInfo::analyzingVSTi, w.vstiInfo(),
+    QObject::connect(w.context().vstiInfo(), &VSTiInfo::analyzingVSTi, w.context().vstiInfo(),
                      [&](const QString &file) { if (file.isEmpty()) analysisEnded = true; }, Qt::DirectConnection);
-    QPointer<AnalyzeVSTi> scan = w.analyzeVSTi();
+    QPointer<AnalyzeVSTi> scan = w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi);
     ASSERT_FALSE(scan.isNull());
     ASSERT_TRUE(waitFor([&] { return scan->isScanning(); }, 3000));
 
     delete scan.data();
     EXPECT_TRUE(analysisEnded) << "the worker ran to its end before the overlay went";
-    EXPECT_EQ(w.overlayCount(), 0);
+    EXPECT_EQ(w.overlays().openCount(), 0);
     EXPECT_TRUE(w.btnWindowClose->isVisible());
 }
 
@@ -305,14 +306,14 @@ TEST_F(CommandsTest, SetupAppliesOnlyOnOkAndScansOnlyForANewHost)
     settings().setValue("PortName", "Tolvex QZ");
     settings().setValue("DAWName", "Other");
     EditorMainWindow &w = openActive();
-    ASSERT_NE(w.autoSync(), nullptr);
-    w.autoSync()->close();
+    ASSERT_NE(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    w.overlays().find<AutoSync>(OverlayKind::AutoSync)->close();
     ASSERT_TRUE(waitForNoOverlay());
-    ASSERT_TRUE(w.portsOpen());
+    ASSERT_TRUE(w.context().portsOpen());
 
     // Cancel (Escape) changes nothing.
     w.fileSetup();
-    ::Setup *setup = w.setup();
+    ::Setup *setup = w.overlays().find<::Setup>(OverlayKind::Setup);
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->txtMidiPort->text(), "Tolvex QZ");
     EXPECT_EQ(setup->txtDAWName->text(), "Other");
@@ -320,28 +321,28 @@ TEST_F(CommandsTest, SetupAppliesOnlyOnOkAndScansOnlyForANewHost)
     setup->chooseDAW(QString::fromLatin1(Host));
     press(setup, Qt::Key_Escape);
     ASSERT_TRUE(waitForNoOverlay());
-    EXPECT_TRUE(w.portsOpen());
-    EXPECT_EQ(w.dawName(), "Other");
+    EXPECT_TRUE(w.context().portsOpen());
+    EXPECT_EQ(w.context().dawName(), "Other");
 
     // OK without changes: the same keyboard stays open, nothing is scanned.
     settings().remove("PortName");
     w.fileSetup();
-    press(w.setup(), Qt::Key_Return);
+    press(w.overlays().find<::Setup>(OverlayKind::Setup), Qt::Key_Return);
     ASSERT_TRUE(waitForNoOverlay());
-    EXPECT_EQ(w.analyzeVSTi(), nullptr);
-    EXPECT_TRUE(w.portsOpen());
+    EXPECT_EQ(w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi), nullptr);
+    EXPECT_TRUE(w.context().portsOpen());
     EXPECT_EQ(settings().value("PortName").toString(), "Tolvex QZ");
     EXPECT_EQ(settings().value("DAWName").toString(), "Other");
 
     // Another host: the scan starts once Setup has gone. Not Assigned closes the ports.
     w.fileSetup();
-    w.setup()->choosePort(0);
-    w.setup()->chooseDAW(QString::fromLatin1(Host));
-    QPointer<::Setup> first = w.setup();
-    QTest::mouseClick(w.setup()->btnOK, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() != nullptr; }));
+    w.overlays().find<::Setup>(OverlayKind::Setup)->choosePort(0);
+    w.overlays().find<::Setup>(OverlayKind::Setup)->chooseDAW(QString::fromLatin1(Host));
+    QPointer<::Setup> first = w.overlays().find<::Setup>(OverlayKind::Setup);
+    QTest::mouseClick(w.overlays().find<::Setup>(OverlayKind::Setup)->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) != nullptr; }));
     EXPECT_TRUE(first.isNull());
-    EXPECT_FALSE(w.portsOpen());
+    EXPECT_FALSE(w.context().portsOpen());
     EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(3)));
     EXPECT_EQ(settings().value("PortName").toString(), "Not Assigned");
     EXPECT_EQ(settings().value("DAWName").toString(), Host);
@@ -349,10 +350,10 @@ TEST_F(CommandsTest, SetupAppliesOnlyOnOkAndScansOnlyForANewHost)
 
     // The same host again starts no scan.
     w.fileSetup();
-    press(w.setup(), Qt::Key_Return);
+    press(w.overlays().find<::Setup>(OverlayKind::Setup), Qt::Key_Return);
     ASSERT_TRUE(waitForNoOverlay());
     QTest::qWait(AnalyzeVSTi::StartDelayMs);
-    EXPECT_EQ(w.analyzeVSTi(), nullptr);
+    EXPECT_EQ(w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi), nullptr);
 }
 
 TEST_F(CommandsTest, SetupsPopupsOfferTheListsAndAPickIsNotAppliedBeforeOk)
@@ -361,11 +362,11 @@ TEST_F(CommandsTest, SetupsPopupsOfferTheListsAndAPickIsNotAppliedBeforeOk)
     addKeyboard();
     settings().setValue("PortName", "Tolvex QZ");
     EditorMainWindow &w = openActive();
-    ASSERT_NE(w.autoSync(), nullptr);
-    w.autoSync()->close();
+    ASSERT_NE(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    w.overlays().find<AutoSync>(OverlayKind::AutoSync)->close();
     ASSERT_TRUE(waitForNoOverlay());
     w.fileSetup();
-    ::Setup *setup = w.setup();
+    ::Setup *setup = w.overlays().find<::Setup>(OverlayKind::Setup);
     ASSERT_NE(setup, nullptr);
 
     // Picks the entry of the open popup that starts with the text.
@@ -398,29 +399,29 @@ TEST_F(CommandsTest, SetupsPopupsOfferTheListsAndAPickIsNotAppliedBeforeOk)
     EXPECT_EQ(setup->txtMidiPort->text(), "Not Assigned");
 
     // Nothing has changed yet.
-    EXPECT_TRUE(w.portsOpen());
-    EXPECT_EQ(w.dawName(), "Other");
+    EXPECT_TRUE(w.context().portsOpen());
+    EXPECT_EQ(w.context().dawName(), "Other");
 }
 
 TEST_F(CommandsTest, APortThatFailsToOpenIsNamedOnceSetupHasGone)
 {
     addKeyboard();
     EditorMainWindow &w = openActive();
-    ASSERT_EQ(w.portsOpen(), false);
+    ASSERT_EQ(w.context().portsOpen(), false);
     driver->setOpenFails(keyboard->deviceName(1), true);
     driver->setOpenFails(keyboard->deviceName(3), true);
 
     w.fileSetup();
-    ::Setup *setup = w.setup();
+    ::Setup *setup = w.overlays().find<::Setup>(OverlayKind::Setup);
     ASSERT_NE(setup, nullptr);
     ASSERT_EQ(setup->txtMidiPort->text(), "Not Assigned");
     setup->choosePort(1);
     EXPECT_EQ(setup->txtMidiPort->text(), "Tolvex QZ");
     QPointer<::Setup> guard = setup;
     QTest::mouseClick(setup->btnOK, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return w.portOpenError() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<PortOpenError>(OverlayKind::PortOpenError) != nullptr; }));
     EXPECT_TRUE(guard.isNull());
-    EXPECT_EQ(w.portOpenError()->txtMessage->text(), "Tolvex QZ");
+    EXPECT_EQ(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError)->txtMessage->text(), "Tolvex QZ");
 }
 
 TEST_F(CommandsTest, SaveBanksKeyDoesNothingOnTheLibraryPage)
@@ -429,7 +430,7 @@ TEST_F(CommandsTest, SaveBanksKeyDoesNothingOnTheLibraryPage)
     // Bank 0 stands for an edited user bank: Ctrl+S would write it back.
     const int bank = addUserBank(QStringLiteral("Source"));
     api->copyBank(bank, 0);
-    w.setSourceBank(bank);
+    w.context().setSourceBank(bank);
     editCurrentBank();
     w.updatesMenuEnabled();
     ASSERT_TRUE(findAction(w, "&Save Bank")->isEnabled());
@@ -465,13 +466,13 @@ TEST_F(CommandsTest, OnTheLibraryPageTheBankCommandsFollowTheSelectionAndDeleteA
     for (const char *text : {"&New Bank", "&Import...", "&Export...", "Duplicate Bank", "&Delete Bank", "&Copy"})
         EXPECT_TRUE(findAction(w, text)->isEnabled()) << text;
     w.fileSaveBankAs();
-    EXPECT_EQ(w.saveAs(), nullptr);
+    EXPECT_EQ(w.overlays().find<SaveAs>(OverlayKind::SaveAs), nullptr);
 
     // No keeps the bank.
     w.fileDeleteBank();
-    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
-    EXPECT_EQ(w.deleteBankConfirmation()->txtMessage->text(), "Delete Old Set ?");
-    press(w.deleteBankConfirmation(), Qt::Key_N);
+    ASSERT_NE(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank), nullptr);
+    EXPECT_EQ(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank)->txtMessage->text(), "Delete Old Set ?");
+    press(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank), Qt::Key_N);
     ASSERT_TRUE(waitForNoOverlay());
     EXPECT_NE(api->bankAvailable(bank)->value(), 0);
 
@@ -479,8 +480,8 @@ TEST_F(CommandsTest, OnTheLibraryPageTheBankCommandsFollowTheSelectionAndDeleteA
     const QString file = fileName(bank);
     ASSERT_TRUE(QFile::exists(file));
     w.fileDeleteBank();
-    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
-    press(w.deleteBankConfirmation(), Qt::Key_Return);
+    ASSERT_NE(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank), nullptr);
+    press(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank), Qt::Key_Return);
     ASSERT_TRUE(waitForNoOverlay());
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(library.rowToBank().indexOf(bank), -1);

@@ -2,10 +2,11 @@
 // window, driven by key and button as the user does.
 #include "OverlayFixture.h"
 
-#include "editor/About.h"
-#include "editor/DeleteBank.h"
-#include "editor/OverwriteConfirm.h"
-#include "editor/SaveAs.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/overlays/OverwriteConfirm.h"
+#include "editor/overlays/SaveAs.h"
 
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -30,7 +31,7 @@ TEST_F(ConfirmationsTest, SaveAsANewNameMakesAUserBankWithItsOwnFile)
     const int banksBefore = api->bankCount();
 
     w.fileSaveBankAs();
-    SaveAs *saveAs = w.saveAs();
+    SaveAs *saveAs = w.overlays().find<SaveAs>(OverlayKind::SaveAs);
     ASSERT_NE(saveAs, nullptr);
     EXPECT_FALSE(w.menuBar()->isEnabled());
     EXPECT_EQ(saveAs->editBankName->text(), bankName(0));
@@ -53,7 +54,7 @@ TEST_F(ConfirmationsTest, SaveAsANewNameMakesAUserBankWithItsOwnFile)
     EXPECT_EQ(QFileInfo(fileName(0)).fileName(), files.first());
     EXPECT_EQ(fileName(bank), fileName(0));
     EXPECT_EQ(editFlag(), 0);
-    EXPECT_EQ(w.sourceBank(), bank);
+    EXPECT_EQ(w.context().sourceBank(), bank);
     EXPECT_TRUE(w.menuBar()->isEnabled());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -67,7 +68,7 @@ TEST_F(ConfirmationsTest, SaveAsAnExistingNameAsksBeforeOverwriting)
     const int banksBefore = api->bankCount();
 
     w.fileSaveBankAs();
-    SaveAs *saveAs = w.saveAs();
+    SaveAs *saveAs = w.overlays().find<SaveAs>(OverlayKind::SaveAs);
     ASSERT_NE(saveAs, nullptr);
     // Names are compared with case: this one is new, but it is not saved here.
     saveAs->editBankName->setText(QStringLiteral("live set"));
@@ -83,7 +84,7 @@ TEST_F(ConfirmationsTest, SaveAsAnExistingNameAsksBeforeOverwriting)
     press(panel, Qt::Key_N);
     ASSERT_TRUE(waitFor([&] { return saveAs->overwritePanel() == nullptr; }));
     EXPECT_TRUE(saveAs->editBankName->hasFocus());
-    EXPECT_EQ(w.saveAs(), saveAs);
+    EXPECT_EQ(w.overlays().find<SaveAs>(OverlayKind::SaveAs), saveAs);
     EXPECT_EQ(editFlag(), 1);
 
     // Escape in the panel is its No too, not the overlay's Close.
@@ -91,7 +92,7 @@ TEST_F(ConfirmationsTest, SaveAsAnExistingNameAsksBeforeOverwriting)
     ASSERT_NE(saveAs->overwritePanel(), nullptr);
     press(saveAs->overwritePanel(), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return saveAs->overwritePanel() == nullptr; }));
-    EXPECT_EQ(w.saveAs(), saveAs);
+    EXPECT_EQ(w.overlays().find<SaveAs>(OverlayKind::SaveAs), saveAs);
 
     // Return in the panel is its Yes: bank 0 goes over the bank and its file.
     QTest::mouseClick(saveAs->btnOK, Qt::LeftButton);
@@ -100,7 +101,7 @@ TEST_F(ConfirmationsTest, SaveAsAnExistingNameAsksBeforeOverwriting)
     ASSERT_TRUE(waitForNoOverlay());
     EXPECT_EQ(api->bankCount(), banksBefore);
     EXPECT_EQ(fileName(0), existingFile);
-    EXPECT_EQ(w.sourceBank(), existing);
+    EXPECT_EQ(w.context().sourceBank(), existing);
     EXPECT_EQ(editFlag(), 0);
     const MemAddress cc(existing, 0, 0, MemAddress::CcNumberItem);
     EXPECT_EQ(api->valueCell(cc)->value(), api->valueCell(MemAddress(0, 0, 0, MemAddress::CcNumberItem))->value());
@@ -116,7 +117,7 @@ TEST_F(ConfirmationsTest, TheNameFieldKeepsReturnAndTakesOnlyBankNameCharacters)
 {
     EditorMainWindow &w = openActive();
     w.fileSaveBankAs();
-    SaveAs *saveAs = w.saveAs();
+    SaveAs *saveAs = w.overlays().find<SaveAs>(OverlayKind::SaveAs);
     ASSERT_NE(saveAs, nullptr);
     int oks = 0;
     QObject::connect(saveAs->btnOK, &QAbstractButton::clicked, [&] { ++oks; });
@@ -138,7 +139,7 @@ TEST_F(ConfirmationsTest, TheNameFieldKeepsReturnAndTakesOnlyBankNameCharacters)
     ASSERT_TRUE(saveAs->editBankName->hasFocus());
     press(saveAs->editBankName, Qt::Key_Return);
     EXPECT_EQ(oks, 0);
-    EXPECT_EQ(w.saveAs(), saveAs);
+    EXPECT_EQ(w.overlays().find<SaveAs>(OverlayKind::SaveAs), saveAs);
     EXPECT_FALSE(saveAs->editBankName->hasFocus());
     EXPECT_EQ(saveAs->editBankName->text(), " x ");
 
@@ -148,7 +149,7 @@ TEST_F(ConfirmationsTest, TheNameFieldKeepsReturnAndTakesOnlyBankNameCharacters)
     press(saveAs, Qt::Key_Return);
     EXPECT_EQ(oks, 1);
     EXPECT_EQ(api->bankCount(), banksBefore);
-    EXPECT_EQ(w.saveAs(), saveAs);
+    EXPECT_EQ(w.overlays().find<SaveAs>(OverlayKind::SaveAs), saveAs);
 
     // Escape closes the overlay once the field has let go of the focus.
     press(saveAs, Qt::Key_Escape);
@@ -165,9 +166,9 @@ TEST_F(ConfirmationsTest, AFailedSaveIsReportedAndSaveAsStillCloses)
     write(dataFolder(), "not a folder");
 
     w.fileSaveBankAs();
-    ASSERT_NE(w.saveAs(), nullptr);
-    w.saveAs()->editBankName->setText(QStringLiteral("Live Set"));
-    QTest::mouseClick(w.saveAs()->btnOK, Qt::LeftButton);
+    ASSERT_NE(w.overlays().find<SaveAs>(OverlayKind::SaveAs), nullptr);
+    w.overlays().find<SaveAs>(OverlayKind::SaveAs)->editBankName->setText(QStringLiteral("Live Set"));
+    QTest::mouseClick(w.overlays().find<SaveAs>(OverlayKind::SaveAs)->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitForNoOverlay());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
@@ -194,9 +195,9 @@ TEST_F(ConfirmationsTest, DeleteBankAsksWithTheNameAndOnlyYesConfirms)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        QPointer<DeleteBank> overlay = new DeleteBank(w.context(), &w, QStringLiteral("My Bank"));
-        overlay->setAttribute(Qt::WA_DeleteOnClose);
-        overlay->show();
+        QPointer<DeleteBank> overlay = static_cast<DeleteBank *>(w.overlays().open(
+            OverlayKind::DeleteBank, [&] { return new DeleteBank(w.context(), &w, QStringLiteral("My Bank")); }));
+        ASSERT_FALSE(overlay.isNull());
         EXPECT_EQ(overlay->txtMessage->text(), "Delete My Bank ?");
         QSignalSpy confirmed(overlay.data(), &DeleteBank::confirmed);
         if (c.clickClose)
@@ -205,7 +206,7 @@ TEST_F(ConfirmationsTest, DeleteBankAsksWithTheNameAndOnlyYesConfirms)
             press(overlay, c.key);
         ASSERT_TRUE(waitFor([&] { return overlay.isNull(); }, 2000));
         EXPECT_EQ(confirmed.size(), c.confirmed ? 1 : 0);
-        EXPECT_EQ(w.overlayCount(), 0);
+        EXPECT_EQ(w.overlays().openCount(), 0);
     }
 }
 
@@ -213,15 +214,15 @@ TEST_F(ConfirmationsTest, AboutShowsNameAndVersionAndEscapeCloses)
 {
     EditorMainWindow &w = openActive();
     w.helpAbout();
-    About *about = w.about();
+    About *about = w.overlays().find<About>(OverlayKind::About);
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->txtEditorNameAndVersion->text().startsWith("QZ Editor Version "));
     EXPECT_FALSE(about->txtLegal1->text().isEmpty());
     EXPECT_FALSE(about->txtLegal2->text().isEmpty());
     // One command overlay at a time.
     w.fileSaveBankAs();
-    EXPECT_EQ(w.saveAs(), nullptr);
+    EXPECT_EQ(w.overlays().find<SaveAs>(OverlayKind::SaveAs), nullptr);
     press(about, Qt::Key_Escape);
     ASSERT_TRUE(waitForNoOverlay());
-    EXPECT_EQ(w.about(), nullptr);
+    EXPECT_EQ(w.overlays().find<About>(OverlayKind::About), nullptr);
 }

@@ -5,12 +5,12 @@
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
 #include "device/api/memAPI.h"
-#include "editor/BankFacts.h"
-#include "editor/EditorContext.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorTemplate.h"
-#include "editor/KeyboardSync.h"
-#include "editor/OverlayHost.h"
+#include "editor/files/BankFacts.h"
+#include "editor/context/EditorContext.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/sync/KeyboardSync.h"
+#include "editor/overlays/OverlayHost.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
@@ -114,20 +114,19 @@ protected:
         ASSERT_TRUE(home.isValid());
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.filePath("settings"));
-        EditorContext::setMessageBoxHandler([this](QMessageBox::Icon, const QString &text, const QString &,
-                                                   QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        EditorServices services;
+        services.messageBox = [this](QMessageBox::Icon, const QString &text, const QString &,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) {
             messages.append(text);
             return QMessageBox::Ok;
-        });
+        };
         api = std::make_unique<memAPI>();
         api->newBank();  // bank 3, where the preset bank would be loaded
-        context = std::make_unique<EditorContext>(api.get(), home.path(), home.path());
+        context = std::make_unique<EditorContext>(api.get(), home.path(), home.path(), services);
         context->chooseStoredHost();
         frame = std::make_unique<QWidget>();
         overlays = new OverlayHost(frame.get());
     }
-
-    void TearDown() override { EditorContext::setMessageBoxHandler(nullptr); }
 
     // As the window does with its whole tree: the page's controls and
     // notifiers bound to the memory image, the page shown.

@@ -10,12 +10,12 @@
 #include "controls/COnOffButton.h"
 #include "controls/SkinResources.h"
 #include "controls/ZAZStyle.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/CloseConfirm.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorTemplate.h"
-#include "editor/FileChooser.h"
-#include "editor/SaveAs.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/context/FileChooser.h"
+#include "editor/overlays/SaveAs.h"
 #include "vsti/VSTiInfo.h"
 
 namespace {
@@ -28,14 +28,8 @@ protected:
         OverlayFixture::SetUp();
         SkinResources::install();
         QApplication::setStyle(new ZAZStyle);
-        FileChooser::setHandler([this](FileChooser::Mode, QWidget *, const QString &, const QString &,
-                                       const QString &) { return exportPath; });
-    }
-
-    void TearDown() override
-    {
-        FileChooser::setHandler(nullptr);
-        OverlayFixture::TearDown();
+        services.chooseFile = [this](FileChooser::Mode, QWidget *, const QString &, const QString &,
+                                     const QString &) { return exportPath; };
     }
 
     QString exportPath;
@@ -53,14 +47,14 @@ TEST_F(EditorScenarioTest, AnEveningWithTheEditor)
 
     // First start: the host's instruments are scanned before anything else.
     EditorMainWindow &w = openActive();
-    ASSERT_NE(w.analyzeVSTi(), nullptr);
-    EXPECT_EQ(w.autoSync(), nullptr) << "the synchronisation waits for the scan";
-    ASSERT_TRUE(waitFor([&] { return w.autoSync() != nullptr; }, 20000));
-    EXPECT_TRUE(w.vstiInfo()->vstiNames().contains("Warm Pad"));
+    ASSERT_NE(w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi), nullptr);
+    EXPECT_EQ(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr) << "the synchronisation waits for the scan";
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AutoSync>(OverlayKind::AutoSync) != nullptr; }, 20000));
+    EXPECT_TRUE(w.context().vstiInfo()->vstiNames().contains("Warm Pad"));
 
     // Start takes the keyboard's memory over.
-    press(w.autoSync(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return w.overlayCount() == 0 && api->isOnline(); }, 20000));
+    press(w.overlays().find<AutoSync>(OverlayKind::AutoSync), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return w.overlays().openCount() == 0 && api->isOnline(); }, 20000));
     EXPECT_EQ(api->valueCell(MemAddress(0, 0, 0, MemAddress::CcNumberItem))->value(), 10);
 
     // One click on the CC number's upper half: the keyboard has 11 at once.
@@ -74,12 +68,12 @@ TEST_F(EditorScenarioTest, AnEveningWithTheEditor)
 
     // Save As "Live Set".
     w.fileSaveBankAs();
-    ASSERT_NE(w.saveAs(), nullptr);
-    w.saveAs()->editBankName->selectAll();
-    QTest::keyClicks(w.saveAs()->editBankName, QStringLiteral("Live Set"));
-    QTest::mouseClick(w.saveAs()->btnOK, Qt::LeftButton);
+    ASSERT_NE(w.overlays().find<SaveAs>(OverlayKind::SaveAs), nullptr);
+    w.overlays().find<SaveAs>(OverlayKind::SaveAs)->editBankName->selectAll();
+    QTest::keyClicks(w.overlays().find<SaveAs>(OverlayKind::SaveAs)->editBankName, QStringLiteral("Live Set"));
+    QTest::mouseClick(w.overlays().find<SaveAs>(OverlayKind::SaveAs)->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitForNoOverlay());
-    const int liveSet = w.sourceBank();
+    const int liveSet = w.context().sourceBank();
     ASSERT_GE(liveSet, 4);
     EXPECT_EQ(bankName(liveSet), "Live Set");
     EXPECT_EQ(editFlag(), 0);
@@ -107,7 +101,7 @@ TEST_F(EditorScenarioTest, AnEveningWithTheEditor)
     QTest::mouseClick(page.spinCCNumber->upperButton(), Qt::LeftButton);
     ASSERT_EQ(editFlag(), 1);
     EXPECT_FALSE(w.close());
-    CloseConfirm *confirm = w.closeConfirm();
+    CloseConfirm *confirm = w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm);
     ASSERT_NE(confirm, nullptr);
     confirm->editBankName->selectAll();
     QTest::keyClicks(confirm->editBankName, QStringLiteral("Late Set"));

@@ -5,7 +5,6 @@
 #include "MainWindowFixture.h"
 
 #include "controls/EditorConstants.h"
-#include "editor/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,16 +21,10 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        UrlOpener::setHandler([this](const QUrl &url) {
+        services.openUrl = [this](const QUrl &url) {
             opened << url;
             return openerAnswer;
-        });
-    }
-
-    void TearDown() override
-    {
-        UrlOpener::setHandler(nullptr);
-        MainWindowFixture::TearDown();
+        };
     }
 
     static QDir bin() { return QDir(QCoreApplication::applicationDirPath()); }
@@ -109,7 +102,7 @@ TEST_F(InstalledTreeTest, HelpManualOpensTheInstalledManualOrWarns)
     // Without a keyboard the start ends in the port notice, whose OK is
     // Return; the menus wait for it to close.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return w.overlayCount() == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return w.overlays().openCount() == 0; }, 5000));
     const QString manual = installedData(EditorConstants::manualFileName);
 
     pressF1(w);

@@ -1,5 +1,5 @@
 // Which MIDI devices count as a keyboard, and which of their ports are used.
-#include "editor/KeyboardPorts.h"
+#include "editor/sync/KeyboardPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -105,7 +105,7 @@ TEST_F(LibraryFixture, ImportWorksOnItsOwnCopyWithAUniqueName)
         EXPECT_EQ(dialogCalls.last().title, "Import");
         EXPECT_EQ(dialogCalls.last().filter, "XML Files (*.xml)");
     }
-    EXPECT_EQ(window->workingFolder(), outside.path());
+    EXPECT_EQ(window->context().workingFolder(), outside.path());
     EXPECT_TRUE(messages.isEmpty());
 
     // A file that is not a bank: the error box, and no new row.
@@ -127,7 +127,7 @@ TEST_F(LibraryFixture, ExportProposesTheBankNameAndAsksBeforeOverwriting)
 {
     EditorLibrary &page = openLibrary();
     QTemporaryDir outside;
-    window->setWorkingFolder(outside.filePath("any"));
+    window->context().setWorkingFolder(outside.filePath("any"));
     const int bank = addUserBank("Live Set");
     setTemplateName(bank, 0, "Exported");
     selectBank(bank);
@@ -171,7 +171,7 @@ TEST_F(LibraryFixture, ExportProposalNeverLeavesTheWorkingFolder)
 {
     EditorLibrary &page = openLibrary();
     QTemporaryDir outside;
-    window->setWorkingFolder(outside.filePath("any"));
+    window->context().setWorkingFolder(outside.filePath("any"));
     // A name read from a file or the keyboard is not held to the characters
     // the editor lets the user type.
     api->setStringValue(MemAddress(0, MemAddress::BankNameItem, -1, -1), "../../etc/x");
@@ -205,7 +205,7 @@ TEST_F(LibraryFixture, DeleteRemovesUserBanksOnlyAndReportsAFileThatStays)
 {
     EditorLibrary &page = openLibrary();
     const int open = addUserBank("Open");
-    window->setSourceBank(open);
+    window->context().setSourceBank(open);
     for (int bank : {0, 1, 2, 3, open}) {
         selectBank(bank);
         EXPECT_TRUE(page.rowToBank().contains(bank));

@@ -5,9 +5,9 @@
 #include "MainWindowFixture.h"
 
 #include "controls/CListView.h"
-#include "editor/EditorLibrary.h"
-#include "editor/FileChooser.h"
-#include "editor/PortNotFound.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/context/FileChooser.h"
+#include "editor/overlays/PortNotFound.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,23 +27,16 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        FileChooser::setHandler([this](FileChooser::Mode mode, QWidget *, const QString &title, const QString &path,
-                                       const QString &filter) {
+        services.chooseFile = [this](FileChooser::Mode mode, QWidget *, const QString &title, const QString &path,
+                                     const QString &filter) {
             dialogCalls.append({mode, title, path, filter});
             return dialogAnswers.isEmpty() ? QString() : dialogAnswers.dequeue();
-        });
-        EditorMainWindow::setMessageBoxHandler(
-            [this](QMessageBox::Icon icon, const QString &text, const QString &title, QMessageBox::StandardButtons,
-                   QMessageBox::StandardButton) {
-                messages.append({icon, text, title});
-                return questionAnswers.isEmpty() ? QMessageBox::Ok : questionAnswers.dequeue();
-            });
-    }
-
-    void TearDown() override
-    {
-        FileChooser::setHandler(nullptr);
-        MainWindowFixture::TearDown();
+        };
+        services.messageBox = [this](QMessageBox::Icon icon, const QString &text, const QString &title,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            messages.append({icon, text, title});
+            return questionAnswers.isEmpty() ? QMessageBox::Ok : questionAnswers.dequeue();
+        };
     }
 
     EditorLibrary &openLibrary()
@@ -51,7 +44,7 @@ protected:
         EditorMainWindow &w = open();
         // Without a keyboard the port notice opens first; its keys would
         // take Return and Escape from the page.
-        if (QWidget *notice = w.portNotFound()) {
+        if (QWidget *notice = w.overlays().find<PortNotFound>(OverlayKind::PortNotFound)) {
             QPointer<QWidget> guard(notice);
             notice->close();
             EXPECT_TRUE(waitFor([&] { return guard.isNull(); }, 2000));

@@ -2,8 +2,8 @@
 // opening a bank into bank 0, renaming in place, the preview.
 #include "LibraryFixture.h"
 
-#include "editor/BankListEntry.h"
-#include "editor/RenameCaution.h"
+#include "editor/pages/BankListEntry.h"
+#include "editor/overlays/RenameCaution.h"
 
 #include <QAction>
 #include <QMenu>
@@ -92,7 +92,7 @@ TEST_F(LibraryFixture, OKIsMaskedOnTheCurrentRowOnly)
     EXPECT_FALSE(page.btnOK->isVisible());
     EXPECT_FALSE(page.listTemplate->isVisible());
     page.btnOK->click();
-    EXPECT_EQ(window->sourceBank(), 0);
+    EXPECT_EQ(window->context().sourceBank(), 0);
     window->viewLibrary();
 
     selectBank(0);
@@ -156,7 +156,7 @@ TEST_F(LibraryFixture, OKOpensTheChosenBankIntoBankZero)
             EXPECT_EQ(bankName(1), "Editor Backup");
         }
         EXPECT_FALSE(editFlag());
-        EXPECT_EQ(window->sourceBank(), chosen);
+        EXPECT_EQ(window->context().sourceBank(), chosen);
         EXPECT_EQ(api->valueCell(MemAddress(0, MemAddress::CurrentTemplateNumberItem, -1, -1))->value(), 7);
         EXPECT_EQ(window->currentPage(), EditorMainWindow::TemplatePage);
         EXPECT_EQ(page.selectedBank(), 0);
@@ -169,7 +169,7 @@ TEST_F(LibraryFixture, OpeningABankWhileOnlineCopiesOfflineThenSendsIt)
     addKeyboard();
     EditorLibrary &page = openLibrary();
     keyboard->pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return !window->autoSync() && api->isOnline(); }));
+    ASSERT_TRUE(waitFor([&] { return !window->overlays().find<AutoSync>(OverlayKind::AutoSync) && api->isOnline(); }));
     const int user = addUserBank("Stage");
     setTemplateName(user, 3, "Opened");
     selectBank(user);
@@ -181,10 +181,10 @@ TEST_F(LibraryFixture, OpeningABankWhileOnlineCopiesOfflineThenSendsIt)
     EXPECT_EQ(templateName(0, 3), "Opened");
     EXPECT_FALSE(api->isOnline());
     EXPECT_TRUE(keyboard->received().empty()) << "the copy itself sends nothing";
-    ASSERT_NE(window->autoSync(), nullptr);
-    EXPECT_TRUE(window->autoSync()->sendRequest());
-    window->autoSync()->startIfIdle();
-    ASSERT_TRUE(waitFor([&] { return !window->autoSync(); }));
+    ASSERT_NE(window->overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    EXPECT_TRUE(window->overlays().find<AutoSync>(OverlayKind::AutoSync)->sendRequest());
+    window->overlays().find<AutoSync>(OverlayKind::AutoSync)->startIfIdle();
+    ASSERT_TRUE(waitFor([&] { return !window->overlays().find<AutoSync>(OverlayKind::AutoSync); }));
     EXPECT_EQ(keyboard->templateName(3), "Opened");
     EXPECT_TRUE(api->isOnline());
 }
@@ -197,7 +197,7 @@ TEST_F(LibraryFixture, RenameInPlace)
     const int user = addUserBank("Old name");
     const int other = addUserBank("Taken");
     const int open = addUserBank("Open");
-    window->setSourceBank(open);
+    window->context().setSourceBank(open);
 
     auto doubleClick = [&](int bank) {
         selectBank(bank);
@@ -235,11 +235,11 @@ TEST_F(LibraryFixture, RenameInPlace)
     QTest::keyClick(page.renameEditor(), Qt::Key_Return);
     EXPECT_EQ(bankName(user), "New name");
     EXPECT_EQ(bankName(other), "Taken");
-    ASSERT_NE(window->renameCaution(), nullptr);
-    EXPECT_EQ(window->renameCaution()->txtMessage->text(), "Taken already exists.");
+    ASSERT_NE(window->overlays().find<RenameCaution>(OverlayKind::RenameCaution), nullptr);
+    EXPECT_EQ(window->overlays().find<RenameCaution>(OverlayKind::RenameCaution)->txtMessage->text(), "Taken already exists.");
     EXPECT_FALSE(actionEnabled(page, "Esc")) << "the notice has the keys";
-    window->renameCaution()->btnOK->click();
-    ASSERT_TRUE(waitFor([&] { return window->renameCaution() == nullptr; }, 2000));
+    window->overlays().find<RenameCaution>(OverlayKind::RenameCaution)->btnOK->click();
+    ASSERT_TRUE(waitFor([&] { return window->overlays().find<RenameCaution>(OverlayKind::RenameCaution) == nullptr; }, 2000));
     EXPECT_TRUE(actionEnabled(page, "Esc"));
 
     // Escape gives up.
@@ -291,9 +291,9 @@ TEST_F(LibraryFixture, ContextMenusOfferWhatTheSelectedBankAllows)
     page.copyTemplate();
     EXPECT_EQ(entries(page.createTemplateMenu(&page)), (QStringList{"&Copy", "&Paste", "-", "&Edit Template (off)"}));
     EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank"}));
-    window->setSourceBank(user);
+    window->context().setSourceBank(user);
     EXPECT_EQ(entries(page.createBankMenu(&page)), (QStringList{"&Export...", "Duplicate Bank", "&Delete Bank (off)"}));
-    window->setSourceBank(0);
+    window->context().setSourceBank(0);
 
     // Edit Template on the Current row opens the template page at that template.
     selectBank(0);

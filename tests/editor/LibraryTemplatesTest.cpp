@@ -87,7 +87,7 @@ TEST_F(LibraryFixture, PasteIntoBankZeroOnlineSendsOneBulkTemplate)
     addKeyboard();
     EditorLibrary &page = openLibrary();
     keyboard->pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return !window->autoSync() && api->isOnline(); }));
+    ASSERT_TRUE(waitFor([&] { return !window->overlays().find<AutoSync>(OverlayKind::AutoSync) && api->isOnline(); }));
     const int bank = addUserBank("Source");
     setTemplateName(bank, 2, "Pasted");
     api->setValue(MemAddress(bank, 2, 3, MemAddress::CcNumberItem), 99);
@@ -137,7 +137,7 @@ TEST_F(LibraryFixture, PasteOnlyWhereTheBankMayChange)
     EditorLibrary &page = openLibrary();
     const int user = addUserBank("Free");
     const int open = addUserBank("Open");
-    window->setSourceBank(open);
+    window->context().setSourceBank(open);
     page.updateBankList();
     selectBank(user);
     page.copyTemplate();
@@ -284,7 +284,7 @@ TEST_F(LibraryFixture, ADragStartsOnlyFromBanksThatMayChange)
     EditorLibrary &page = openLibrary();
     const int user = addUserBank("Drag");
     const int open = addUserBank("Open");
-    window->setSourceBank(open);
+    window->context().setSourceBank(open);
     setTemplateName(user, 2, "Dragged");
 
     // The page's drag (a child of the page until the toolkit lets it go).

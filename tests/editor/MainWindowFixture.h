@@ -2,10 +2,22 @@
 
 // The real main window on the real memory image, with the virtual MIDI driver
 // and, where a test adds one, the simulated keyboard. Each test gets its own
-// settings store, data folder and message-box recorder.
+// settings store, data folder and message-box recorder; tests reach the
+// shared state through the window's context and the overlays (all the kinds
+// included here) through its overlay host.
 #include "device/api/memAPI.h"
-#include "editor/AutoSync.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/overlays/AutoSync.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
 #include "editor/EditorMainWindow.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/overlays/PortNotFound.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/RenameCaution.h"
+#include "editor/overlays/SaveAs.h"
+#include "editor/overlays/Setup.h"
 #include "platform/midi/VirtualMidiDriver.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/keyboard/SimulatedKeyboard.h"
@@ -43,14 +55,13 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath("settings"));
         driver = &platform::VirtualMidiDriver::install();
         driver->reset();
-        EditorMainWindow::setMessageBoxHandler(
-            [this](QMessageBox::Icon icon, const QString &text, const QString &title, QMessageBox::StandardButtons,
-                   QMessageBox::StandardButton) {
-                messages.append({icon, text, title});
-                return QMessageBox::Ok;
-            });
+        services.messageBox = [this](QMessageBox::Icon icon, const QString &text, const QString &title,
+                                     QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            messages.append({icon, text, title});
+            return QMessageBox::Ok;
+        };
         // A keyboard that stays silent fails a synchronisation in a moment.
-        AutoSync::setTimeouts(400, 400);
+        services.syncTimeouts = {400, 400};
     }
 
     void TearDown() override
@@ -58,8 +69,6 @@ protected:
         window.reset();
         api.reset();
         keyboard.reset();
-        EditorMainWindow::setMessageBoxHandler(nullptr);
-        AutoSync::setTimeouts(10000, 40000);
         driver->reset();
     }
 
@@ -82,7 +91,7 @@ protected:
     EditorMainWindow &open()
     {
         api = std::make_unique<memAPI>();
-        window = std::make_unique<EditorMainWindow>(api.get());
+        window = std::make_unique<EditorMainWindow>(api.get(), services);
         window->show();
         return *window;
     }
@@ -105,6 +114,8 @@ protected:
     platform::VirtualMidiDriver *driver = nullptr;
     std::unique_ptr<SimulatedKeyboard> keyboard;
     std::unique_ptr<memAPI> api;
+    // What the window is opened with; a test changes them before open().
+    EditorServices services;
     std::unique_ptr<EditorMainWindow> window;
     QList<ShownMessage> messages;
 };

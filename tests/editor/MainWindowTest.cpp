@@ -2,11 +2,11 @@
 // position and the overlays, with the real memory image and MIDI layer.
 #include "MainWindowFixture.h"
 
-#include "editor/AnalyzeVSTi.h"
+#include "editor/overlays/AnalyzeVSTi.h"
 #include "editor/CApplication.h"
-#include "editor/EditorOverlap.h"
-#include "editor/PortNotFound.h"
-#include "editor/PortOpenError.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/overlays/PortNotFound.h"
+#include "editor/overlays/PortOpenError.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -25,11 +25,7 @@ namespace {
 class PlainOverlay : public EditorOverlap
 {
 public:
-    explicit PlainOverlay(EditorMainWindow *window) : EditorOverlap(window->context(), window)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        show();
-    }
+    explicit PlainOverlay(EditorMainWindow *window) : EditorOverlap(window->context(), window) {}
 };
 
 // Closes an overlay and lets it go, as the event loop does after a click.
@@ -56,24 +52,24 @@ TEST_F(MainWindowFixture, FirstStartOpensTheKeyboardAndTakesOverItsMemory)
     addKeyboard();
     EditorMainWindow &w = open();
 
-    EXPECT_EQ(w.portNameList(), (QStringList{"Not Assigned", "Tolvex QZ"}));
-    EXPECT_EQ(w.currentPortIndex(), 1);
-    EXPECT_TRUE(w.portsOpen());
+    EXPECT_EQ(w.context().portNameList(), (QStringList{"Not Assigned", "Tolvex QZ"}));
+    EXPECT_EQ(w.context().currentPortIndex(), 1);
+    EXPECT_TRUE(w.context().portsOpen());
     EXPECT_TRUE(driver->isInputOpen(keyboard->deviceName(1)));
     EXPECT_TRUE(driver->isInputOpen(keyboard->deviceName(3)));
     EXPECT_TRUE(driver->isOutputOpen(keyboard->deviceName(3)));
     EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(2)));
     EXPECT_FALSE(settings().contains("PortName")) << "written only when a port is chosen";
-    ASSERT_NE(w.autoSync(), nullptr);
-    EXPECT_TRUE(w.autoSync()->isVisible());
-    EXPECT_EQ(w.autoSync()->pos(), EditorOverlap::Place);
-    EXPECT_EQ(w.autoSync()->txtMidiPort->text(), "Tolvex QZ");
+    ASSERT_NE(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    EXPECT_TRUE(w.overlays().find<AutoSync>(OverlayKind::AutoSync)->isVisible());
+    EXPECT_EQ(w.overlays().find<AutoSync>(OverlayKind::AutoSync)->pos(), EditorOverlap::Place);
+    EXPECT_EQ(w.overlays().find<AutoSync>(OverlayKind::AutoSync)->txtMidiPort->text(), "Tolvex QZ");
     EXPECT_FALSE(w.menuBar()->isEnabled());
     EXPECT_FALSE(w.lblOnline->isVisible());
 
     // The keyboard shows activity: the overlay starts and receives its dump.
     keyboard->pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return !w.autoSync(); }));
+    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
     EXPECT_EQ(templateName(2, 0), "Template 1");
     EXPECT_EQ(templateName(2, 29), "Template 30");
     EXPECT_EQ(templateName(0, 29), "Template 30") << "bank 0 is a copy of the dump";
@@ -82,7 +78,7 @@ TEST_F(MainWindowFixture, FirstStartOpensTheKeyboardAndTakesOverItsMemory)
     EXPECT_TRUE(w.lblOnline->isVisible());
     EXPECT_TRUE(hasTemplateNumberRequest(*keyboard));
     EXPECT_TRUE(w.menuBar()->isEnabled());
-    EXPECT_EQ(w.overlayCount(), 0);
+    EXPECT_EQ(w.overlays().openCount(), 0);
     EXPECT_TRUE(w.btnWindowClose->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
 }
@@ -91,17 +87,17 @@ TEST_F(MainWindowFixture, WithoutAKeyboardThePortNotFoundNoticeShows)
 {
     addKeyboard("Other Synth");  // not a keyboard of ours
     EditorMainWindow &w = open();
-    EXPECT_EQ(w.portNameList(), QStringList{"Not Assigned"});
-    EXPECT_EQ(w.currentPortIndex(), 0);
-    EXPECT_EQ(w.autoSync(), nullptr);
-    ASSERT_NE(w.portNotFound(), nullptr);
-    EXPECT_EQ(w.portNotFound()->txtMessage->text(), " MIDI port is not found.");
+    EXPECT_EQ(w.context().portNameList(), QStringList{"Not Assigned"});
+    EXPECT_EQ(w.context().currentPortIndex(), 0);
+    EXPECT_EQ(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    ASSERT_NE(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound), nullptr);
+    EXPECT_EQ(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound)->txtMessage->text(), " MIDI port is not found.");
 
     // Return, Enter and Escape all dismiss it, each as a short click of OK.
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(w.portNotFound(), Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !w.portNotFound(); }, 2000));
+    QTest::keyClick(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<PortNotFound>(OverlayKind::PortNotFound); }, 2000));
     EXPECT_TRUE(w.menuBar()->isEnabled());
 }
 
@@ -110,38 +106,38 @@ TEST_F(MainWindowFixture, ChoosingNotAssignedStoredAtAnEarlierStartOpensNothing)
     settings().setValue("PortName", "Not Assigned");
     addKeyboard();
     EditorMainWindow &w = open();
-    EXPECT_EQ(w.currentPortIndex(), 0);
+    EXPECT_EQ(w.context().currentPortIndex(), 0);
     EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(3)));
-    EXPECT_EQ(w.overlayCount(), 0);
+    EXPECT_EQ(w.overlays().openCount(), 0);
 }
 
 TEST_F(MainWindowFixture, PortChoiceOpensClosesAndRemembers)
 {
     addKeyboard();
     EditorMainWindow &w = open();
-    closeOverlay(w.autoSync());
+    closeOverlay(w.overlays().find<AutoSync>(OverlayKind::AutoSync));
     api->setOnline(1);
 
     // The keyboard that is open already: nothing reopens, the name is still stored.
     driver->setOpenFails(keyboard->deviceName(1), true);
-    w.selectPort(1);
-    EXPECT_TRUE(w.portsOpen());
+    w.context().selectPort(1);
+    EXPECT_TRUE(w.context().portsOpen());
     EXPECT_TRUE(api->isOnline());
     EXPECT_EQ(settings().value("PortName").toString(), "Tolvex QZ");
 
     // "Not Assigned" closes the ports and marks the keyboard offline.
-    w.selectPort(0);
+    w.context().selectPort(0);
     EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(3)));
     EXPECT_FALSE(api->isOnline());
     EXPECT_TRUE(api->notifyPortActivation());
     EXPECT_EQ(settings().value("PortName").toString(), "Not Assigned");
 
     // A keyboard whose ports fail to open: the notice names it.
-    w.selectPort(1);
-    EXPECT_FALSE(w.portsOpen());
-    EXPECT_EQ(w.failedPortName(), "Tolvex QZ");
-    ASSERT_NE(w.portOpenError(), nullptr);
-    EXPECT_EQ(w.portOpenError()->txtMessage->text(), "Tolvex QZ");
+    w.context().selectPort(1);
+    EXPECT_FALSE(w.context().portsOpen());
+    EXPECT_EQ(w.context().failedPortName(), "Tolvex QZ");
+    ASSERT_NE(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError), nullptr);
+    EXPECT_EQ(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError)->txtMessage->text(), "Tolvex QZ");
     EXPECT_EQ(settings().value("PortName").toString(), "Tolvex QZ");
 }
 
@@ -149,7 +145,7 @@ TEST_F(MainWindowFixture, StartingWithNotAssignedClosesThePortsAndFails)
 {
     addKeyboard();
     EditorMainWindow &w = open();
-    AutoSync *sync = w.autoSync();
+    AutoSync *sync = w.overlays().find<AutoSync>(OverlayKind::AutoSync);
     ASSERT_NE(sync, nullptr);
     EXPECT_TRUE(sync->btnStart->isVisibleTo(sync));
     sync->choosePort(0);
@@ -161,7 +157,7 @@ TEST_F(MainWindowFixture, StartingWithNotAssignedClosesThePortsAndFails)
     QTest::keyClick(sync, Qt::Key_Return);  // still clicks the hidden Start
     ASSERT_TRUE(waitFor([&] { return sync->hasFailed(); }, 2000));
     EXPECT_FALSE(driver->isInputOpen(keyboard->deviceName(3)));
-    EXPECT_EQ(w.currentPortIndex(), 0);
+    EXPECT_EQ(w.context().currentPortIndex(), 0);
     EXPECT_EQ(settings().value("PortName").toString(), "Not Assigned");
 
     // Choosing the keyboard again offers Retry, not Start.
@@ -204,9 +200,16 @@ TEST(AutoSyncLampTest, TheLampSlidesInFromTheLeftAndStartsOverAtTheRightEdge)
 
 TEST_F(MainWindowFixture, AMessageBoxIsNotHiddenBehindAWindowThatStaysOnTop)
 {
+    // Recorded while the window opens, the toolkit's own box afterwards.
+    bool opened = false;
+    services.messageBox = [&, record = services.messageBox](QMessageBox::Icon icon, const QString &text,
+                                                            const QString &title, QMessageBox::StandardButtons buttons,
+                                                            QMessageBox::StandardButton defaultButton) {
+        return (opened ? EditorServices::toolkitMessageBox : record)(icon, text, title, buttons, defaultButton);
+    };
     EditorMainWindow &w = open();
+    opened = true;
     w.btnWindowStaysOnTop->click();
-    EditorMainWindow::setMessageBoxHandler(nullptr);  // the toolkit's own box this time
     bool onTopWhileShown = true;
     QString shownTitle;
     QTimer::singleShot(50, [&] {
@@ -216,7 +219,7 @@ TEST_F(MainWindowFixture, AMessageBoxIsNotHiddenBehindAWindowThatStaysOnTop)
         shownTitle = box->windowTitle();
         box->done(QMessageBox::Ok);
     });
-    EXPECT_EQ(w.critical(QStringLiteral("Bank Preset : File is not found."), QStringLiteral("QZ Editor")),
+    EXPECT_EQ(w.context().critical(QStringLiteral("Bank Preset : File is not found."), QStringLiteral("QZ Editor")),
               QMessageBox::Ok);
     EXPECT_FALSE(onTopWhileShown);
     EXPECT_EQ(shownTitle, "QZ Editor");
@@ -228,8 +231,9 @@ TEST_F(MainWindowFixture, ASilentKeyboardEndsInTheErrorPictureAndReturnRetries)
 {
     addKeyboard();
     keyboard->setSilent(true);
+    services.syncTimeouts.confirmMs = 10000;  // only the retry's confirmation waits
     EditorMainWindow &w = open();
-    AutoSync *sync = w.autoSync();
+    AutoSync *sync = w.overlays().find<AutoSync>(OverlayKind::AutoSync);
     ASSERT_NE(sync, nullptr);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -266,9 +270,8 @@ TEST_F(MainWindowFixture, ASilentKeyboardEndsInTheErrorPictureAndReturnRetries)
     // A keyboard that wakes up completes the retry.
     ASSERT_TRUE(waitFor([&] { return !sync->isReceiving(); }, 3000));
     keyboard->setSilent(false);
-    AutoSync::setTimeouts(10000, 10000);
     QTest::keyClick(sync, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !w.autoSync(); }));
+    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
     EXPECT_TRUE(api->isOnline());
 }
 
@@ -277,7 +280,7 @@ TEST_F(MainWindowFixture, AnEditedBankGoesToTheKeyboardAfterItReconnects)
     addKeyboard();
     EditorMainWindow &w = open();
     keyboard->pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return !w.autoSync() && api->isOnline(); }));
+    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync) && api->isOnline(); }));
 
     // Edited while the keyboard was away.
     api->setOnline(0);
@@ -287,9 +290,9 @@ TEST_F(MainWindowFixture, AnEditedBankGoesToTheKeyboardAfterItReconnects)
 
     keyboard->clearReceived();
     keyboard->pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return w.autoSync() != nullptr; }));
-    EXPECT_TRUE(w.autoSync()->sendRequest());
-    ASSERT_TRUE(waitFor([&] { return !w.autoSync(); }));
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AutoSync>(OverlayKind::AutoSync) != nullptr; }));
+    EXPECT_TRUE(w.overlays().find<AutoSync>(OverlayKind::AutoSync)->sendRequest());
+    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
     EXPECT_EQ(keyboard->templateName(4), "Edited");
     EXPECT_TRUE(api->isOnline());
     EXPECT_FALSE(hasTemplateNumberRequest(*keyboard)) << "a send receives nothing";
@@ -305,7 +308,7 @@ TEST_F(MainWindowFixture, UnusableUserBanksAreReportedAndMovedAside)
     file.close();
 
     EditorMainWindow &w = open();
-    EXPECT_EQ(w.dataFolder().absolutePath(), QDir(dataFolder()).absolutePath());
+    EXPECT_EQ(w.context().dataFolder().absolutePath(), QDir(dataFolder()).absolutePath());
     ASSERT_GE(messages.size(), 1);
     const ShownMessage &shown = messages.first();
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
@@ -356,38 +359,38 @@ TEST_F(MainWindowFixture, RequestsWaitForTheOpenOverlayAndRunInTheirOrder)
 {
     addKeyboard();
     EditorMainWindow &w = open();
-    closeOverlay(w.autoSync());
-    ASSERT_EQ(w.overlayCount(), 0);
+    closeOverlay(w.overlays().find<AutoSync>(OverlayKind::AutoSync));
+    ASSERT_EQ(w.overlays().openCount(), 0);
     EXPECT_TRUE(w.menuBar()->isEnabled());
 
-    auto *command = new PlainOverlay(&w);
+    EditorOverlap *command = w.overlays().open(OverlayKind::Unlisted, [&] { return new PlainOverlay(&w); });
     EXPECT_FALSE(w.menuBar()->isEnabled());
     w.showPortNotFound();
     w.showPortOpenError(QStringLiteral("Tolvex QZ"));
     w.showAutoSync(false);
     w.showAnalyzeVSTi();
-    EXPECT_EQ(w.overlayCount(), 1);
-    EXPECT_EQ(w.autoSync(), nullptr);
-    EXPECT_EQ(w.portOpenError(), nullptr);
-    EXPECT_EQ(w.portNotFound(), nullptr);
-    EXPECT_TRUE(w.isScanPending());
+    EXPECT_EQ(w.overlays().openCount(), 1);
+    EXPECT_EQ(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    EXPECT_EQ(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError), nullptr);
+    EXPECT_EQ(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound), nullptr);
+    EXPECT_TRUE(w.overlays().isPending(OverlayKind::AnalyzeVSTi));
 
     // Each goes in turn: the scan, synchronisation, then the port-open error, then not-found.
     closeOverlay(command);
-    EXPECT_FALSE(w.isScanPending());
-    ASSERT_NE(w.analyzeVSTi(), nullptr);
-    EXPECT_EQ(w.autoSync(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr; }));
-    ASSERT_NE(w.autoSync(), nullptr);
-    EXPECT_EQ(w.portOpenError(), nullptr);
-    EXPECT_EQ(w.overlayCount(), 1);
-    closeOverlay(w.autoSync());
-    ASSERT_NE(w.portOpenError(), nullptr);
-    EXPECT_EQ(w.portNotFound(), nullptr);
-    closeOverlay(w.portOpenError());
-    ASSERT_NE(w.portNotFound(), nullptr);
-    closeOverlay(w.portNotFound());
-    EXPECT_EQ(w.overlayCount(), 0);
+    EXPECT_FALSE(w.overlays().isPending(OverlayKind::AnalyzeVSTi));
+    ASSERT_NE(w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi), nullptr);
+    EXPECT_EQ(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) == nullptr; }));
+    ASSERT_NE(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
+    EXPECT_EQ(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError), nullptr);
+    EXPECT_EQ(w.overlays().openCount(), 1);
+    closeOverlay(w.overlays().find<AutoSync>(OverlayKind::AutoSync));
+    ASSERT_NE(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError), nullptr);
+    EXPECT_EQ(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound), nullptr);
+    closeOverlay(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError));
+    ASSERT_NE(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound), nullptr);
+    closeOverlay(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound));
+    EXPECT_EQ(w.overlays().openCount(), 0);
     EXPECT_TRUE(w.menuBar()->isEnabled());
     EXPECT_EQ(w.findChildren<EditorOverlap *>().size(), 0);
 }
@@ -396,7 +399,7 @@ TEST_F(MainWindowFixture, TabNeverMovesTheFocusAndOverlaysGoWithTheWindow)
 {
     addKeyboard();
     EditorMainWindow &w = open();
-    AutoSync *sync = w.autoSync();
+    AutoSync *sync = w.overlays().find<AutoSync>(OverlayKind::AutoSync);
     ASSERT_NE(sync, nullptr);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);

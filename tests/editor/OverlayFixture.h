@@ -76,7 +76,7 @@ protected:
 
     bool waitForNoOverlay(int timeoutMs = 10000)
     {
-        return waitFor([this] { return window->overlayCount() == 0; }, timeoutMs);
+        return waitFor([this] { return window->overlays().openCount() == 0; }, timeoutMs);
     }
 
     // A key as the user presses it in the active main window; the click it

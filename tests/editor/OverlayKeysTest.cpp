@@ -2,17 +2,17 @@
 // real main window, and the menu state right after start-up.
 #include "OverlayFixture.h"
 
-#include "editor/About.h"
-#include "editor/AutoSync.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/EditorTemplate.h"
-#include "editor/PortNotFound.h"
-#include "editor/PortOpenError.h"
-#include "editor/RenameCaution.h"
-#include "editor/SaveAs.h"
-#include "editor/Setup.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/AutoSync.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/pages/EditorTemplate.h"
+#include "editor/overlays/PortNotFound.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/RenameCaution.h"
+#include "editor/overlays/SaveAs.h"
+#include "editor/overlays/Setup.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -111,9 +111,9 @@ protected:
     // (the close confirmation waits for its answer: Cancel).
     void settle()
     {
-        EXPECT_TRUE(waitFor([this] { return !window->autoSync() || !window->autoSync()->isBusy(); }, 10000));
-        EXPECT_TRUE(waitFor([this] { return !window->analyzeVSTi(); }, 10000));
-        if (CloseConfirm *confirm = window->closeConfirm())
+        EXPECT_TRUE(waitFor([this] { return !window->overlays().find<AutoSync>(OverlayKind::AutoSync) || !window->overlays().find<AutoSync>(OverlayKind::AutoSync)->isBusy(); }, 10000));
+        EXPECT_TRUE(waitFor([this] { return !window->overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi); }, 10000));
+        if (CloseConfirm *confirm = window->overlays().find<CloseConfirm>(OverlayKind::CloseConfirm))
             confirm->btnCancel->click();
         for (EditorOverlap *overlay : window->findChildren<EditorOverlap *>(QString(), Qt::FindDirectChildrenOnly))
             overlay->close();
@@ -138,23 +138,23 @@ TEST_F(OverlayKeysTest, EveryOverlayOnEveryPageTakesItsKeysAndOnlyThose)
     };
     const QString doomed = QStringLiteral("Doomed");
     const Row rows[] = {
-        {"AutoSync", [](EditorMainWindow &w) { w.showAutoSync(false); return static_cast<QWidget *>(w.autoSync()); },
+        {"AutoSync", [](EditorMainWindow &w) { w.showAutoSync(false); return static_cast<QWidget *>(w.overlays().find<AutoSync>(OverlayKind::AutoSync)); },
          true, {Page::Template, Page::Library}, 2,
          {"overlay.btnStart", "overlay.btnStart", "overlay.btnClose", "", ""}, {}},
         {"PortOpenError",
-         [](EditorMainWindow &w) { w.showPortOpenError("Tolvex QZ"); return static_cast<QWidget *>(w.portOpenError()); },
+         [](EditorMainWindow &w) { w.showPortOpenError("Tolvex QZ"); return static_cast<QWidget *>(w.overlays().find<PortOpenError>(OverlayKind::PortOpenError)); },
          false, {Page::Template, Page::Library}, 2,
          {"", "", "", "", ""}, {"page.btnOK", "page.btnOK", "", "", ""}},
         {"PortNotFound",
-         [](EditorMainWindow &w) { w.showPortNotFound(); return static_cast<QWidget *>(w.portNotFound()); },
+         [](EditorMainWindow &w) { w.showPortNotFound(); return static_cast<QWidget *>(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound)); },
          false, {Page::Template, Page::Library}, 2,
          {"overlay.btnOK", "overlay.btnOK", "overlay.btnOK", "", ""}, {}},
         {"RenameCaution",
-         [](EditorMainWindow &w) { w.showRenameCaution("My Bank"); return static_cast<QWidget *>(w.renameCaution()); },
+         [](EditorMainWindow &w) { w.showRenameCaution("My Bank"); return static_cast<QWidget *>(w.overlays().find<RenameCaution>(OverlayKind::RenameCaution)); },
          false, {Page::Template, Page::Library}, 2,
          {"overlay.btnOK", "overlay.btnOK", "overlay.btnOK", "", ""}, {}},
         // The name field has the focus: it takes every key for itself.
-        {"SaveAs", [](EditorMainWindow &w) { w.fileSaveBankAs(); return static_cast<QWidget *>(w.saveAs()); },
+        {"SaveAs", [](EditorMainWindow &w) { w.fileSaveBankAs(); return static_cast<QWidget *>(w.overlays().find<SaveAs>(OverlayKind::SaveAs)); },
          false, {Page::Template}, 1,
          {"", "", "", "", ""}, {}},
         {"DeleteBank",
@@ -164,21 +164,21 @@ TEST_F(OverlayKeysTest, EveryOverlayOnEveryPageTakesItsKeysAndOnlyThose)
              page->updateBankList();
              page->listBank->setValue(page->rowToBank().indexOf(bank));
              w.fileDeleteBank();
-             return static_cast<QWidget *>(w.deleteBankConfirmation());
+             return static_cast<QWidget *>(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank));
          },
          false, {Page::Library}, 1,
          {"overlay.btnYes", "overlay.btnYes", "overlay.btnClose", "overlay.btnYes", "overlay.btnNo"}, {}},
-        {"Setup", [](EditorMainWindow &w) { w.fileSetup(); return static_cast<QWidget *>(w.setup()); },
+        {"Setup", [](EditorMainWindow &w) { w.fileSetup(); return static_cast<QWidget *>(w.overlays().find<::Setup>(OverlayKind::Setup)); },
          false, {Page::Template, Page::Library}, 2,
          {"overlay.btnOK", "overlay.btnOK", "overlay.btnClose", "", ""}, {}},
-        {"About", [](EditorMainWindow &w) { w.helpAbout(); return static_cast<QWidget *>(w.about()); },
+        {"About", [](EditorMainWindow &w) { w.helpAbout(); return static_cast<QWidget *>(w.overlays().find<About>(OverlayKind::About)); },
          false, {Page::Template, Page::Library}, 2,
          {"", "", "overlay.btnClose", "", ""}, {}},
         {"CloseConfirm",
          [this](EditorMainWindow &w) {
              editCurrentBank();
              w.close();
-             return static_cast<QWidget *>(w.closeConfirm());
+             return static_cast<QWidget *>(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm));
          },
          false, {Page::Template, Page::Library}, 2,
          {"", "", "", "", ""}, {}},
@@ -252,7 +252,7 @@ TEST_F(OverlayKeysTest, MenuStateAfterStartUpFollowsTheRules)
         EditorMainWindow &w = open();
         // The start-up scan and synchronisation come and go; the entries'
         // own states are what is checked.
-        ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr && !w.isScanPending(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) == nullptr && !w.overlays().isPending(OverlayKind::AnalyzeVSTi); }, 20000));
 
         QHash<QString, QAction *> entries;
         for (QAction *menu : w.menuBar()->actions()) {

@@ -4,15 +4,15 @@
 #include "OverlayFixture.h"
 #include "ScreenshotSetup.h"
 
-#include "editor/About.h"
-#include "editor/AnalyzeVSTi.h"
-#include "editor/CloseConfirm.h"
-#include "editor/DeleteBank.h"
-#include "editor/EditorLibrary.h"
-#include "editor/PortOpenError.h"
-#include "editor/RenameCaution.h"
-#include "editor/SaveAs.h"
-#include "editor/Setup.h"
+#include "editor/overlays/About.h"
+#include "editor/overlays/AnalyzeVSTi.h"
+#include "editor/overlays/CloseConfirm.h"
+#include "editor/overlays/DeleteBank.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/overlays/PortOpenError.h"
+#include "editor/overlays/RenameCaution.h"
+#include "editor/overlays/SaveAs.h"
+#include "editor/overlays/Setup.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QLabel>
@@ -65,30 +65,30 @@ TEST_F(OverlayScreenshotTest, ConfirmationsAndNotices)
     editCurrentBank();
 
     w.fileSaveBankAs();
-    ASSERT_NE(w.saveAs(), nullptr);
-    w.saveAs()->editBankName->setText(QStringLiteral("Live Set"));
+    ASSERT_NE(w.overlays().find<SaveAs>(OverlayKind::SaveAs), nullptr);
+    w.overlays().find<SaveAs>(OverlayKind::SaveAs)->editBankName->setText(QStringLiteral("Live Set"));
     capture(w, QStringLiteral("save-as"));
-    QTest::mouseClick(w.saveAs()->btnOK, Qt::LeftButton);
-    ASSERT_NE(w.saveAs()->overwritePanel(), nullptr);
+    QTest::mouseClick(w.overlays().find<SaveAs>(OverlayKind::SaveAs)->btnOK, Qt::LeftButton);
+    ASSERT_NE(w.overlays().find<SaveAs>(OverlayKind::SaveAs)->overwritePanel(), nullptr);
     capture(w, QStringLiteral("save-as-overwrite"));
-    w.saveAs()->overwritePanel()->deleteLater();
-    ASSERT_TRUE(waitFor([&] { return w.saveAs()->overwritePanel() == nullptr; }));
-    w.saveAs()->close();
+    w.overlays().find<SaveAs>(OverlayKind::SaveAs)->overwritePanel()->deleteLater();
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<SaveAs>(OverlayKind::SaveAs)->overwritePanel() == nullptr; }));
+    w.overlays().find<SaveAs>(OverlayKind::SaveAs)->close();
     ASSERT_TRUE(waitForNoOverlay());
 
     w.helpAbout();
     capture(w, QStringLiteral("about"));
-    w.about()->close();
+    w.overlays().find<About>(OverlayKind::About)->close();
     ASSERT_TRUE(waitForNoOverlay());
 
     w.showRenameCaution(QStringLiteral("Live Set"));
     capture(w, QStringLiteral("rename-caution"));
-    w.renameCaution()->close();
+    w.overlays().find<RenameCaution>(OverlayKind::RenameCaution)->close();
     ASSERT_TRUE(waitForNoOverlay());
 
     w.showPortOpenError(QStringLiteral("Tolvex QZ"));
     capture(w, QStringLiteral("port-open-error"));
-    w.portOpenError()->close();
+    w.overlays().find<PortOpenError>(OverlayKind::PortOpenError)->close();
     ASSERT_TRUE(waitForNoOverlay());
 
     w.viewLibrary();
@@ -96,16 +96,16 @@ TEST_F(OverlayScreenshotTest, ConfirmationsAndNotices)
     w.libraryPage()->listBank->setValue(w.libraryPage()->rowToBank().indexOf(4));
     w.updatesMenuEnabled();
     w.fileDeleteBank();
-    ASSERT_NE(w.deleteBankConfirmation(), nullptr);
+    ASSERT_NE(w.overlays().find<DeleteBank>(OverlayKind::DeleteBank), nullptr);
     capture(w, QStringLiteral("delete-bank"));
-    w.deleteBankConfirmation()->close();
+    w.overlays().find<DeleteBank>(OverlayKind::DeleteBank)->close();
     ASSERT_TRUE(waitForNoOverlay());
     w.viewTemplate();
 
     w.close();
-    ASSERT_NE(w.closeConfirm(), nullptr);
+    ASSERT_NE(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm), nullptr);
     capture(w, QStringLiteral("close-confirm"));
-    QTest::mouseClick(w.closeConfirm()->btnCancel, Qt::LeftButton);
+    QTest::mouseClick(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm)->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(waitForNoOverlay());
 }
 
@@ -115,23 +115,23 @@ TEST_F(OverlayScreenshotTest, SetupScanAndTheFileMenu)
     addKeyboard();
     addPlugin("Slow Strings.vst3", "@@hang\n");
     EditorMainWindow &w = openOnScreen();
-    w.vstiInfo()->setScannerTimeout(3000);
+    w.context().vstiInfo()->setScannerTimeout(3000);
 
     w.fileSetup();
-    ASSERT_NE(w.setup(), nullptr);
-    w.setup()->choosePort(1);
-    w.setup()->chooseDAW(QString::fromLatin1(Host));
+    ASSERT_NE(w.overlays().find<::Setup>(OverlayKind::Setup), nullptr);
+    w.overlays().find<::Setup>(OverlayKind::Setup)->choosePort(1);
+    w.overlays().find<::Setup>(OverlayKind::Setup)->chooseDAW(QString::fromLatin1(Host));
     capture(w, QStringLiteral("setup"));
 
     // The scan of the new host, while the scanner works on a plug-in.
-    QTest::mouseClick(w.setup()->btnOK, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() && !w.analyzeVSTi()->txtAnalyzeFile->text().isEmpty(); }));
+    QTest::mouseClick(w.overlays().find<::Setup>(OverlayKind::Setup)->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) && !w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi)->txtAnalyzeFile->text().isEmpty(); }));
     // The running lamp moves with the clock.
-    QLabel *lamp = w.analyzeVSTi()->lblAnimation;
+    QLabel *lamp = w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi)->lblAnimation;
     capture(w, QStringLiteral("scan"), {QRect(lamp->mapTo(&w, QPoint()), lamp->size())});
-    ASSERT_TRUE(waitFor([&] { return w.analyzeVSTi() == nullptr; }, 20000));
-    if (w.autoSync()) {
-        w.autoSync()->close();
+    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AnalyzeVSTi>(OverlayKind::AnalyzeVSTi) == nullptr; }, 20000));
+    if (w.overlays().find<AutoSync>(OverlayKind::AutoSync)) {
+        w.overlays().find<AutoSync>(OverlayKind::AutoSync)->close();
         ASSERT_TRUE(waitForNoOverlay());
     }
 

@@ -47,12 +47,12 @@ TEST_F(ScreenshotTest, MainWindowAndSynchronisationOverlay)
 {
     addKeyboard();
     keyboard->setSilent(true);
+    services.syncTimeouts = {1500, 10000};
     EditorMainWindow &w = openOnScreen();
-    ASSERT_NE(w.autoSync(), nullptr);
+    ASSERT_NE(w.overlays().find<AutoSync>(OverlayKind::AutoSync), nullptr);
     capture(w, QStringLiteral("autosync-ready"));
 
-    AutoSync *sync = w.autoSync();
-    AutoSync::setTimeouts(1500, 1500);
+    AutoSync *sync = w.overlays().find<AutoSync>(OverlayKind::AutoSync);
     sync->startIfIdle();
     ASSERT_TRUE(sync->isReceiving());
     QTest::qWait(300);
@@ -64,15 +64,14 @@ TEST_F(ScreenshotTest, MainWindowAndSynchronisationOverlay)
     capture(w, QStringLiteral("autosync-failed"));
 
     keyboard->setSilent(false);
-    AutoSync::setTimeouts(10000, 10000);
     sync->btnRetry->click();
-    ASSERT_TRUE(waitFor([&] { return !w.autoSync(); }));
+    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
     capture(w, QStringLiteral("main-window"));
 }
 
 TEST_F(ScreenshotTest, PortNotFoundNotice)
 {
     EditorMainWindow &w = openOnScreen();
-    ASSERT_NE(w.portNotFound(), nullptr);
+    ASSERT_NE(w.overlays().find<PortNotFound>(OverlayKind::PortNotFound), nullptr);
     capture(w, QStringLiteral("port-not-found"));
 }

@@ -1,6 +1,6 @@
 // The data folder rule, where the program's own files are found, the text
 // shortener and the window's screen rules.
-#include "editor/EditorPaths.h"
+#include "editor/files/EditorPaths.h"
 #include "editor/WindowPlacement.h"
 
 #include <gtest/gtest.h>

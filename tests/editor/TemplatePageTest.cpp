@@ -8,8 +8,9 @@
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
 #include "controls/EditorConstants.h"
-#include "editor/EditorOverlap.h"
-#include "editor/EditorTemplate.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/overlays/OverlayHost.h"
+#include "editor/pages/EditorTemplate.h"
 #include "vsti/VSTiInfo.h"
 #include "tests/support/HostileXml.h"
 
@@ -128,7 +129,7 @@ protected:
         addKeyboard();
         EditorTemplate &p = openPage();
         keyboard->pulseWatchPort();
-        EXPECT_TRUE(waitFor([&] { return !window->autoSync() && api->isOnline(); }));
+        EXPECT_TRUE(waitFor([&] { return !window->overlays().find<AutoSync>(OverlayKind::AutoSync) && api->isOnline(); }));
         return p;
     }
 
@@ -136,7 +137,7 @@ protected:
     {
         for (EditorOverlap *overlay : window->findChildren<EditorOverlap *>(QString(), Qt::FindDirectChildrenOnly))
             overlay->close();
-        ASSERT_TRUE(waitFor([&] { return window->overlayCount() == 0; }, 2000));
+        ASSERT_TRUE(waitFor([&] { return window->overlays().openCount() == 0; }, 2000));
     }
 
     void setKnob(int templ, int knob, const QString &name, int cc, int format, int remote)
@@ -266,10 +267,10 @@ TEST_F(TemplatePageTest, SaveBankIsOnlyForUserBanksAndAFailureKeepsTheEdit)
     ASSERT_GT(user, 3);
     api->setValue(MemAddress(0, MemAddress::EditFlagItem, -1, -1), 1);
     for (int source : {0, 2, 3}) {
-        window->setSourceBank(source);
+        window->context().setSourceBank(source);
         EXPECT_FALSE(p.canSaveBank()) << source;
     }
-    window->setSourceBank(user);
+    window->context().setSourceBank(user);
     EXPECT_TRUE(p.canSaveBank());
     EXPECT_TRUE(p.canSaveBankAs());
 
@@ -305,7 +306,7 @@ TEST_F(TemplatePageTest, SaveBankIsOnlyForUserBanksAndAFailureKeepsTheEdit)
 TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
 {
     EditorTemplate &p = openPage();  // no host is installed here: the choice is "Other"
-    ASSERT_EQ(window->dawName(), "Other");
+    ASSERT_EQ(window->context().dawName(), "Other");
     closeOverlays();
     for (QWidget *hidden : {static_cast<QWidget *>(p.btnRemote), static_cast<QWidget *>(p.btnCC),
                             static_cast<QWidget *>(p.lblRemote), static_cast<QWidget *>(p.btnRemotePanel),
@@ -339,10 +340,10 @@ TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
     EXPECT_EQ(opened, 1);
 
     // While an overlay is open Return leaves the knob alone; a double click still opens the tree.
-    auto *overlay = new EditorOverlap(window->context(), window.get());
-    overlay->setAttribute(Qt::WA_DeleteOnClose);
-    overlay->show();
-    ASSERT_EQ(window->overlayCount(), 1);
+    EditorOverlap *overlay = window->overlays().open(
+        OverlayKind::Unlisted, [&] { return new EditorOverlap(window->context(), window.get()); });
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(window->overlays().openCount(), 1);
     QTest::keyClick(p.btnCutOff, Qt::Key_Return);
     EXPECT_EQ(opened, 1);
     whileOpen(countAndClose);
@@ -691,7 +692,7 @@ TEST_F(TemplatePageTest, ParameterTreeKeepsEqualGroupNamesApartInTheInstrumentSe
                  "<group name=\"Filter\"><group name=\"Env\"><parameter id=\"11\" name=\"Attack\"/></group></group>"
                  "<parameter id=\"12\" name=\"Gain\"/></vsti></vstilist>");
     preset.close();
-    window->vstiInfo()->readPreset(preset.fileName());
+    window->context().vstiInfo()->readPreset(preset.fileName());
     ASSERT_TRUE(api->setStringValue(MemAddress(0, 0, MemAddress::VstiNameItem, -1), "CalyraSonicS"));
     api->setValue(knobItem(0, 0, MemAddress::RemoteNumberItem), 11);
     returnToEventLoop();

@@ -8,8 +8,8 @@
 #include "controls/CPopupListWidget.h"
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
-#include "editor/EditorOverlap.h"
-#include "editor/EditorTemplate.h"
+#include "editor/overlays/EditorOverlap.h"
+#include "editor/pages/EditorTemplate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +35,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         for (EditorOverlap *overlay : w.findChildren<EditorOverlap *>(QString(), Qt::FindDirectChildrenOnly))
             overlay->close();
-        EXPECT_TRUE(waitFor([&] { return w.overlayCount() == 0; }, 2000));
+        EXPECT_TRUE(waitFor([&] { return w.overlays().openCount() == 0; }, 2000));
         EditorTemplate &page = *w.templatePage();
         // A template worth looking at.
         api->setStringValue(MemAddress(0, 0, MemAddress::TemplateNameItem, -1), "Poly Lead");

@@ -386,14 +386,14 @@ TEST_F(BankFileTest, EverySaveFaultIsReportedAndKeepsTheOldFile)
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         }
         if (c.fault == Fault::Sync)
-            platform::failFileStepForTesting(platform::FileStep::Sync);
+            api.setFileFault(platform::FileStep::Sync);
         if (c.fault == Fault::Claim)
-            platform::failFileStepForTesting(platform::FileStep::Claim);
+            api.setFileFault(platform::FileStep::Claim);
         QString error;
         const bool ok = c.unique
             ? api.saveBankFileUnique(3, saves.path(), QStringLiteral("UserBank"), QStringLiteral(".xml"), &error)
             : api.saveBankFile(3, kept, &error);
-        platform::failFileStepForTesting(std::nullopt);
+        api.setFileFault(std::nullopt);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
 

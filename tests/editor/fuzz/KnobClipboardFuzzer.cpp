@@ -4,7 +4,7 @@
 // every other template stay as they were.
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
-#include "editor/ClipboardDocument.h"
+#include "editor/pages/ClipboardDocument.h"
 #include "tests/editor/fuzz/BankItems.h"
 
 #include <QMimeData>

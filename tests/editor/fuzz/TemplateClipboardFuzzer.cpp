@@ -4,7 +4,7 @@
 // other template stay as they were.
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
-#include "editor/TemplateMimeData.h"
+#include "editor/pages/TemplateMimeData.h"
 #include "tests/editor/fuzz/BankItems.h"
 
 #include <QMimeData>

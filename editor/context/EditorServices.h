@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor/context/FileChooser.h"
+#include "editor/sync/KeyboardSync.h"
+#include "editor/context/UrlOpener.h"
+#include "platform/FileSync.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+// What the editor asks of the desktop and the machine: message boxes, file
+// dialogs, the desktop's opener, how long a synchronisation waits and
+// whether a save's file step fails. The EditorContext gets one set when it
+// is made; as built they are the real ones, and a test gives its own so
+// nothing modal or outside appears and a failure can be staged.
+struct EditorServices
+{
+    // Shows a message box without parent and returns the button pressed.
+    using MessageBox = std::function<QMessageBox::StandardButton(
+        QMessageBox::Icon icon, const QString &text, const QString &title, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton)>;
+    // Returns the chosen path, or an empty text when the user cancelled.
+    using ChooseFile = std::function<QString(FileChooser::Mode mode, QWidget *parent, const QString &title,
+                                             const QString &path, const QString &filter)>;
+    // Returns whether the file was handed over.
+    using OpenUrl = std::function<bool(const QUrl &url)>;
+
+    static QMessageBox::StandardButton toolkitMessageBox(QMessageBox::Icon icon, const QString &text,
+                                                         const QString &title, QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton defaultButton);
+
+    MessageBox messageBox = toolkitMessageBox;
+    ChooseFile chooseFile = FileChooser::choose;
+    OpenUrl openUrl = UrlOpener::open;
+    KeyboardSync::Timeouts syncTimeouts;
+    platform::FileFault fileFault;
+};

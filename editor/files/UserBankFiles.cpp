@@ -1,0 +1,207 @@
+#include "editor/files/UserBankFiles.h"
+
+#include "controls/EditorConstants.h"
+#include "device/api/memAPI.h"
+#include "editor/files/BankFacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+using BankFacts::bankItem;
+
+UserBankFiles::UserBankFiles(memAPI &api, const QString &dataFolder) : m_api(api), m_dataFolder(dataFolder) {}
+
+// ---- Start ----
+
+int UserBankFiles::load(const Report &report)
+{
+    const QDir folder(m_dataFolder);
+    if (!folder.exists()) {
+        QDir().mkpath(m_dataFolder);
+        return 0;
+    }
+    const QFileInfoList files = folder.entryInfoList(
+        {EditorConstants::userBankFilePrefix + QStringLiteral("*") + EditorConstants::bankFileExtension},
+        QDir::Files | QDir::Readable | QDir::Writable, QDir::Unsorted);
+
+    QSet<QString> usedNames;
+    int spare = -1;
+    int bankCount = BankFacts::FirstUserBank;
+    int loaded = 0;
+    for (const QFileInfo &file : files) {
+        if (spare < 0) {
+            spare = m_api.newBank();
+            ++bankCount;
+        } else {
+            // A file that was refused may have left part of its contents
+            // behind; the next file must not inherit them.
+            m_api.resetBank(spare);
+        }
+        const QString path = file.absoluteFilePath();
+        QString error;
+        if (!m_api.loadBankFile(spare, path, &error)) {
+            moveAside(path);
+            report(QStringLiteral("Bank User : ") + error);
+            continue;
+        }
+        const QString name = BankFacts::bankName(m_api, spare);
+        if (name.isEmpty()) {
+            moveAside(path);
+            report(QStringLiteral("Bank User : Bank name is empty."));
+            continue;
+        }
+        if (usedNames.contains(name)) {
+            moveAside(path);
+            report(QStringLiteral("Bank User : Bank name overlaps."));
+            continue;
+        }
+        m_api.setStringValue(bankItem(spare, MemAddress::FileNameItem), path);
+        spare = -1;
+        ++loaded;
+        if (bankCount > BankFacts::MaxBanks - 1)
+            break;
+        usedNames.insert(name);
+    }
+    if (spare >= 0)
+        m_api.setValue(bankItem(spare, MemAddress::BankAvailableFlagItem), 0);
+    return loaded;
+}
+
+void UserBankFiles::moveAside(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString target = file.absoluteDir().absolutePath() + QStringLiteral("/ErrorUserBank")
+        + QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".") + file.suffix();
+    QFile::rename(path, target);
+}
+
+// ---- New user banks ----
+
+int UserBankFiles::finishNewBank(int bank, QString *error)
+{
+    if (m_api.saveBankFileUnique(bank, m_dataFolder, EditorConstants::userBankFilePrefix,
+                                 EditorConstants::bankFileExtension, error))
+        return bank;
+    m_api.setBankAvailable(0, bank);
+    return -1;
+}
+
+int UserBankFiles::createBank(QString *error)
+{
+    const int bank = m_api.newBank();
+    m_api.setStringValue(bankItem(bank, MemAddress::BankNameItem), BankFacts::uniqueBankName(m_api, bank));
+    return finishNewBank(bank, error);
+}
+
+int UserBankFiles::importBank(const QString &path, QString *error)
+{
+    const int bank = m_api.newBank();
+    const QString defaultName = BankFacts::bankName(m_api, bank);
+    if (!m_api.loadBankFile(bank, path, error)) {
+        m_api.setBankAvailable(0, bank);
+        return -1;
+    }
+    const MemAddress name = bankItem(bank, MemAddress::BankNameItem);
+    if (m_api.stringValue(name).isEmpty())
+        m_api.setStringValue(name, defaultName);
+    m_api.setStringValue(name, BankFacts::uniqueBankName(m_api, bank));
+    return finishNewBank(bank, error);
+}
+
+int UserBankFiles::duplicateBank(int source, QString *error)
+{
+    const int bank = m_api.newBank();
+    m_api.copyBank(source, bank);
+    m_api.setStringValue(bankItem(bank, MemAddress::BankNameItem), BankFacts::uniqueBankName(m_api, bank));
+    return finishNewBank(bank, error);
+}
+
+int UserBankFiles::saveCurrentAsNewBank(const QString &name, QString *error)
+{
+    m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), name);
+    const int bank = m_api.newBank();
+    m_api.copyBankFromCurrent(bank);
+    return finishNewBank(bank, error);
+}
+
+// ---- Existing user banks ----
+
+bool UserBankFiles::overwriteWithCurrent(int bank, const QString &name, QString *error)
+{
+    m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), name);
+    takeFileNameOf(bank);
+    m_api.copyBankFromCurrent(bank);
+    if (!m_api.saveBankFile(bank, BankFacts::fileName(m_api, bank), error))
+        return false;
+    // Last: writing bank 0's name and file name marked it edited.
+    clearEditFlag();
+    return true;
+}
+
+bool UserBankFiles::saveCurrentToSource(int source, QString *error)
+{
+    m_api.copyBankFromCurrent(source);
+    if (!m_api.saveBankFile(source, BankFacts::fileName(m_api, 0), error))
+        return false;
+    clearEditFlag();
+    return true;
+}
+
+bool UserBankFiles::saveBank(int bank, QString *error)
+{
+    if (bank < BankFacts::FirstUserBank)
+        return true;
+    return m_api.saveBankFile(bank, BankFacts::fileName(m_api, bank), error);
+}
+
+UserBankFiles::Rename UserBankFiles::renameBank(int bank, const QString &name, QString *error)
+{
+    if (name.isEmpty())
+        return Rename::Unchanged;
+    if (BankFacts::findUserBank(m_api, name, bank) >= 0)
+        return Rename::NameTaken;
+    if (name == BankFacts::bankName(m_api, bank))
+        return Rename::Unchanged;
+    m_api.setStringValue(bankItem(bank, MemAddress::BankNameItem), name);
+    return saveBank(bank, error) ? Rename::Renamed : Rename::WriteFailed;
+}
+
+bool UserBankFiles::deleteBank(int bank, QString *error)
+{
+    if (bank < BankFacts::FirstUserBank) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    m_api.setBankAvailable(0, bank);
+    const QString path = BankFacts::fileName(m_api, bank);
+    if (path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path))
+        return true;
+    if (error)
+        *error = QStringLiteral("The bank file %1 could not be deleted.").arg(path);
+    return false;
+}
+
+bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)
+{
+    return m_api.saveBankFile(bank, path, error);
+}
+
+void UserBankFiles::markCurrentSavedAs(int bank)
+{
+    takeFileNameOf(bank);
+    clearEditFlag();
+}
+
+void UserBankFiles::takeFileNameOf(int bank)
+{
+    m_api.setStringValue(bankItem(0, MemAddress::FileNameItem), BankFacts::fileName(m_api, bank));
+}
+
+void UserBankFiles::clearEditFlag()
+{
+    m_api.setValue(bankItem(0, MemAddress::EditFlagItem), 0);
+}

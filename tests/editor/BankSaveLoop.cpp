@@ -1,0 +1,47 @@
+// Saves user banks over and over until it is killed: the far end of the
+// user bank files' kill test. Arguments: the data folder, then "rewrite"
+// (the one user bank found there is written again and again) or "new"
+// (bank 0 is kept as one new user bank after another, until the bank limit,
+// then it waits). Before each save every template name of the bank becomes
+// the round's number; after each save one line "saved" goes out.
+#include "device/api/memAPI.h"
+#include "editor/files/BankFacts.h"
+#include "editor/files/UserBankFiles.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 3)
+        return 2;
+    const bool rewrite = arguments.at(2) == QLatin1String("rewrite");
+
+    memAPI api;
+    while (api.bankCount() < BankFacts::FirstUserBank)
+        api.newBank();
+    UserBankFiles files(api, arguments.at(1));
+    files.load([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+    const int bank = rewrite ? BankFacts::FirstUserBank : 0;
+
+    for (int round = 1;; ++round) {
+        for (int t = 0; t < BankFacts::TemplateCount; ++t)
+            api.setStringValue(MemAddress(bank, t, MemAddress::TemplateNameItem, -1), QString::number(round));
+        QString error;
+        const bool saved = rewrite
+            ? files.saveBank(bank, &error)
+            : files.saveCurrentAsNewBank(QStringLiteral("Bank %1").arg(round), &error) >= 0;
+        if (!saved) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("saved\n");
+        std::fflush(stdout);
+        while (!rewrite && api.bankCount() >= BankFacts::MaxBanks)
+            QThread::sleep(1);
+    }
+}

@@ -1,0 +1,426 @@
+// The user banks' files without any window: names, writes over existing
+// banks, every way a write can fail, and a save killed half-way, with real
+// files in temporary folders.
+#include "device/api/memAPI.h"
+#include "editor/files/BankFacts.h"
+#include "editor/files/LeftoverTemporaries.h"
+#include "editor/files/UserBankFiles.h"
+#include "platform/FileSync.h"
+#include "tests/support/EventLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+using BankFacts::bankItem;
+
+const QString WriteFailed = QStringLiteral("Failed in the file writing.");
+const QRegularExpression UserBankFileName(
+    QStringLiteral("^UserBank\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}\\.xml$"));
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file of a folder with its contents.
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        files.insert(name, readFile(dir.filePath(name)));
+    return files;
+}
+
+QString templateName(const memAPI &api, int bank, int templ = 0)
+{
+    return api.stringValue(MemAddress(bank, templ, MemAddress::TemplateNameItem, -1));
+}
+
+void ensureFixedBanks(memAPI &api)
+{
+    while (api.bankCount() < BankFacts::FirstUserBank)
+        api.newBank();
+}
+
+// A user bank with its file, named so.
+int addUserBank(UserBankFiles &files, const QString &name)
+{
+    QString error;
+    const int bank = files.createBank(&error);
+    EXPECT_GE(bank, BankFacts::FirstUserBank) << qPrintable(error);
+    EXPECT_NE(files.renameBank(bank, name, &error), UserBankFiles::Rename::WriteFailed) << qPrintable(error);
+    return bank;
+}
+
+// A fresh memory image that reads the bank file back: its name and the
+// name of its first template.
+struct FileContents
+{
+    bool loaded = false;
+    QString name;
+    QString firstTemplate;
+};
+
+FileContents readBack(const QString &path)
+{
+    memAPI api;
+    ensureFixedBanks(api);
+    FileContents read;
+    read.loaded = api.loadBankFile(3, path);
+    read.name = BankFacts::bankName(api, 3);
+    read.firstTemplate = templateName(api, 3);
+    return read;
+}
+
+class UserBankFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        ensureFixedBanks(api);
+    }
+
+    int userBank(const QString &name) { return addUserBank(files, name); }
+
+    // A bank file outside the data folder, as another program left it.
+    QString outsideFile(const QString &name)
+    {
+        const QString path = outside.filePath(QStringLiteral("outside %1.xml").arg(outsideCount++));
+        memAPI other;
+        ensureFixedBanks(other);
+        other.setStringValue(bankItem(3, MemAddress::BankNameItem), name);
+        EXPECT_TRUE(other.saveBankFile(3, path));
+        return path;
+    }
+
+    QString fileName(int bank) const { return BankFacts::fileName(api, bank); }
+    int editFlag() const { return api.valueCell(bankItem(0, MemAddress::EditFlagItem))->value(); }
+    void editBankZero(const QString &firstTemplate)
+    {
+        api.setStringValue(MemAddress(0, 0, MemAddress::TemplateNameItem, -1), firstTemplate);
+        ASSERT_EQ(editFlag(), 1);
+    }
+
+    QTemporaryDir data;
+    QTemporaryDir outside;
+    int outsideCount = 0;
+    memAPI api;
+    UserBankFiles files{api, data.path()};
+};
+
+} // namespace
+
+// A bank added by New, Import or Duplicate takes a name no other user bank
+// has and a file of its own in the data folder, which reads back the same.
+TEST_F(UserBankFilesTest, NewBanksGetUniqueNamesAndFilesOfTheirOwn)
+{
+    enum class Op { Create, Import, Duplicate };
+    struct Case { const char *what; QStringList existing; Op op; QString given; QString expected; };
+    const Case cases[] = {
+        {"a new bank takes the default name", {}, Op::Create, "", "no title"},
+        {"the default name made unique", {"no title"}, Op::Create, "", "no title_2"},
+        {"the next free number", {"no title", "no title_2"}, Op::Create, "", "no title_3"},
+        {"names that differ in case are different", {"No Title"}, Op::Create, "", "no title"},
+        {"an imported bank keeps a free name", {"Keys"}, Op::Import, "Pads", "Pads"},
+        {"an imported name that is taken", {"Keys"}, Op::Import, "Keys", "Keys_2"},
+        {"a nameless import takes the default name", {"Keys"}, Op::Import, "", "no title"},
+        {"a nameless import, default name taken", {"no title"}, Op::Import, "", "no title_2"},
+        {"a full-length name is cut for its number", {"ABCDEFGHIJKLMNOPQR"}, Op::Import, "ABCDEFGHIJKLMNOPQR",
+         "ABCDEFGHIJKLMNOP_2"},
+        {"a duplicate", {"Keys"}, Op::Duplicate, "Keys", "Keys_2"},
+        {"a duplicate with its first number taken", {"Keys", "Keys_2"}, Op::Duplicate, "Keys", "Keys_3"},
+    };
+    for (const Case &c : cases) {
+        memAPI fresh;
+        ensureFixedBanks(fresh);
+        QTemporaryDir folder;
+        UserBankFiles bankFiles(fresh, folder.path());
+        QString error;
+        QMap<int, QByteArray> before;
+        for (const QString &name : c.existing) {
+            const int bank = addUserBank(bankFiles, name);
+            before.insert(bank, readFile(BankFacts::fileName(fresh, bank)));
+        }
+        const QString imported = c.op == Op::Import ? outsideFile(c.given) : QString();
+        const QByteArray importedBytes = readFile(imported);
+
+        int bank = -1;
+        switch (c.op) {
+        case Op::Create:
+            bank = bankFiles.createBank(&error);
+            break;
+        case Op::Import:
+            bank = bankFiles.importBank(imported, &error);
+            break;
+        case Op::Duplicate:
+            bank = bankFiles.duplicateBank(BankFacts::findUserBank(fresh, c.given), &error);
+            break;
+        }
+
+        ASSERT_GE(bank, BankFacts::FirstUserBank) << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(BankFacts::bankName(fresh, bank), c.expected) << c.what;
+        EXPECT_TRUE(BankFacts::isAvailable(fresh, bank)) << c.what;
+        const QFileInfo file(BankFacts::fileName(fresh, bank));
+        EXPECT_EQ(file.absolutePath(), QDir(folder.path()).absolutePath()) << c.what;
+        EXPECT_TRUE(UserBankFileName.match(file.fileName()).hasMatch()) << c.what << ": " << qPrintable(file.fileName());
+        EXPECT_EQ(readBack(file.filePath()).name, c.expected) << c.what;
+        // Nothing else was written: not the banks there were, not the imported file.
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(readFile(BankFacts::fileName(fresh, it.key())), it.value()) << c.what;
+        EXPECT_EQ(readFile(imported), importedBytes) << c.what;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.existing.size() + 1) << c.what;
+    }
+}
+
+// Save As over a user bank and Save of the bank bank 0 was opened from:
+// bank 0's contents reach that bank and its file, bank 0 stands for it and
+// counts as saved; the other banks' files stay as they were.
+TEST_F(UserBankFilesTest, BankZeroIsWrittenOverAUserBankAndLaterSavedToIt)
+{
+    const int keys = userBank(QStringLiteral("Keys"));
+    const int pads = userBank(QStringLiteral("Pads"));
+    const QByteArray keysFile = readFile(fileName(keys));
+
+    editBankZero(QStringLiteral("Live"));
+    QString error;
+    ASSERT_TRUE(files.overwriteWithCurrent(pads, QStringLiteral("Pads"), &error)) << qPrintable(error);
+    EXPECT_EQ(fileName(0), fileName(pads));
+    EXPECT_EQ(BankFacts::bankName(api, 0), "Pads");
+    EXPECT_EQ(editFlag(), 0);
+    EXPECT_EQ(templateName(api, pads), "Live");
+    EXPECT_EQ(readBack(fileName(pads)).firstTemplate, "Live");
+    EXPECT_EQ(readBack(fileName(pads)).name, "Pads");
+
+    editBankZero(QStringLiteral("Later"));
+    ASSERT_TRUE(files.saveCurrentToSource(pads, &error)) << qPrintable(error);
+    EXPECT_EQ(editFlag(), 0);
+    EXPECT_EQ(readBack(fileName(pads)).firstTemplate, "Later");
+    EXPECT_EQ(readFile(fileName(keys)), keysFile);
+
+    // Kept as a new bank, bank 0 stands for it once the caller says so.
+    editBankZero(QStringLiteral("New"));
+    const int added = files.saveCurrentAsNewBank(QStringLiteral("Fresh"), &error);
+    ASSERT_GE(added, BankFacts::FirstUserBank) << qPrintable(error);
+    EXPECT_EQ(readBack(fileName(added)).firstTemplate, "New");
+    EXPECT_NE(fileName(0), fileName(added));
+    files.markCurrentSavedAs(added);
+    EXPECT_EQ(fileName(0), fileName(added));
+    EXPECT_EQ(editFlag(), 0);
+}
+
+TEST_F(UserBankFilesTest, RenamingWritesTheNewNameUnlessAnotherUserBankHasIt)
+{
+    using R = UserBankFiles::Rename;
+    const int keys = userBank(QStringLiteral("Keys"));
+    userBank(QStringLiteral("Pads"));
+    const int gone = userBank(QStringLiteral("Gone"));
+    QString error;
+    ASSERT_TRUE(files.deleteBank(gone, &error)) << qPrintable(error);
+
+    struct Case { const char *what; QString name; R result; QString kept; };
+    const Case cases[] = {
+        {"a new name", "Drums", R::Renamed, "Drums"},
+        {"another user bank's name", "Pads", R::NameTaken, "Keys"},
+        {"its own name", "Keys", R::Unchanged, "Keys"},
+        {"an empty name", "", R::Unchanged, "Keys"},
+        {"another bank's name in other letter case", "PADS", R::Renamed, "PADS"},
+        {"a deleted bank's name", "Gone", R::Renamed, "Gone"},
+        {"a fixed bank's name", BankFacts::bankName(api, 3), R::Renamed, BankFacts::bankName(api, 3)},
+    };
+    for (const Case &c : cases) {
+        files.renameBank(keys, QStringLiteral("Keys"), &error);
+        ASSERT_EQ(BankFacts::bankName(api, keys), "Keys");
+        EXPECT_EQ(files.renameBank(keys, c.name, &error), c.result) << c.what;
+        EXPECT_EQ(BankFacts::bankName(api, keys), c.kept) << c.what;
+        EXPECT_EQ(readBack(fileName(keys)).name, c.kept) << c.what;
+    }
+}
+
+TEST_F(UserBankFilesTest, DeletingTakesTheFileAwayOrSaysWhyNot)
+{
+    QString error;
+    const int keys = userBank(QStringLiteral("Keys"));
+    const QString keysFile = fileName(keys);
+    EXPECT_TRUE(files.deleteBank(keys, &error));
+    EXPECT_FALSE(BankFacts::isAvailable(api, keys));
+    EXPECT_FALSE(QFile::exists(keysFile));
+
+    const int missing = userBank(QStringLiteral("Missing"));
+    ASSERT_TRUE(QFile::remove(fileName(missing)));
+    EXPECT_TRUE(files.deleteBank(missing, &error)) << "a file already gone is no failure";
+
+    // A folder where the file was: it cannot be removed as a file.
+    const int stuck = userBank(QStringLiteral("Stuck"));
+    const QString stuckFile = fileName(stuck);
+    ASSERT_TRUE(QFile::remove(stuckFile));
+    ASSERT_TRUE(QDir().mkpath(stuckFile + QStringLiteral("/inside")));
+    EXPECT_FALSE(files.deleteBank(stuck, &error));
+    EXPECT_EQ(error, QStringLiteral("The bank file %1 could not be deleted.").arg(stuckFile));
+    EXPECT_FALSE(BankFacts::isAvailable(api, stuck)) << "the bank goes all the same";
+
+    for (int fixed = 0; fixed < BankFacts::FirstUserBank; ++fixed) {
+        const bool available = BankFacts::isAvailable(api, fixed);
+        error = QStringLiteral("unchanged");
+        EXPECT_FALSE(files.deleteBank(fixed, &error)) << fixed;
+        EXPECT_TRUE(error.isEmpty()) << fixed;
+        EXPECT_EQ(BankFacts::isAvailable(api, fixed), available) << fixed;
+    }
+}
+
+// Every write through the class under every way it can fail: the failure
+// is returned with its text, the folder keeps exactly the files it had with
+// their contents, a bank added for the write is left unavailable, and bank 0
+// still counts as edited.
+TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
+{
+    enum class Fault { None, Sync, Claim, NoFolder };
+    using Act = std::function<bool(UserBankFiles &, QString *)>;
+    const int keys = userBank(QStringLiteral("Keys"));
+    const int pads = userBank(QStringLiteral("Pads"));
+    const QString importable = outsideFile(QStringLiteral("Imported"));
+    const QString absent = outside.filePath(QStringLiteral("absent.xml"));
+    auto added = [](int bank) { return bank >= 0; };
+
+    struct Case { const char *what; Fault fault; Act act; bool addsBank; QString error; };
+    const Case cases[] = {
+        {"new bank, sync fails", Fault::Sync, [&](UserBankFiles &f, QString *e) { return added(f.createBank(e)); },
+         true, WriteFailed},
+        {"new bank, name cannot be claimed", Fault::Claim,
+         [&](UserBankFiles &f, QString *e) { return added(f.createBank(e)); }, true, WriteFailed},
+        {"new bank, data folder gone", Fault::NoFolder,
+         [&](UserBankFiles &f, QString *e) { return added(f.createBank(e)); }, true, WriteFailed},
+        {"import, sync fails", Fault::Sync,
+         [&](UserBankFiles &f, QString *e) { return added(f.importBank(importable, e)); }, true, WriteFailed},
+        {"import of a file that is not there", Fault::None,
+         [&](UserBankFiles &f, QString *e) { return added(f.importBank(absent, e)); }, true, "File is not found."},
+        {"duplicate, name cannot be claimed", Fault::Claim,
+         [&](UserBankFiles &f, QString *e) { return added(f.duplicateBank(keys, e)); }, true, WriteFailed},
+        {"bank 0 kept as a new bank, sync fails", Fault::Sync,
+         [&](UserBankFiles &f, QString *e) { return added(f.saveCurrentAsNewBank(QStringLiteral("Live"), e)); },
+         true, WriteFailed},
+        {"bank 0 written over a bank, sync fails", Fault::Sync,
+         [&](UserBankFiles &f, QString *e) { return f.overwriteWithCurrent(pads, QStringLiteral("Pads"), e); },
+         false, WriteFailed},
+        {"bank 0 saved to its bank, sync fails", Fault::Sync,
+         [&](UserBankFiles &f, QString *e) { return f.saveCurrentToSource(pads, e); }, false, WriteFailed},
+        {"a changed user bank, sync fails", Fault::Sync,
+         [&](UserBankFiles &f, QString *e) { return f.saveBank(keys, e); }, false, WriteFailed},
+        {"rename, sync fails", Fault::Sync,
+         [&](UserBankFiles &f, QString *e) {
+             return f.renameBank(keys, QStringLiteral("Renamed"), e) != UserBankFiles::Rename::WriteFailed;
+         },
+         false, WriteFailed},
+        {"export into a folder that is not there", Fault::None,
+         [&](UserBankFiles &f, QString *e) { return f.exportBank(keys, outside.filePath("no/such/x.xml"), e); },
+         false, WriteFailed},
+    };
+    for (const Case &c : cases) {
+        editBankZero(QStringLiteral("Edited"));
+        const QMap<QString, QByteArray> before = contents(data.path());
+        const QByteArray importedBefore = readFile(importable);
+        const int banksBefore = api.bankCount();
+        UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
+        UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
+        if (c.fault == Fault::Sync)
+            api.setFileFault(platform::FileStep::Sync);
+        if (c.fault == Fault::Claim)
+            api.setFileFault(platform::FileStep::Claim);
+        QString error;
+        const bool succeeded = c.act(target, &error);
+        api.setFileFault(std::nullopt);
+
+        EXPECT_FALSE(succeeded) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(contents(data.path()), before) << c.what;
+        EXPECT_EQ(readFile(importable), importedBefore) << c.what;
+        EXPECT_EQ(editFlag(), 1) << c.what;
+        EXPECT_EQ(api.bankCount(), banksBefore + (c.addsBank ? 1 : 0)) << c.what;
+        if (c.addsBank)
+            EXPECT_FALSE(BankFacts::isAvailable(api, api.bankCount() - 1)) << c.what;
+        EXPECT_TRUE(BankFacts::isAvailable(api, keys)) << c.what;
+        EXPECT_TRUE(BankFacts::isAvailable(api, pads)) << c.what;
+    }
+}
+
+// A program killed while it saves leaves every user bank file whole, under
+// its final name, and at most temporaries of its own, which the next start
+// removes; the next start then reads every bank without a complaint.
+TEST_F(UserBankFilesTest, ASaveKilledHalfWayLeavesWholeFiles)
+{
+    struct Case { const char *what; bool rewrite; int savesBeforeKill; };
+    const Case cases[] = {
+        {"a user bank's own file written again", true, 1},
+        {"a user bank's own file written again", true, 4},
+        {"a user bank's own file written again", true, 25},
+        {"bank 0 kept as new banks", false, 1},
+        {"bank 0 kept as new banks", false, 4},
+        {"bank 0 kept as new banks", false, 25},
+    };
+    for (const Case &c : cases) {
+        const QString what = QStringLiteral("%1, killed after %2 saves").arg(c.what).arg(c.savesBeforeKill);
+        QTemporaryDir folder;
+        if (c.rewrite) {
+            memAPI first;
+            ensureFixedBanks(first);
+            UserBankFiles(first, folder.path()).createBank(nullptr);
+        }
+
+        QProcess saver;
+        saver.start(QStringLiteral(QZ_BANK_SAVE_LOOP_PATH), {folder.path(), c.rewrite ? QStringLiteral("rewrite") : QStringLiteral("new")});
+        ASSERT_TRUE(saver.waitForStarted(10000)) << qPrintable(what);
+        QByteArray said;
+        const bool saving = waitFor([&] {
+            said += saver.readAllStandardOutput();
+            return said.count("saved\n") >= c.savesBeforeKill || saver.state() == QProcess::NotRunning;
+        }, 30000);
+        saver.kill();
+        ASSERT_TRUE(saver.waitForFinished(10000)) << qPrintable(what);
+        ASSERT_TRUE(saving) << qPrintable(what);
+        ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit)
+            << qPrintable(what) << ": " << saver.readAllStandardError().constData();
+        said += saver.readAllStandardOutput();
+        const int saves = int(said.count("saved\n"));
+
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : left) {
+            EXPECT_TRUE(UserBankFileName.match(name).hasMatch()
+                        || memAPI::isBankSaveTemporary(name, QStringLiteral("UserBank"), QStringLiteral(".xml")))
+                << qPrintable(what) << ": " << qPrintable(name);
+        }
+        LeftoverTemporaries::remove(folder.path(), QDateTime::currentDateTime().addSecs(1));
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            EXPECT_TRUE(UserBankFileName.match(name).hasMatch()) << qPrintable(what) << ": " << qPrintable(name);
+
+        memAPI next;
+        ensureFixedBanks(next);
+        QStringList reports;
+        const int loaded = UserBankFiles(next, folder.path()).load([&](const QString &text) { reports << text; });
+        EXPECT_TRUE(reports.isEmpty()) << qPrintable(what) << ": " << qPrintable(reports.join(QLatin1Char('\n')));
+        if (c.rewrite) {
+            EXPECT_EQ(loaded, 1) << qPrintable(what);
+            // One save's contents throughout: every template from the same round.
+            const QString round = templateName(next, BankFacts::FirstUserBank);
+            EXPECT_GE(round.toInt(), saves) << qPrintable(what);
+            for (int t = 1; t < BankFacts::TemplateCount; ++t)
+                EXPECT_EQ(templateName(next, BankFacts::FirstUserBank, t), round) << qPrintable(what) << " " << t;
+        } else {
+            // Each confirmed save is there; one more may have ended before the kill.
+            EXPECT_GE(loaded, saves) << qPrintable(what);
+            EXPECT_LE(loaded, saves + 1) << qPrintable(what);
+        }
+    }
+}
