@@ -3,17 +3,25 @@
 #include "device/model/MemAddress.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorPaths.h"
+#include "platform/DirectoryListing.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace {
 
 MemAddress bankItem(int bank, int item)
 {
     return MemAddress(bank, item, -1, -1);
+}
+
+QString quarantineName()
+{
+    return QStringLiteral("ErrorUserBank") + QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".xml");
 }
 
 } // namespace
@@ -49,6 +57,7 @@ int BankLoader::loadUserBanks(const QString &dataFolder)
         QDir().mkpath(dataFolder);
         return 0;
     }
+    quarantineUndecodableNames(dataFolder);
     const QFileInfoList files = folder.entryInfoList(
         {QStringLiteral("UserBank") + QStringLiteral("*") + QStringLiteral(".xml")},
         QDir::Files | QDir::Readable | QDir::Writable, QDir::Unsorted);
@@ -94,6 +103,25 @@ int BankLoader::loadUserBanks(const QString &dataFolder)
     if (spare >= 0)
         m_api.setValue(bankItem(spare, MemAddress::BankAvailableFlagItem), 0);
     return loaded;
+}
+
+void BankLoader::quarantineUndecodableNames(const QString &dataFolder)
+{
+    // A name that is not in the file system's encoding cannot be opened
+    // through the text it decodes to, and the listing above would pass it
+    // over without a word: it is moved aside under a name that can be read.
+    const QByteArray folder = QFile::encodeName(dataFolder);
+    QList<platform::DirectoryEntry> entries;
+    if (!platform::listDirectory(folder, entries))
+        return;
+    for (const platform::DirectoryEntry &entry : std::as_const(entries)) {
+        if (entry.isDirectory || !entry.name.startsWith("UserBank") || !entry.name.endsWith(".xml")
+            || QFile::encodeName(QFile::decodeName(entry.name)) == entry.name)
+            continue;
+        const QByteArray target = folder + '/' + QFile::encodeName(quarantineName());
+        ::rename((folder + '/' + entry.name).constData(), target.constData());
+        m_report(QStringLiteral("Bank User : File name is not readable."));
+    }
 }
 
 void BankLoader::quarantine(const QString &path)

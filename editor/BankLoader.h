@@ -39,6 +39,8 @@ public:
     static void quarantine(const QString &path);
 
 private:
+    void quarantineUndecodableNames(const QString &dataFolder);
+
     memAPI &m_api;
     Report m_report;
 };

@@ -38,7 +38,7 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
     : QObject(parent)
     , m_api(api)
     , m_controllerFactory(std::make_unique<ControllerFactory>(api))
-    , m_settings(QSettings::UserScope, QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"))
+    , m_settings(QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"))
     , m_dataFolder(dataFolder)
     , m_programFolder(programFolder)
     // The presets lie beside the program.

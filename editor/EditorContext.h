@@ -1,12 +1,12 @@
 #pragma once
 
 #include "editor/KeyboardPorts.h"
+#include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
-#include <QSettings>
 #include <QStringList>
 
 #include <functional>
@@ -41,7 +41,7 @@ public:
     memAPI *api() const { return m_api; }
     ControllerFactory *controllerFactory() const { return m_controllerFactory.get(); }
     VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
-    QSettings &settings() { return m_settings; }
+    platform::SettingsFile &settings() { return m_settings; }
     const QDir &dataFolder() const { return m_dataFolder; }
     const QDir &programFolder() const { return m_programFolder; }
 
@@ -113,7 +113,7 @@ private:
 
     memAPI *m_api;
     std::unique_ptr<ControllerFactory> m_controllerFactory;
-    QSettings m_settings;
+    platform::SettingsFile m_settings;
     QDir m_dataFolder;
     QDir m_programFolder;
     std::unique_ptr<VSTiInfo> m_vstiInfo;

@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QPointer>
-#include <QSettings>
 #include <QStringList>
 
 #include <functional>
@@ -71,7 +70,7 @@ public:
     memAPI *api() const { return m_context->api(); }
     ControllerFactory *controllerFactory() const { return m_context->controllerFactory(); }
     QMenuBar *menuBar() const { return m_menuBar; }
-    QSettings &settings() { return m_context->settings(); }
+    platform::SettingsFile &settings() { return m_context->settings(); }
     const QDir &dataFolder() const { return m_context->dataFolder(); }
     const QDir &programFolder() const { return m_context->programFolder(); }
     VSTiInfo *vstiInfo() const { return m_context->vstiInfo(); }
@@ -190,6 +189,7 @@ private:
     bool onLibraryPage() const;
     // Opens the close confirmation over the window.
     void showCloseConfirm();
+    void reportUnusableSettings();
     void loadBanks();
     void restoreWindowPosition();
     void hostChosen();
