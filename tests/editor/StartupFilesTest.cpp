@@ -5,6 +5,7 @@
 
 #include "device/model/AddressTransTable.h"
 #include "device/binding/MemProxy.h"
+#include "editor/BankLoader.h"
 #include "tests/support/Watchdog.h"
 
 #include <QDirIterator>
@@ -190,14 +191,14 @@ TEST_F(MainWindowFixture, AStartThatChangesNoSettingRewritesNothing)
 
 TEST_F(MainWindowFixture, AStoredValueLongerThanAnySettingIsTakenAsMissing)
 {
-    // 1 MB of a folder name and of a host name: read as if not there.
+    // 1 MB of a folder name, in a file still of settings size: read as if
+    // not there, and the values beside it as they are.
     const QByteArray huge(1000 * 1000, 'x');
-    writeFile(settingsPath(home), "[General]\nWorkingFolder=/" + huge + "\nDAWName=" + huge + "\nWindowX=40\nWindowY=30\n");
+    writeFile(settingsPath(home), "[General]\nWorkingFolder=/" + huge + "\nWindowX=40\nWindowY=30\n");
     const Watchdog watchdog("the window with 1 MB settings values", 2s);
     EditorMainWindow &w = open();
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(w.context().workingFolder().contains("xxxx"));
-    EXPECT_LT(w.context().dawName().size(), 1000);
     EXPECT_EQ(w.pos(), QPoint(40, 30)) << "the values that fit are read";
 }
 

@@ -408,7 +408,7 @@ TEST_F(VSTiScanTest, InstrumentsSharingOneStructureOutputEndTheScanAtOnce)
     for (int p = 0; structure.size() < 200 * 1024; ++p)
         structure += "<Param name=\"Parameter number " + QByteArray::number(p) + "\" id=\"" + QByteArray::number(p)
             + "\"/>";
-    structure += "</Group></VSTParametersStructure>";
+    structure += "</Group></VSTParametersStructure>\n";
     QByteArray text = QByteArray::number(Instruments) + "\n";
     for (int i = 0; i < Instruments; ++i)
         text += "Layer " + QByteArray::number(i) + "\n2\n4202\nB\n0\n4201\nA\n0\n";
