@@ -45,7 +45,7 @@ bool sameStoredValue(const QVariant &stored, const QVariant &value)
 
 } // namespace
 
-QString SettingsFile::pathFor(const QString &organization, const QString &application)
+QString SettingsFile::pathFor(const QString &organization, const QString &application, QSettings::Format format)
 {
     // QSettings has no call that names its file without reading it, and
     // reading is what must not happen yet. A format of our own shares the
@@ -54,8 +54,7 @@ QString SettingsFile::pathFor(const QString &organization, const QString &applic
     static const QSettings::Format probeFormat = QSettings::registerFormat(
         QStringLiteral("qzsettingsprobe"), readNothing, writeNothing);
     const QString probed = QSettings(probeFormat, QSettings::UserScope, organization, application).fileName();
-    const QString extension = QSettings::defaultFormat() == QSettings::IniFormat ? QStringLiteral(".ini")
-                                                                                  : QStringLiteral(".conf");
+    const QString extension = format == QSettings::IniFormat ? QStringLiteral(".ini") : QStringLiteral(".conf");
     return probed.left(probed.lastIndexOf(u'.')) + extension;
 }
 
@@ -74,13 +73,12 @@ SettingsFile::State SettingsFile::stateOf(const QString &path)
     return status.st_size > MaxFileSize ? State::TooLarge : State::Usable;
 }
 
-SettingsFile::SettingsFile(const QString &organization, const QString &application)
-    : m_fileName(pathFor(organization, application))
+SettingsFile::SettingsFile(const QString &organization, const QString &application, QSettings::Format format)
+    : m_fileName(pathFor(organization, application, format))
     , m_state(stateOf(m_fileName))
 {
     // Without a file name QSettings keeps its values in memory and writes nothing.
-    m_settings = std::make_unique<QSettings>(m_state == State::Usable ? m_fileName : QString(),
-                                             QSettings::defaultFormat());
+    m_settings = std::make_unique<QSettings>(m_state == State::Usable ? m_fileName : QString(), format);
 }
 
 SettingsFile::~SettingsFile() = default;

@@ -9,7 +9,8 @@
 namespace platform {
 
 // The user's settings of an organization and application, where QSettings
-// keeps them in its default format, used only when that is safe: a regular
+// keeps them in the given format (INI or native; both are files here), used
+// only when that is safe: a regular
 // file, reached directly or through links, of a size settings can have, or
 // no file yet. Anything else there (a FIFO would block the first read for
 // good; a link to a device would be replaced by the first save) is left
@@ -28,7 +29,8 @@ public:
     static constexpr qint64 MaxFileSize = 1024 * 1024;
     static constexpr qsizetype MaxValueLength = 64 * 1024;
 
-    SettingsFile(const QString &organization, const QString &application);
+    SettingsFile(const QString &organization, const QString &application,
+                 QSettings::Format format = QSettings::NativeFormat);
     ~SettingsFile();
     SettingsFile(const SettingsFile &) = delete;
     SettingsFile &operator=(const SettingsFile &) = delete;
@@ -47,7 +49,7 @@ public:
     void sync();
 
     // Where QSettings keeps these settings, and what lies there.
-    static QString pathFor(const QString &organization, const QString &application);
+    static QString pathFor(const QString &organization, const QString &application, QSettings::Format format);
     static State stateOf(const QString &path);
 
 private:

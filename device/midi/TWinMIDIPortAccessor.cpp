@@ -57,7 +57,8 @@ void TWinMIDIPortAccessor::refresh()
 {
     // One settings object for both sides: each one's end would write the
     // file out again.
-    platform::SettingsFile settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    platform::SettingsFile settings(QCoreApplication::organizationName(), QCoreApplication::applicationName(),
+                                    QSettings::defaultFormat());
     refreshSide(settings, kInputSide);
     refreshSide(settings, kOutputSide);
 }

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 QString settingsPath(const QTemporaryDir &home)
 {
-    return home.filePath("settings/Tolvex/QZ Editor.ini");
+    return home.filePath("settings/Tolvex/QZ Editor.conf");
 }
 
 // A device node where the system lets a test make one, else a FIFO: both are
@@ -123,9 +123,9 @@ TEST_F(MainWindowFixture, TheSettingsStoreIsUsedOnlyWhenItIsARegularFileOfSettin
          false},
         {"a link to a regular file",
          [&](const QString &path) {
-             writeFile(folder + "/settings.ini", "[General]\nWindowX=40\nWindowY=30\n");
-             QFile::link(folder + "/settings.ini", path);
-             return folder + "/settings.ini";
+             writeFile(folder + "/settings.conf", "[General]\nWindowX=40\nWindowY=30\n");
+             QFile::link(folder + "/settings.conf", path);
+             return folder + "/settings.conf";
          },
          true},
     };

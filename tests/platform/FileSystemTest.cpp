@@ -193,10 +193,10 @@ TEST(SettingsFile, ValuesLongerThanAnySettingReadAsMissing)
     };
     for (const Case &c : cases) {
         {
-            platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"));
+            platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
             settings.setValue(QStringLiteral("Key"), c.value);
         }
-        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"));
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
         EXPECT_EQ(settings.fileName(), scratch.path());
         EXPECT_EQ(settings.value(QStringLiteral("Key")).isValid(), c.kept) << c.what;
         if (c.kept)
@@ -210,20 +210,20 @@ TEST(SettingsFile, StoringWhatIsStoredAlreadyWritesNothing)
     const QVariantList values = {QStringLiteral("Tolvex QZ"), 40, QStringList{QStringLiteral("one")},
                                  QStringList{QStringLiteral("one"), QStringLiteral("two")}, QStringList()};
     {
-        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"));
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
         for (int i = 0; i < values.size(); ++i)
             settings.setValue(QStringLiteral("Key%1").arg(i), values.at(i));
     }
     const ino_t written = inodeOf(scratch.path());
     ASSERT_NE(written, ino_t(0));
     {
-        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"));
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
         for (int i = 0; i < values.size(); ++i)
             settings.setValue(QStringLiteral("Key%1").arg(i), values.at(i));
     }
     EXPECT_EQ(inodeOf(scratch.path()), written) << "a save replaces the file under a new inode";
     {
-        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"));
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("Key1"), 41);
     }
     EXPECT_NE(inodeOf(scratch.path()), written) << "a changed value is saved";
