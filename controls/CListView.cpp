@@ -335,7 +335,6 @@ void CListView::paint(QPainter *painter)
     QFont aliased = font();
     aliased.setStyleStrategy(QFont::StyleStrategy(aliased.styleStrategy() | QFont::NoAntialias));
     painter->setFont(aliased);
-    const QFontMetrics metrics(aliased);
 
     int top = m_marginHeight;
     const int current = value();
@@ -367,7 +366,7 @@ void CListView::paint(QPainter *painter)
 
             if (column < texts.size()) {
                 const int textWidth = columnWidth - 2 * m_itemMarginWidth - iconSpace;
-                const QString shown = m_trim ? elidedToWidth(texts.at(column), metrics, textWidth, m_trimLabel)
+                const QString shown = m_trim ? rememberedElision(texts.at(column), aliased, textWidth, m_trimLabel)
                                              : texts.at(column);
                 painter->setPen(text);
                 painter->drawText(QRect(left + m_textDrawXPointOffset + m_itemMarginWidth + iconSpace,

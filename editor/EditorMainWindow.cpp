@@ -96,6 +96,7 @@ EditorMainWindow::EditorMainWindow(memAPI *api, EditorServices services)
 
     attachControllerFactory(m_context->controllerFactory(), this);
 
+    reportUnusableSettings();
     loadBanks();
     m_libraryPage->refresh();
     updatesMenuEnabled();
@@ -138,6 +139,20 @@ void EditorMainWindow::buildMenuBar()
     m_menuBar->setFont(font());
     m_menuBar->setNativeMenuBar(false);
     buildMenus();
+}
+
+void EditorMainWindow::reportUnusableSettings()
+{
+    // Said once, at the start: whatever is chosen in this run is not kept.
+    QString problem;
+    switch (settings().state()) {
+    case platform::SettingsFile::State::Usable: return;
+    case platform::SettingsFile::State::NotRegularFile: problem = QStringLiteral("is not a regular file"); break;
+    case platform::SettingsFile::State::TooLarge: problem = QStringLiteral("is too large"); break;
+    }
+    warning(QStringLiteral("Settings : ") + QDir::toNativeSeparators(settings().fileName()) + QStringLiteral(" ")
+                + problem + QStringLiteral(". The editor starts with its default settings and keeps none of this run."),
+            EditorConstants::applicationTitle, QMessageBox::Ok);
 }
 
 void EditorMainWindow::loadBanks()

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QKeySequence>
 #include <QList>
-#include <QSettings>
 #include <QStringList>
 
 #include <functional>
@@ -67,7 +66,7 @@ public:
     int sourceBank() const { return m_context->sourceBank(); }
     EditorTemplate *templatePage() const { return m_templatePage; }
     EditorLibrary *libraryPage() const { return m_libraryPage; }
-    QSettings &settings() { return m_context->settings(); }
+    platform::SettingsFile &settings() { return m_context->settings(); }
     const QDir &programFolder() const { return m_context->programFolder(); }
     const QDir &dataFolder() const { return m_context->dataFolder(); }
     // ---- End of the accessors ----
@@ -133,6 +132,7 @@ private:
     bool onLibraryPage() const;
     // Opens the close confirmation over the window.
     void showCloseConfirm();
+    void reportUnusableSettings();
     void loadBanks();
     void restoreWindowPosition();
     void hostChosen();

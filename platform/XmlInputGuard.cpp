@@ -49,10 +49,20 @@ std::optional<QByteArray> XmlInputGuard::readAll(QIODevice &device, qint64 maxSi
     // small file.
     QByteArray content;
     for (;;) {
-        const QByteArray piece = device.read(qMin<qint64>(64 * 1024, maxSize + 1 - content.size()));
-        if (piece.isEmpty())
+        const qint64 want = qMin<qint64>(64 * 1024, maxSize + 1 - content.size());
+        const qsizetype before = content.size();
+        content.resize(before + want);
+        const qint64 got = device.read(content.data() + before, want);
+        // A read error ends the loop like the end of the file would, and the
+        // start of a file would then pass for the whole of it.
+        if (got < 0)
+            return std::nullopt;
+        content.resize(before + got);
+        if (got == 0) {
+            if (!device.isSequential() && device.pos() < device.size())
+                return std::nullopt;
             return content;
-        content += piece;
+        }
         if (content.size() > maxSize)
             return std::nullopt;
     }

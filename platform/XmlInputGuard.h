@@ -45,7 +45,8 @@ public:
                                               std::optional<Refusal> *refusal = nullptr);
 
     // The whole of an open device, or nothing when it holds more than
-    // maxSize bytes (then nothing past maxSize is read).
+    // maxSize bytes (then nothing past maxSize is read) or a read fails
+    // before its end.
     static std::optional<QByteArray> readAll(QIODevice &device, qint64 maxSize = MaxDocumentSize);
 
     // The refusal of a document larger than its format allows.

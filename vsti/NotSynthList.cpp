@@ -62,14 +62,29 @@ const QSet<QByteArray> &NotSynthList::listedNames() const
     QFile file(QFile::decodeName(m_listPath));
     if (platform::openRegularFile(file) != platform::FileOpen::Opened)
         return m_listed;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
+    // A line longer than any file name is no name; past the list's size cap
+    // nothing more is read, and those plug-ins are simply scanned again.
+    while (!file.atEnd() && file.pos() < MaxListSize) {
+        QByteArray line = file.readLine(MaxNameLength + 3);
+        if (line.isEmpty())
+            break; // a read error
+        bool ended = line.endsWith('\n') || file.atEnd();
+        if (!ended) {
+            while (!ended && file.pos() < MaxListSize) {
+                const QByteArray rest = file.readLine(64 * 1024);
+                if (rest.isEmpty())
+                    break;
+                ended = rest.endsWith('\n') || file.atEnd();
+            }
+            continue;
+        }
         if (line.endsWith('\n'))
             line.chop(1);
         // A list copied from a system that ends lines in CR LF reads the same.
         if (line.endsWith('\r'))
             line.chop(1);
-        m_listed.insert(line);
+        if (line.size() <= MaxNameLength)
+            m_listed.insert(line);
     }
     return m_listed;
 }

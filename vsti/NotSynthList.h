@@ -19,6 +19,11 @@ public:
     // nothing can be appended.
     explicit NotSynthList(const QByteArray &folder);
 
+    // A plug-in's file name is at most one path part; a list of every
+    // plug-in a machine holds stays far below the size.
+    static constexpr qint64 MaxNameLength = 255;
+    static constexpr qint64 MaxListSize = 4 * 1024 * 1024;
+
     QByteArray listPath() const { return m_listPath; }
 
     // File names (with extension) of the plug-ins already in the database.

@@ -170,16 +170,20 @@ void ParameterStructure::apply(const ParameterList &structure, ParameterList &pa
                                QHash<qint32, ParameterPath> &paths, bool merge)
 {
     if (merge) {
+        // Where each known id sits, so that a structure of thousands of
+        // parameters is merged in one pass rather than one search per entry.
+        QHash<qint32, qsizetype> position;
+        position.reserve(parameters.size());
+        for (qsizetype i = parameters.size() - 1; i >= 0; --i)
+            position.insert(parameters.at(i).id, i);
         for (const VSTiParameter &entry : structure) {
             if (!paths.contains(entry.id)) {
+                position.insert(entry.id, parameters.size());
                 parameters.append(entry);
             } else {
-                for (VSTiParameter &known : parameters) {
-                    if (known.id == entry.id) {
-                        known.path = entry.path;
-                        break;
-                    }
-                }
+                const auto known = position.constFind(entry.id);
+                if (known != position.constEnd())
+                    parameters[*known].path = entry.path;
             }
             paths.insert(entry.id, entry.path);
         }

@@ -12,7 +12,13 @@ QByteArray readScannerLine(QIODevice &device, bool &atEnd)
         atEnd = true;
         return QByteArray();
     }
-    return device.readLine().trimmed();
+    // With its line end, which may be CR LF.
+    const QByteArray line = device.readLine(ScannerTextOutput::MaxLineLength + 2);
+    if (line.size() > ScannerTextOutput::MaxLineLength && line.trimmed().size() > ScannerTextOutput::MaxLineLength) {
+        atEnd = true;
+        return QByteArray();
+    }
+    return line.trimmed();
 }
 
 namespace {
@@ -27,6 +33,8 @@ public:
     QByteArray text()
     {
         const QByteArray line = readScannerLine(m_device, m_atEnd);
+        if (!m_atEnd && m_device.pos() > ScannerTextOutput::MaxSize)
+            m_atEnd = true;
         if (m_atEnd)
             m_failed = true;
         return line;
@@ -74,6 +82,7 @@ ScannerTextOutput::Result ScannerTextOutput::read(QIODevice &device, const QByte
         return result;
     }
 
+    bool tooManyParameters = false;
     for (qint32 block = 0; block < instrumentCount; ++block) {
         VSTiScanRecord record;
         record.name = lines.text();
@@ -85,6 +94,10 @@ ScannerTextOutput::Result ScannerTextOutput::read(QIODevice &device, const QByte
         record.vst2 = vst2;
 
         const qint32 parameterCount = lines.number();
+        if (parameterCount > MaxParameters) {
+            tooManyParameters = true;
+            break;
+        }
         for (qint32 p = 0; p < parameterCount && !lines.failed(); ++p) {
             ScannedParameter parameter;
             parameter.id = lines.number();
@@ -98,6 +111,6 @@ ScannerTextOutput::Result ScannerTextOutput::read(QIODevice &device, const QByte
             break;
         result.records << record;
     }
-    result.status = lines.failed() ? Status::Malformed : Status::Complete;
+    result.status = lines.failed() || tooManyParameters ? Status::Malformed : Status::Complete;
     return result;
 }

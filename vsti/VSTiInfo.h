@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,7 @@ public:
                     const QString &structureOutputPath, bool vst2, NotSynthList &notSynthList);
     // Applies a parameter-structure document to one instrument's parameters.
     void readScannerResult(const QDomDocument &document, const QString &name, bool merge);
+    void applyStructure(const ParameterList &structure, const QString &name, bool merge);
 
     // How long one scanner run may take before it is killed.
     void setScannerTimeout(int milliseconds);
@@ -119,9 +121,12 @@ private:
     // State of one scan. The mutex is held by each scan step for its whole run.
     QRecursiveMutex m_scanMutex;
     QList<VSTiScanRecord> m_scanRecords;
-    QHash<QString, QByteArray> m_structureTexts; // instrument name -> scanner structure output
-    QHash<QString, QString> m_sideFiles;         // instrument name -> structure file beside the plug-in
-    QStringList m_sideFileNames;
+    // The instruments of one plug-in share its one structure output: each
+    // output is kept once, and parsed once at the end for all of them.
+    QList<QByteArray> m_structureOutputs;
+    QHash<QString, qsizetype> m_structureOutputOf; // instrument name -> index in m_structureOutputs
+    QHash<QString, QString> m_sideFiles;           // instrument name -> structure file beside the plug-in
+    QSet<QString> m_sideFileNames;
 
     std::shared_ptr<const platform::AppPathsRegistry> m_registry;
 };

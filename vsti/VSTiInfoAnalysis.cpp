@@ -24,6 +24,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -112,7 +113,8 @@ void VSTiInfo::analyze()
 {
     QMutexLocker lock(&m_scanMutex);
     m_scanRecords.clear();
-    m_structureTexts.clear();
+    m_structureOutputs.clear();
+    m_structureOutputOf.clear();
     m_sideFiles.clear();
     m_sideFileNames.clear();
 
@@ -209,10 +211,23 @@ void VSTiInfo::finishAnalysis()
                                                   record.vst2 ? VST2 : VST3});
     }
 
-    for (auto text = m_structureTexts.cbegin(); text != m_structureTexts.cend(); ++text) {
-        QDomDocument document;
-        if (ParameterStructure::parse(text.value(), document))
-            readScannerResult(document, text.key(), m_sideFileNames.contains(text.key()));
+    // Parsing is the dear part, and a plug-in may list hundreds of
+    // instruments with one output: each output is read once, when its first
+    // instrument needs it.
+    QList<std::optional<ParameterList>> structures(m_structureOutputs.size());
+    QList<bool> parsed(m_structureOutputs.size(), false);
+    for (auto output = m_structureOutputOf.cbegin(); output != m_structureOutputOf.cend(); ++output) {
+        const qsizetype index = output.value();
+        if (!parsed[index]) {
+            parsed[index] = true;
+            QDomDocument document;
+            ParameterList structure;
+            if (ParameterStructure::parse(m_structureOutputs.at(index), document)
+                && ParameterStructure::read(document, structure))
+                structures[index] = std::move(structure);
+        }
+        if (structures.at(index))
+            applyStructure(*structures.at(index), output.key(), m_sideFileNames.contains(output.key()));
     }
     for (auto side = m_sideFiles.cbegin(); side != m_sideFiles.cend(); ++side) {
         QDomDocument document;
@@ -338,11 +353,14 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
     if (platform::openRegularFile(structureFile) == platform::FileOpen::Opened)
         structure = XmlInputGuard::readAll(structureFile).value_or(QByteArray());
 
+    const qsizetype structureIndex = m_structureOutputs.size();
+    if (!structure.isEmpty())
+        m_structureOutputs.append(structure);
     const QFileInfo plugin(QFile::decodeName(pluginPath));
     for (const VSTiScanRecord &record : text.records) {
         const QString name = recordText(record.name);
         if (!structure.isEmpty())
-            m_structureTexts.insert(name, structure);
+            m_structureOutputOf.insert(name, structureIndex);
         if (!withSideFiles) {
             m_scanRecords.append(record);
             continue;
@@ -351,7 +369,7 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
         if (!sideFile.isEmpty() && QFileInfo::exists(sideFile)) {
             m_scanRecords.append(record);
             m_sideFiles.insert(name, sideFile);
-            m_sideFileNames.append(name);
+            m_sideFileNames.insert(name);
         } else {
             addKnownInstrument(pluginPath, vst2);
         }
@@ -364,7 +382,11 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
 void VSTiInfo::readScannerResult(const QDomDocument &document, const QString &name, bool merge)
 {
     ParameterList structure;
-    if (!ParameterStructure::read(document, structure))
-        return;
+    if (ParameterStructure::read(document, structure))
+        applyStructure(structure, name, merge);
+}
+
+void VSTiInfo::applyStructure(const ParameterList &structure, const QString &name, bool merge)
+{
     ParameterStructure::apply(structure, m_tables.parameters[name], m_tables.parameterPaths[name], merge);
 }

@@ -2,8 +2,10 @@
 // and with 124 user bank files (the most it reads), beside a bare load of one
 // bank file, so that the cost per user bank at start-up can be read against
 // the file load itself. Runs on the offscreen platform with the virtual MIDI
-// driver (no keyboard), in a settings store and data folder of its own.
+// driver (no keyboard), in a settings store and data folder of its own. Then
+// the start with hostile files where the editor reads its own.
 #include "bench/editor/EditorBenchSetup.h"
+#include "bench/vsti/BenchSupport.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
 #include "platform/midi/VirtualMidiDriver.h"
@@ -14,9 +16,13 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +96,73 @@ void BM_BareBankFileLoad(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareBankFileLoad)->Unit(benchmark::kMillisecond);
+
+// The start with the files a hostile user can place where the editor reads
+// them: a user bank named with tens of thousands of combining accents,
+// settings with a value of 1 MB or a file of 100 MB, a FIFO as the settings
+// file, and a user bank whose file name is not UTF-8. The window's
+// construction time and how far the resident set grows ("peak_MB").
+void placeHostileFile(int hostileCase)
+{
+    prepareUserBanks(0);
+    const QString settingsFolder = home().filePath(QStringLiteral("settings/Tolvex"));
+    QDir(settingsFolder).removeRecursively();
+    QDir().mkpath(settingsFolder);
+    const QString settingsFile = settingsFolder + QStringLiteral("/QZ Editor.ini");
+    const auto write = [](const QByteArray &path, const QByteArray &content) {
+        QFile file(QFile::decodeName(path));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    };
+    const auto bankNamed = [](const QString &name) {
+        memAPI api;
+        const int bank = api.newBank();
+        QTemporaryDir scratch;
+        const QString path = scratch.filePath(QStringLiteral("bank.xml"));
+        api.saveBankFile(bank, path);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QByteArray content = file.readAll();
+        return content.replace("<name>no title</name>", "<name>" + name.toUtf8() + "</name>");
+    };
+    const QByteArray banks = QFile::encodeName(dataFolder());
+    switch (hostileCase) {
+    case 0: write(banks + "/UserBankA.xml", bankNamed(QStringLiteral("Za") + QString(QChar(0x0301)).repeated(20000))); break;
+    case 1: write(banks + "/UserBankA.xml", bankNamed(QStringLiteral("Za") + QString(QChar(0x0301)).repeated(100000))); break;
+    case 2: write(QFile::encodeName(settingsFile), "[General]\nWorkingFolder=/" + QByteArray(1000000, 'x') + "\n"); break;
+    case 3: write(QFile::encodeName(settingsFile), "[General]\nWorkingFolder=/" + QByteArray(100000000, 'x') + "\n"); break;
+    case 4: ::mkfifo(QFile::encodeName(settingsFile).constData(), 0600); break;
+    default: write(banks + "/UserBank\xff\xfe.xml", bankNamed(QStringLiteral("Latin"))); break;
+    }
+}
+
+void BM_StartWithHostileFiles(benchmark::State &state)
+{
+    const char *labels[] = {"bank named Za + 20,000 accents", "bank named Za + 100,000 accents",
+                            "settings value of 1 MB", "settings file of 100 MB", "settings FIFO",
+                            "bank file name not UTF-8"};
+    state.SetLabel(labels[state.range(0)]);
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        placeHostileFile(int(state.range(0)));
+        auto api = std::make_unique<memAPI>();
+        const bench::PeakMemory memory;
+        state.ResumeTiming();
+        auto window = std::make_unique<EditorMainWindow>(api.get());
+        window->show();
+        window->viewLibrary();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window->grab());
+        state.PauseTiming();
+        peak = std::max(peak, memory.growthBytes());
+        window.reset();
+        api.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_StartWithHostileFiles)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -2,13 +2,17 @@
 // that are all instruments, the same without any scanner (the driver's own
 // work: candidate search, list checks, bookkeeping, the database write), a
 // rescan where every plug-in is already on the not-an-instrument list, and
-// the cost of one scanner process.
+// the cost of one scanner process; the end of a scan of many instruments
+// sharing one structure output, and outputs and lists past their caps.
+#include "bench/vsti/BenchSupport.h"
 #include "tests/vsti/ScanFixture.h"
 #include "vsti/ScannerProcess.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,5 +104,75 @@ void BM_OneScannerProcess(benchmark::State &state)
         benchmark::DoNotOptimize(ScannerProcess::run(program, arguments).exitCode);
 }
 BENCHMARK(BM_OneScannerProcess)->Unit(benchmark::kMicrosecond);
+
+// The end of a scan whose plug-in lists many instruments sharing one
+// structure output (a bundle with one parameter layout), and scanner outputs
+// and lists past their caps: the time of the step and how far the resident
+// set grows ("peak_MB").
+QByteArray sharedStructure(qsizetype size)
+{
+    QByteArray structure = "<VSTParametersStructure><Group name=\"Main\">";
+    for (int p = 0; structure.size() < size; ++p)
+        structure += "<Param name=\"Parameter number " + QByteArray::number(p) + "\" id=\"" + QByteArray::number(p)
+            + "\"/>";
+    return structure + "</Group></VSTParametersStructure>\n";
+}
+
+void BM_ScanEndOfInstrumentsSharingAStructure(benchmark::State &state)
+{
+    const int instruments = int(state.range(0));
+    const qsizetype structureSize = state.range(1) * 1024;
+    ScanFixture machine;
+    QByteArray text = QByteArray::number(instruments) + "\n";
+    for (int i = 0; i < instruments; ++i)
+        text += "Layer " + QByteArray::number(i) + "\n2\n4202\nB\n0\n4201\nA\n0\n";
+    machine.write(QStringLiteral("host/vst3/Bundle.vst3"),
+                  FakeScannerFolder::fixture(0, text, sharedStructure(structureSize)));
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        machine.info().resetForFullScan();
+        machine.info().startAnalysis(QString::fromLatin1(ScanFixture::kEdition));
+        machine.info().analyze();
+        state.ResumeTiming();
+        const bench::PeakMemory memory;
+        machine.info().finishAnalysis();
+        peak = std::max(peak, memory.growthBytes());
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_ScanEndOfInstrumentsSharingAStructure)
+    ->Args({200, 200})
+    ->Args({50, 1700})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A whole scan of one plug-in whose outputs are past their caps: a name line
+// of 100 MB, 2,000,000 parameters, and a not-an-instrument list of 64 MB.
+void BM_ScanOfOutputsPastTheirCaps(benchmark::State &state)
+{
+    ScanFixture machine;
+    QByteArray text;
+    switch (state.range(0)) {
+    case 0: text = "1\n" + QByteArray(100 * 1024 * 1024, 'n') + "\n0\n"; break;
+    case 1: text = "1\nMany\n2000000\n" + QByteArray("1\nP\n0\n").repeated(2000000); break;
+    default:
+        text = "1\nSynth\n0\n";
+        machine.write(QStringLiteral("user/NotSynthList.txt"), QByteArray(200, 'f').append(".dll\n").repeated(320000));
+        break;
+    }
+    const char *labels[] = {"name line of 100 MB", "2,000,000 parameters", "not-an-instrument list of 64 MB"};
+    state.SetLabel(labels[state.range(0)]);
+    machine.write(QStringLiteral("host/vst3/Plugin.vst3"), FakeScannerFolder::fixture(0, text));
+    text.clear();
+    double peak = 0;
+    for (auto _ : state) {
+        const bench::PeakMemory memory;
+        scan(machine.info());
+        peak = std::max(peak, memory.growthBytes());
+    }
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_ScanOfOutputsPastTheirCaps)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

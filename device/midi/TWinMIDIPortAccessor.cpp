@@ -3,11 +3,13 @@
 #include "device/midi/MidiLog.h"
 #include "platform/midi/MidiApi.h"
 
-#include <QSettings>
+#include "platform/SettingsFile.h"
+
+#include <QCoreApplication>
 
 namespace {
 
-const char *const kGroup = "/preferences/SystemPorts/";
+const char *const kGroup = "preferences/SystemPorts/";
 
 struct SideKeys
 {
@@ -53,20 +55,24 @@ QString TWinMIDIPortAccessor::deviceName(int side, unsigned int index) const
 
 void TWinMIDIPortAccessor::refresh()
 {
-    refreshSide(kInputSide);
-    refreshSide(kOutputSide);
+    // One settings object for both sides: each one's end would write the
+    // file out again.
+    platform::SettingsFile settings(QCoreApplication::organizationName(), QCoreApplication::applicationName(),
+                                    QSettings::defaultFormat());
+    refreshSide(settings, kInputSide);
+    refreshSide(settings, kOutputSide);
 }
 
-void TWinMIDIPortAccessor::refreshSide(int side)
+void TWinMIDIPortAccessor::refreshSide(platform::SettingsFile &settings, int side)
 {
     const SideKeys &keys = kKeys[side];
-    QSettings settings;
-    settings.beginGroup(QLatin1String(kGroup));
+    const QString namesKey = QLatin1String(kGroup) + QLatin1String(keys.names);
+    const QString idsKey = QLatin1String(kGroup) + QLatin1String(keys.ids);
 
-    QStringList storedNames = settings.value(QLatin1String(keys.names)).toStringList();
+    QStringList storedNames = settings.value(namesKey).toStringList();
     QStringList storedIds;
-    if (settings.contains(QLatin1String(keys.names)))
-        storedIds = settings.value(QLatin1String(keys.ids)).toStringList();
+    if (settings.contains(namesKey))
+        storedIds = settings.value(idsKey).toStringList();
 
     // Stored entries count only when both lists agree and are well formed.
     QStringList candidateNames;
@@ -118,9 +124,8 @@ void TWinMIDIPortAccessor::refreshSide(int side)
         m_tables[side].insert(id, text);
     }
 
-    settings.setValue(QLatin1String(keys.names), storedNames);
-    settings.setValue(QLatin1String(keys.ids), storedIds);
-    settings.endGroup();
+    settings.setValue(namesKey, storedNames);
+    settings.setValue(idsKey, storedIds);
 }
 
 QStringList TWinMIDIPortAccessor::inputPortNames() const

@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+namespace platform {
+class SettingsFile;
+}
+
 // Port accessor on the multimedia MIDI interface. Every port name gets a random
 // identifier kept in the settings under "/preferences/SystemPorts/", so that a
 // device is recognised by its name in later runs.
@@ -21,5 +25,5 @@ public:
     QStringList outputPortNames() const;
 
 private:
-    void refreshSide(int side);
+    void refreshSide(platform::SettingsFile &settings, int side);
 };

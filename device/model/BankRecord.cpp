@@ -33,6 +33,8 @@ bool BankRecord::setString(const MemAddress &address, const QString &text)
     if (target) {
         if (!isOwnItemAddress(address) || *target == text)
             return false;
+        if (target == &m_bankName && text.size() > MaxBankNameLength)
+            return false;
         *target = text;
         return true;
     }

@@ -11,6 +11,11 @@
 class BankRecord
 {
 public:
+    // A bank name comes from bank files too, where the editor's own are at
+    // most 18 characters; one longer than a list row can hint at is
+    // refused like any value out of its range.
+    static constexpr int MaxBankNameLength = 255;
+
     explicit BankRecord(int bankAvailable = 1);
 
     // True when the value was stored and differs from the old one. The bank's

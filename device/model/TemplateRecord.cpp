@@ -32,7 +32,7 @@ bool TemplateRecord::setString(const MemAddress &address, const QString &text)
         target = &m_vstiName;
     else if (address.paramIndex == MemAddress::DisplayNameItem)
         return isKnob(address.knobIndex) && m_knobs[address.knobIndex].setDisplayName(text);
-    if (!target || *target == text)
+    if (!target || *target == text || text.size() > MaxNameLength)
         return false;
     *target = text;
     return true;

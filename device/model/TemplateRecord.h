@@ -12,6 +12,11 @@
 class TemplateRecord
 {
 public:
+    // Template and instrument names come from bank files and clipboard
+    // documents too; one longer than any instrument's name (a line of the
+    // scanner's output) is refused like any value out of its range.
+    static constexpr int MaxNameLength = 1024;
+
     TemplateRecord();
 
     // True when the value was stored and differs from the old one.

@@ -30,7 +30,7 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
     , m_api(api)
     , m_services(std::move(services))
     , m_controllerFactory(std::make_unique<ControllerFactory>(api))
-    , m_settings(QSettings::UserScope, QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"))
+    , m_settings(QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"))
     , m_dataFolder(dataFolder)
     , m_programFolder(programFolder)
     // The presets lie beside the program.

@@ -2,12 +2,12 @@
 
 #include "editor/context/EditorServices.h"
 #include "editor/sync/KeyboardPorts.h"
+#include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
-#include <QSettings>
 #include <QStringList>
 
 #include <functional>
@@ -41,7 +41,7 @@ public:
     const EditorServices &services() const { return m_services; }
     ControllerFactory *controllerFactory() const { return m_controllerFactory.get(); }
     VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
-    QSettings &settings() { return m_settings; }
+    platform::SettingsFile &settings() { return m_settings; }
     const QDir &dataFolder() const { return m_dataFolder; }
     const QDir &programFolder() const { return m_programFolder; }
     // The user banks' files in the data folder.
@@ -114,7 +114,7 @@ private:
     memAPI *m_api;
     EditorServices m_services;
     std::unique_ptr<ControllerFactory> m_controllerFactory;
-    QSettings m_settings;
+    platform::SettingsFile m_settings;
     QDir m_dataFolder;
     QDir m_programFolder;
     std::unique_ptr<VSTiInfo> m_vstiInfo;

@@ -3,12 +3,15 @@
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
 #include "editor/files/BankFacts.h"
+#include "platform/DirectoryListing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
+
+#include <cstdio>
 
 using BankFacts::bankItem;
 
@@ -23,6 +26,7 @@ int UserBankFiles::load(const Report &report)
         QDir().mkpath(m_dataFolder);
         return 0;
     }
+    moveAsideUndecodableNames(report);
     const QFileInfoList files = folder.entryInfoList(
         {EditorConstants::userBankFilePrefix + QStringLiteral("*") + EditorConstants::bankFileExtension},
         QDir::Files | QDir::Readable | QDir::Writable, QDir::Unsorted);
@@ -76,6 +80,28 @@ void UserBankFiles::moveAside(const QString &path)
     const QString target = file.absoluteDir().absolutePath() + QStringLiteral("/ErrorUserBank")
         + QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".") + file.suffix();
     QFile::rename(path, target);
+}
+
+void UserBankFiles::moveAsideUndecodableNames(const Report &report)
+{
+    // A name that is not in the file system's encoding cannot be opened
+    // through the text it decodes to, and the listing in load() would pass it
+    // over without a word: it is moved aside under a name that can be read.
+    const QByteArray folder = QFile::encodeName(m_dataFolder);
+    QList<platform::DirectoryEntry> entries;
+    if (!platform::listDirectory(folder, entries))
+        return;
+    const QByteArray prefix = QFile::encodeName(EditorConstants::userBankFilePrefix);
+    const QByteArray extension = QFile::encodeName(EditorConstants::bankFileExtension);
+    for (const platform::DirectoryEntry &entry : std::as_const(entries)) {
+        if (entry.isDirectory || !entry.name.startsWith(prefix) || !entry.name.endsWith(extension)
+            || QFile::encodeName(QFile::decodeName(entry.name)) == entry.name)
+            continue;
+        const QByteArray target = folder + "/ErrorUserBank"
+            + QFile::encodeName(QUuid::createUuid().toString(QUuid::WithBraces)) + extension;
+        ::rename((folder + '/' + entry.name).constData(), target.constData());
+        report(QStringLiteral("Bank User : File name is not readable."));
+    }
 }
 
 // ---- New user banks ----

@@ -79,6 +79,8 @@ public:
     void markCurrentSavedAs(int bank);
 
 private:
+    // Renames user bank files whose names do not decode, and reports each.
+    void moveAsideUndecodableNames(const Report &report);
     void takeFileNameOf(int bank);
     // Gives a new bank its file; a failure leaves the bank unavailable.
     int finishNewBank(int bank, QString *error);

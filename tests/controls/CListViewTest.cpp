@@ -1,4 +1,5 @@
 #include "controls/CListView.h"
+#include "tests/support/Watchdog.h"
 
 #include <QApplication>
 #include <QImage>
@@ -336,5 +337,24 @@ TEST(CListViewTest, TrimmingEndsLongTextsInTheLabel)
         reference.resize(c.width, 40);
         reference.addItem({c.expected});
         EXPECT_EQ(grabbed(trimmed), grabbed(reference));
+    }
+}
+
+TEST(CListViewTest, RowsOfCharactersWithoutWidthPaintAtOnce)
+{
+    // A bank named with tens of thousands of combining accents or
+    // zero-width spaces: each paint measured the whole name, row by row.
+    const Watchdog watchdog("painting rows of 20,000 characters without width", std::chrono::seconds(2));
+    const QString accent(QChar(0x0301));
+    const QString zeroWidthSpace(QChar(0x200B));
+    ListFixture fixture;
+    fixture.list.setTrim(true);
+    fixture.list.addItem({QStringLiteral("Za") + accent.repeated(20000)});
+    fixture.list.addItem({QStringLiteral("Za") + zeroWidthSpace.repeated(20000)});
+    fixture.list.addItem({QStringLiteral("Plain")});
+    for (int paint = 0; paint < 20; ++paint) {
+        fixture.list.setValue(paint % 3);
+        const QImage image = grabbed(fixture.list);
+        ASSERT_FALSE(image.isNull());
     }
 }

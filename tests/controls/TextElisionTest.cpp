@@ -1,6 +1,7 @@
 // The shared text shortener against the rule it stands for: drop the last
 // character until the rest followed by the mark fits.
 #include "controls/TextElision.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,57 @@ TEST(TextElisionTest, SearchOverTheLengthAgreesWithDroppingOneCharacterAtATime)
                 EXPECT_EQ(elidedToWidth(text, metrics, width, mark),
                           oneCharacterAtATime(text, metrics, width, mark))
                     << qPrintable(text) << " at " << width << " with mark " << qPrintable(mark);
+            }
+        }
+    }
+}
+
+TEST(TextElisionTest, ATextThatNeverGrowsWiderIsMeasuredOnlyUpToTheBound)
+{
+    // Runs of characters of no width: measured whole, each of these took
+    // seconds per paint; the bound keeps every result to its start.
+    const QFontMetrics metrics{QFont()};
+    const QString accent(QChar(0x0301));
+    const QString zeroWidthSpace(QChar(0x200B));
+    struct Case
+    {
+        const char *what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"combining accents", QStringLiteral("Za") + accent.repeated(20000)},
+        {"zero-width spaces", QStringLiteral("Za") + zeroWidthSpace.repeated(20000)},
+        {"accents on every letter", (QStringLiteral("a") + accent.repeated(50)).repeated(400)},
+        {"a long plain name", QStringLiteral("Filter ").repeated(3000)},
+    };
+    const Watchdog watchdog("eliding texts of 20,000 characters", std::chrono::seconds(2));
+    for (const Case &c : cases) {
+        for (int width : {0, 40, 120}) {
+            for (const QString &mark : {QString(QChar(0xFB02)), QString()}) {
+                const QString shown = elidedToWidth(c.text, metrics, width, mark);
+                EXPECT_LE(shown.size(), elisionBound(width) + mark.size()) << c.what << " at " << width;
+                EXPECT_TRUE(c.text.startsWith(shown.chopped(mark.size()))) << c.what << " at " << width;
+                EXPECT_TRUE(shown.endsWith(mark)) << c.what << " counts as too wide at " << width;
+            }
+        }
+    }
+}
+
+TEST(TextElisionTest, TheRememberedResultIsTheOneOfItsFontWidthAndMark)
+{
+    QFont small;
+    small.setPixelSize(9);
+    QFont large;
+    large.setPixelSize(20);
+    const QString text = QStringLiteral("Filter Envelope Amount");
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont &font : {small, large}) {
+            for (int width : {30, 60, 500}) {
+                for (const QString &mark : {QString(QChar(0xFB02)), QStringLiteral("...")}) {
+                    EXPECT_EQ(rememberedElision(text, font, width, mark),
+                              elidedToWidth(text, QFontMetrics(font), width, mark))
+                        << font.pixelSize() << " px at " << width << " round " << round;
+                }
             }
         }
     }

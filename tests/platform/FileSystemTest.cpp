@@ -1,6 +1,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegularFile.h"
+#include "platform/SettingsFile.h"
 #include "platform/WindowsExecutable.h"
 
 #include <QDir>
@@ -149,4 +150,81 @@ TEST(RegularFile, OpensOnlyRegularFilesAndNeverWaits)
               FileOpen::Failed);
     EXPECT_EQ(errno, EMFILE);
     ::close(listening);
+}
+
+namespace {
+
+// Settings of their own folder for each test.
+struct ScratchSettingsFolder
+{
+    ScratchSettingsFolder()
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    }
+    QString path() const { return folder.filePath(QStringLiteral("Org/App.ini")); }
+    QTemporaryDir folder;
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST(SettingsFile, ValuesLongerThanAnySettingReadAsMissing)
+{
+    const ScratchSettingsFolder scratch;
+    const qsizetype cap = platform::SettingsFile::MaxValueLength;
+    struct Case
+    {
+        const char *what;
+        QVariant value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a text at the cap", QString(cap, u'a'), true},
+        {"a text past the cap", QString(cap + 1, u'a'), false},
+        {"a list within the cap", QStringList{QString(cap / 2, u'a'), QString(cap / 2, u'b')}, true},
+        {"a list past the cap in all", QStringList{QString(cap / 2, u'a'), QString(cap / 2 + 1, u'b')}, false},
+        {"a number", 42, true},
+    };
+    for (const Case &c : cases) {
+        {
+            platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Key"), c.value);
+        }
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        EXPECT_EQ(settings.fileName(), scratch.path());
+        EXPECT_EQ(settings.value(QStringLiteral("Key")).isValid(), c.kept) << c.what;
+        if (c.kept)
+            EXPECT_EQ(settings.value(QStringLiteral("Key")).toString(), c.value.toString()) << c.what;
+    }
+}
+
+TEST(SettingsFile, StoringWhatIsStoredAlreadyWritesNothing)
+{
+    const ScratchSettingsFolder scratch;
+    const QVariantList values = {QStringLiteral("Tolvex QZ"), 40, QStringList{QStringLiteral("one")},
+                                 QStringList{QStringLiteral("one"), QStringLiteral("two")}, QStringList()};
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        for (int i = 0; i < values.size(); ++i)
+            settings.setValue(QStringLiteral("Key%1").arg(i), values.at(i));
+    }
+    const ino_t written = inodeOf(scratch.path());
+    ASSERT_NE(written, ino_t(0));
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        for (int i = 0; i < values.size(); ++i)
+            settings.setValue(QStringLiteral("Key%1").arg(i), values.at(i));
+    }
+    EXPECT_EQ(inodeOf(scratch.path()), written) << "a save replaces the file under a new inode";
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Key1"), 41);
+    }
+    EXPECT_NE(inodeOf(scratch.path()), written) << "a changed value is saved";
 }

@@ -137,3 +137,63 @@ TEST(XmlInputGuardTest, ReadsNoMoreThanTheCap)
     buffer.seek(0);
     EXPECT_FALSE(XmlInputGuard::readAll(buffer, 999));
 }
+
+namespace {
+
+// A file whose medium fails after some bytes: the read reports an error (-1),
+// or, for a device that hides it, ends early while its size says there is more.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(qint64 size, qint64 goodBytes, bool reportsError)
+        : m_size(size), m_goodBytes(goodBytes), m_reportsError(reportsError)
+    {
+    }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 left = m_goodBytes - pos();
+        if (left <= 0)
+            return m_reportsError ? -1 : 0;
+        const qint64 count = qMin(left, maxSize);
+        memset(data, 'x', size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    qint64 m_goodBytes;
+    bool m_reportsError;
+};
+
+} // namespace
+
+TEST(XmlInputGuardTest, AFileCutShortByAReadErrorIsNoWholeFile)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 size;
+        qint64 goodBytes;
+        bool reportsError;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"read error in the first piece", 1000, 10, true, false},
+        {"read error after several pieces", 300 * 1024, 200 * 1024, true, false},
+        {"silent end before the size", 1000, 500, false, false},
+        {"every byte read", 1000, 1000, false, true},
+        {"empty", 0, 0, false, true},
+    };
+    for (const Case &c : cases) {
+        FailingDevice device(c.size, c.goodBytes, c.reportsError);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        const std::optional<QByteArray> content = XmlInputGuard::readAll(device, 1024 * 1024);
+        EXPECT_EQ(content.has_value(), c.whole) << c.what;
+        if (content)
+            EXPECT_EQ(content->size(), c.size) << c.what;
+    }
+}

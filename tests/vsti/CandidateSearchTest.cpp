@@ -162,3 +162,21 @@ TEST(KnownInstruments, YieldsTheNamesOfListedFiles)
     for (const Case &c : cases)
         EXPECT_EQ(knownInstrumentNames(c.path), c.names) << c.path.constData();
 }
+
+TEST(NotSynthList, ReadsNoFurtherThanItsCap)
+{
+    // Names past the cap are not read: those plug-ins are only scanned again.
+    // Lines longer than any file name are skipped in pieces, never held whole.
+    TempTree tree;
+    const QByteArray filler = QByteArray(200, 'f') + ".dll\n";
+    QByteArray content = "First.dll\n" + QByteArray(3 * 1024 * 1024, 'x') + "\nAfterLong.dll\n";
+    content += filler.repeated((NotSynthList::MaxListSize - content.size()) / filler.size() + 1);
+    content += "Beyond.dll\n";
+    tree.file("NotSynthList.txt", content);
+    const Watchdog watchdog("reading a not-an-instrument list past its cap", std::chrono::seconds(2));
+    NotSynthList list(tree.bytes());
+    EXPECT_TRUE(list.contains(tree.bytes("A/First.dll")));
+    EXPECT_TRUE(list.contains(tree.bytes("A/AfterLong.dll")));
+    EXPECT_TRUE(list.contains(tree.bytes(QStringLiteral("A/") + QString::fromLatin1(filler.chopped(1)))));
+    EXPECT_FALSE(list.contains(tree.bytes("A/Beyond.dll")));
+}

@@ -115,3 +115,44 @@ TEST(ScannerTextOutputTest, MissingFileReadsAsMissing)
 }
 
 } // namespace
+
+TEST(ScannerTextOutputTest, OutputsPastTheirCapsAreMalformedAndReadNoFurther)
+{
+    const qint64 line = ScannerTextOutput::MaxLineLength;
+    const QByteArray first = "First\n0\n";
+    const QByteArray parameter = "1\nP\n0\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        ScannerTextOutput::Status status;
+        QList<QByteArray> names;
+    };
+    const Case cases[] = {
+        {"a name as long as a line can be", "2\n" + first + QByteArray(line, 'n') + "\n0\n",
+         ScannerTextOutput::Status::Complete, {"First", QByteArray(line, 'n')}},
+        {"a name line past the cap", "2\n" + first + QByteArray(line + 1, 'n') + "\n0\n",
+         ScannerTextOutput::Status::Malformed, {"First"}},
+        {"a name line of 20 MB", "2\n" + first + QByteArray(20 * 1024 * 1024, 'n') + "\n0\n",
+         ScannerTextOutput::Status::Malformed, {"First"}},
+        {"as many parameters as an instrument may have",
+         "1\nMany\n" + QByteArray::number(ScannerTextOutput::MaxParameters) + "\n"
+             + parameter.repeated(ScannerTextOutput::MaxParameters),
+         ScannerTextOutput::Status::Complete, {"Many"}},
+        {"one parameter more",
+         "2\n" + first + "Many\n" + QByteArray::number(ScannerTextOutput::MaxParameters + 1) + "\n"
+             + parameter.repeated(ScannerTextOutput::MaxParameters + 1),
+         ScannerTextOutput::Status::Malformed, {"First"}},
+        {"an output past its size",
+         "2000000000\n" + (QByteArray(1000, 'n') + "\n0\n").repeated(ScannerTextOutput::MaxSize / 1000 + 10),
+         ScannerTextOutput::Status::Malformed, {}},
+    };
+    for (const Case &c : cases) {
+        const ScannerTextOutput::Result result = readText(c.text);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        if (c.names.isEmpty())
+            EXPECT_LE(result.records.size(), ScannerTextOutput::MaxSize / 1000) << c.what;
+        else
+            EXPECT_EQ(names(result), c.names) << c.what;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform {
+
+// The user's settings of an organization and application, where QSettings
+// keeps them in the given format (INI or native; both are files here), used
+// only when that is safe: a regular
+// file, reached directly or through links, of a size settings can have, or
+// no file yet. Anything else there (a FIFO would block the first read for
+// good; a link to a device would be replaced by the first save) is left
+// alone, and the settings live in memory only for this run.
+class SettingsFile
+{
+public:
+    enum class State {
+        Usable,
+        NotRegularFile, // a FIFO, a device, a folder, a dangling link, or unreachable
+        TooLarge,
+    };
+
+    // A few short names, numbers and paths: a file or a value far larger
+    // than they can fill was not written by the editor.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+    static constexpr qsizetype MaxValueLength = 64 * 1024;
+
+    SettingsFile(const QString &organization, const QString &application,
+                 QSettings::Format format = QSettings::NativeFormat);
+    ~SettingsFile();
+    SettingsFile(const SettingsFile &) = delete;
+    SettingsFile &operator=(const SettingsFile &) = delete;
+
+    State state() const { return m_state; }
+    QString fileName() const { return m_fileName; }
+
+    // The stored value; invalid, as for a missing key, when it holds more
+    // text than MaxValueLength characters.
+    QVariant value(const QString &key) const;
+    // Stores a value that differs from the stored one: writing equal values
+    // would have every start rewrite the whole file.
+    void setValue(const QString &key, const QVariant &value);
+    bool contains(const QString &key) const;
+    void remove(const QString &key);
+    void sync();
+
+    // Where QSettings keeps these settings, and what lies there.
+    static QString pathFor(const QString &organization, const QString &application, QSettings::Format format);
+    static State stateOf(const QString &path);
+
+private:
+    QString m_fileName;
+    State m_state = State::Usable;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace platform

@@ -1,0 +1,307 @@
+// What the window meets in its own files at start: the settings store and
+// the user banks, placed as a hostile user would place them. Each start must
+// show the window at once and leave what it cannot use alone.
+#include "MainWindowFixture.h"
+
+#include "device/model/AddressTransTable.h"
+#include "device/binding/MemProxy.h"
+#include "editor/files/BankLoader.h"
+#include "tests/support/Watchdog.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString settingsPath(const QTemporaryDir &home)
+{
+    return home.filePath("settings/Tolvex/QZ Editor.conf");
+}
+
+// A device node where the system lets a test make one, else a FIFO: both are
+// files no save may replace.
+QByteArray makeSpecialFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        ::mkfifo(name.constData(), 0600);
+    return name;
+}
+
+mode_t typeOf(const QString &path, bool followLinks = false)
+{
+    struct stat status = {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return 0;
+    return status.st_mode & S_IFMT;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+QByteArray bankFile(const QString &name)
+{
+    QByteArray text = "<!DOCTYPE QZEditorFile><bank version=\"1.0\"><name>" + name.toUtf8() + "</name>";
+    for (int t = 1; t <= 30; ++t) {
+        text += "<template" + QByteArray::number(t) + "><name>T</name><vstiname/><controltype>0</controltype>";
+        for (const char *knob : {"cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"})
+            text += QByteArray("<") + knob + "><displayname>K</displayname><ccnumber>1</ccnumber>"
+                "<displayformat>0</displayformat><remotenumber>0</remotenumber></" + knob + ">";
+        text += "</template" + QByteArray::number(t) + ">";
+    }
+    return text + "</bank>";
+}
+
+} // namespace
+
+TEST_F(MainWindowFixture, TheSettingsStoreIsUsedOnlyWhenItIsARegularFileOfSettingsSize)
+{
+    struct Case
+    {
+        const char *what;
+        // Places what lies at the settings path; returns the file that must
+        // be left as it was (the path itself or what a link names).
+        std::function<QString(const QString &path)> place;
+        bool usable;
+    };
+    const QString folder = home.filePath("elsewhere");
+    QDir().mkpath(folder);
+    const Case cases[] = {
+        {"a FIFO",
+         [](const QString &path) {
+             ::mkfifo(QFile::encodeName(path).constData(), 0600);
+             return path;
+         },
+         false},
+        {"a link to a device node",
+         [&](const QString &path) {
+             const QString node = folder + "/node";
+             makeSpecialFile(node);
+             QFile::link(node, path);
+             return node;
+         },
+         false},
+        {"a link to a folder",
+         [&](const QString &path) {
+             QDir().mkpath(folder + "/folder");
+             QFile::link(folder + "/folder", path);
+             return folder + "/folder";
+         },
+         false},
+        {"a link that names nothing",
+         [&](const QString &path) {
+             QFile::link(folder + "/nothing", path);
+             return folder + "/nothing";
+         },
+         false},
+        {"a file larger than any settings",
+         [](const QString &path) {
+             writeFile(path, "[General]\nWindowX=40\nPadding=" + QByteArray(2 * 1024 * 1024, 'a') + "\n");
+             return path;
+         },
+         false},
+        {"a link to a regular file",
+         [&](const QString &path) {
+             writeFile(folder + "/settings.conf", "[General]\nWindowX=40\nWindowY=30\n");
+             QFile::link(folder + "/settings.conf", path);
+             return folder + "/settings.conf";
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = settingsPath(home);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        const QString kept = c.place(path);
+        const mode_t pathType = typeOf(path);
+        const mode_t keptType = typeOf(kept);
+        const QByteArray keptContent = keptType == S_IFREG ? [&] {
+            QFile file(kept);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }() : QByteArray();
+        messages.clear();
+        {
+            const Watchdog watchdog(std::string("the window with ") + c.what + " as its settings", 2s);
+            open().move(70, 80);
+            window.reset();
+        }
+        EXPECT_EQ(typeOf(path), pathType) << "the path itself is left as it was";
+        if (c.usable) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(typeOf(kept), S_IFREG);
+            QFile file(kept);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("WindowX=70")) << "written through the link";
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages.first().icon, QMessageBox::Warning);
+            EXPECT_TRUE(messages.first().text.startsWith("Settings : ")) << qPrintable(messages.first().text);
+            EXPECT_EQ(typeOf(kept), keptType) << "what the path names is left alone";
+            if (keptType == S_IFREG) {
+                QFile file(kept);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), keptContent);
+            }
+        }
+        QFile::remove(path);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
+
+TEST_F(MainWindowFixture, AStartThatChangesNoSettingRewritesNothing)
+{
+    {
+        const Watchdog watchdog("a first and a second start", 4s);
+        open().move(40, 30);
+        window.reset();
+        const QString path = settingsPath(home);
+        const ino_t written = inodeOf(path);
+        ASSERT_NE(written, ino_t(0));
+        const QDateTime modified = QFileInfo(path).lastModified();
+
+        open().move(40, 30);
+        window.reset();
+        EXPECT_EQ(inodeOf(path), written) << "a save replaces the file under a new inode";
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    }
+}
+
+TEST_F(MainWindowFixture, AStoredValueLongerThanAnySettingIsTakenAsMissing)
+{
+    // 1 MB of a folder name, in a file still of settings size: read as if
+    // not there, and the values beside it as they are.
+    const QByteArray huge(1000 * 1000, 'x');
+    writeFile(settingsPath(home), "[General]\nWorkingFolder=/" + huge + "\nWindowX=40\nWindowY=30\n");
+    const Watchdog watchdog("the window with 1 MB settings values", 2s);
+    EditorMainWindow &w = open();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(w.context().workingFolder().contains("xxxx"));
+    EXPECT_EQ(w.pos(), QPoint(40, 30)) << "the values that fit are read";
+}
+
+TEST_F(MainWindowFixture, UserBanksWithHostileNamesStartTheWindowAtOnce)
+{
+    const QString accents = QString(QChar(0x0301)).repeated(20000);
+    struct Case
+    {
+        const char *what;
+        QByteArray fileName;
+        QString bankName;
+        // The message the start shows, if any, and the name the bank gets.
+        QString message;
+        QString shownName;
+    };
+    const Case cases[] = {
+        {"a bank name of 20,000 combining accents", "UserBankAccents.xml", "Za" + accents, QString(), "no title"},
+        {"a bank name just longer than a name can be", "UserBankLong.xml", QString(256, 'n'), QString(), "no title"},
+        {"a bank name as long as a name can be", "UserBankLongest.xml", QString(255, 'n'), QString(), QString(255, 'n')},
+        {"a file name that is not UTF-8", "UserBank\xff\xfe.xml", "Latin", "Bank User : File name is not readable.",
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dataFolder()).removeRecursively();
+        QDir().mkpath(dataFolder());
+        const QByteArray content = bankFile(c.bankName);
+        const QByteArray path = QFile::encodeName(dataFolder()) + '/' + c.fileName;
+        {
+            FILE *file = std::fopen(path.constData(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(content.constData(), 1, size_t(content.size()), file);
+            std::fclose(file);
+        }
+        messages.clear();
+        {
+            const Watchdog watchdog(std::string("the window with ") + c.what, 2s);
+            open();
+            window->viewLibrary();
+            QCoreApplication::sendPostedEvents();
+            window->grab();
+        }
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(bankName(BankLoader::FixedBankCount), c.shownName);
+            QFile file(QFile::decodeName(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the file keeps its name";
+            EXPECT_EQ(file.readAll(), content) << "and its contents: nothing was saved";
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages.first().text, c.message);
+            EXPECT_NE(::access(path.constData(), F_OK), 0) << "renamed";
+            const QStringList moved = QDir(dataFolder()).entryList({"ErrorUserBank*.xml"});
+            ASSERT_EQ(moved.size(), 1);
+            QFile file(dataFolder() + '/' + moved.first());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), content);
+        }
+        window.reset();
+        api.reset();
+    }
+}
+
+TEST_F(MainWindowFixture, EveryBoundNameIsOneTheAddressTableKnows)
+{
+    // An unknown name binds to item 0 without a word; a misspelt one in a
+    // form or a notifier would edit the wrong item.
+    const auto known = [](const QString &name) {
+        const AddressTransTable::NameMap table = addressNames.table();
+        const QStringList parts = name.split(u'/');
+        return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return table.contains(part); });
+    };
+
+    int formNames = 0;
+    QDirIterator forms(QStringLiteral(QZ_FORMS_DIR), {"*.ui"}, QDir::Files, QDirIterator::Subdirectories);
+    while (forms.hasNext()) {
+        const QString form = forms.next();
+        QFile file(form);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(form);
+        QXmlStreamReader reader(&file);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"property"
+                || reader.attributes().value("name") != u"namedAddress")
+                continue;
+            reader.readNextStartElement();
+            const QString name = reader.readElementText();
+            ++formNames;
+            EXPECT_TRUE(known(name)) << qPrintable(QFileInfo(form).fileName()) << ": " << qPrintable(name);
+        }
+        EXPECT_FALSE(reader.hasError()) << qPrintable(form);
+    }
+    EXPECT_GT(formNames, 0);
+
+    // The notifiers and controls the window and its pages name in code.
+    int boundObjects = 0;
+    const QList<QObject *> objects = open().findChildren<QObject *>();
+    for (QObject *object : objects) {
+        const MemProxy *proxy = qobject_cast<MemProxy *>(object);
+        if (!proxy || proxy->namedAddress().isEmpty())
+            continue;
+        ++boundObjects;
+        EXPECT_TRUE(known(proxy->namedAddress()))
+            << qPrintable(object->metaObject()->className()) << ": " << qPrintable(proxy->namedAddress());
+    }
+    EXPECT_GT(boundObjects, formNames);
+}
