@@ -150,7 +150,7 @@ void EditorMainWindow::reportUnusableSettings()
     case platform::SettingsFile::State::NotRegularFile: problem = QStringLiteral("is not a regular file"); break;
     case platform::SettingsFile::State::TooLarge: problem = QStringLiteral("is too large"); break;
     }
-    warning(QStringLiteral("Settings : ") + QDir::toNativeSeparators(settings().fileName()) + QStringLiteral(" ")
+    m_context->warning(QStringLiteral("Settings : ") + QDir::toNativeSeparators(settings().fileName()) + QStringLiteral(" ")
                 + problem + QStringLiteral(". The editor starts with its default settings and keeps none of this run."),
             EditorConstants::applicationTitle, QMessageBox::Ok);
 }
