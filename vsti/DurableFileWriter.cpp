@@ -25,13 +25,12 @@ DurableFileWriter::~DurableFileWriter()
         discard();
 }
 
-bool DurableFileWriter::isTemporaryName(const QString &fileName, const QString &targetName)
+QRegularExpression DurableFileWriter::temporaryNamePattern(const QString &targetName)
 {
     // The name open() makes: the target's, a 32-bit random number in
     // hexadecimal, ".tmp".
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+    return QRegularExpression(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(targetName) + QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp")));
-    return pattern.match(fileName).hasMatch();
 }
 
 bool DurableFileWriter::open()
