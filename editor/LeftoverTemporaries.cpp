@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 int LeftoverTemporaries::remove(const QString &dataFolder, const QDateTime &startedAt)
 {
@@ -15,13 +14,12 @@ int LeftoverTemporaries::remove(const QString &dataFolder, const QDateTime &star
     // Regular files only (and links to them): the filter leaves out FIFOs,
     // sockets and devices.
     const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
-    const QRegularExpression bankSave =
-        memAPI::bankSaveTemporaryPattern(EditorConstants::userBankFilePrefix, EditorConstants::bankFileExtension);
-    const QRegularExpression databaseWrite = DurableFileWriter::temporaryNamePattern(VSTiDatabaseFile::fileName());
     int removed = 0;
     for (const QFileInfo &file : files) {
         const QString name = file.fileName();
-        const bool ours = bankSave.match(name).hasMatch() || databaseWrite.match(name).hasMatch();
+        const bool ours =
+            memAPI::isBankSaveTemporary(name, EditorConstants::userBankFilePrefix, EditorConstants::bankFileExtension)
+            || DurableFileWriter::isTemporaryName(name, VSTiDatabaseFile::fileName());
         if (ours && file.lastModified() < startedAt && QFile::remove(file.absoluteFilePath()))
             ++removed;
     }

@@ -65,11 +65,20 @@ std::optional<QString> XmlInputRules::decode(QByteArrayView bytes, bool last)
 
 namespace {
 
-// The first of [at, end) that is c, or end.
-const QChar *find(const QChar *at, const QChar *end, char16_t c)
+// The first of [at, end) that is c, or end; adds the line breaks passed to
+// lines. A plain loop: the runs of a document are short, shorter than a
+// call to a vector search pays off for.
+const QChar *runTo(const QChar *at, const QChar *end, char16_t c, qint64 &lines)
 {
-    const qsizetype found = QStringView(at, end).indexOf(QChar(c));
-    return found < 0 ? end : at + found;
+    qint64 breaks = 0;
+    for (; at != end; ++at) {
+        const char16_t here = at->unicode();
+        if (here == c)
+            break;
+        breaks += here == u'\n';
+    }
+    lines += breaks;
+    return at;
 }
 
 // The first of [at, end) that can end a name or a space within a tag, or end.
@@ -91,14 +100,6 @@ const QChar *endOfName(const QChar *at, const QChar *end)
     return end;
 }
 
-qint64 lineBreaks(const QChar *at, const QChar *end)
-{
-    qint64 count = 0;
-    for (; at != end; ++at)
-        count += at->unicode() == u'\n';
-    return count;
-}
-
 } // namespace
 
 bool XmlInputRules::scan(const QString &text)
@@ -112,11 +113,9 @@ bool XmlInputRules::scan(const QString &text)
         if (!m_inDeclaration && m_characters > 0) {
             const QChar *stop = at;
             if (m_state == State::Text) {
-                stop = find(at, end, u'<');
-                m_line += lineBreaks(at, stop);
+                stop = runTo(at, end, u'<', m_line);
             } else if (m_state == State::StartTag && m_quote) {
-                stop = find(at, end, m_quote);
-                m_line += lineBreaks(at, stop);
+                stop = runTo(at, end, m_quote, m_line);
             } else if (m_state == State::StartTag) {
                 stop = endOfName(at, end);
                 if (stop != at)

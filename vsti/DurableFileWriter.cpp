@@ -1,5 +1,7 @@
 #include "vsti/DurableFileWriter.h"
 
+#include "platform/RememberedExpression.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -25,12 +27,15 @@ DurableFileWriter::~DurableFileWriter()
         discard();
 }
 
-QRegularExpression DurableFileWriter::temporaryNamePattern(const QString &targetName)
+bool DurableFileWriter::isTemporaryName(const QString &fileName, const QString &targetName)
 {
     // The name open() makes: the target's, a 32-bit random number in
     // hexadecimal, ".tmp".
-    return QRegularExpression(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(targetName) + QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp")));
+    return platform::rememberedExpression(QRegularExpression::anchoredPattern(
+                                              QRegularExpression::escape(targetName)
+                                              + QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp")))
+        .match(fileName)
+        .hasMatch();
 }
 
 bool DurableFileWriter::open()

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QRegularExpression;
-
 // Replaces a file as a whole: the text goes to a new file beside it, which
 // takes the file's name only after every write, the flush and the sync to
 // disk succeeded. Until then, and after any failure, the old file is left
@@ -36,9 +34,9 @@ public:
     // succeeded and the file now holds exactly what was written.
     bool commit();
 
-    // Matches the whole of a file name the new file of a write to the target
+    // Whether a file name is one the new file of a write to the target
     // (a file name without folder) is given: what a write cut short leaves.
-    static QRegularExpression temporaryNamePattern(const QString &targetName);
+    static bool isTemporaryName(const QString &fileName, const QString &targetName);
 
 private:
     bool flush();

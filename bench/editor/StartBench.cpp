@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,21 +36,30 @@ namespace {
 
 constexpr int MostUserBanks = 124;
 
-// Ends the process at the watched window's first paint, saying so (with the
-// window's size) on the output.
+// Ends the process once the window's first paint is done (its widgets are
+// painted in one pass), saying so with the window's size on the output.
 class FirstPaint : public QObject
 {
 public:
+    explicit FirstPaint(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            const QWidget *widget = static_cast<QWidget *>(watched);
-            std::printf("painted %d %d\n", widget->width(), widget->height());
-            std::fflush(stdout);
-            ::_exit(0);
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            m_seen = true;
+            QTimer::singleShot(0, this, [this] {
+                std::printf("painted %d %d\n", m_window->width(), m_window->height());
+                std::fflush(stdout);
+                ::_exit(0);
+            });
         }
         return false;
     }
+
+private:
+    QWidget *m_window;
+    bool m_seen = false;
 };
 
 // The editor's own start, step by step as its main() takes it.
@@ -69,8 +79,7 @@ int startEditor(int argc, char **argv)
     memAPI api;
     QApplication::setStyle(new ZAZStyle);
     EditorMainWindow window(&api);
-    FirstPaint firstPaint;
-    window.installEventFilter(&firstPaint);
+    FirstPaint firstPaint(&window);
     window.show();
     return app.exec();
 }
@@ -80,8 +89,7 @@ int startBareWindow(int argc, char **argv, int width, int height)
     QApplication app(argc, argv);
     QWidget window;
     window.resize(width, height);
-    FirstPaint firstPaint;
-    window.installEventFilter(&firstPaint);
+    FirstPaint firstPaint(&window);
     window.show();
     return app.exec();
 }

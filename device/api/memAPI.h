@@ -21,7 +21,6 @@
 #include <vector>
 
 class ComuController;
-class QRegularExpression;
 class ConnectionWatcher;
 class MemChangeObserver;
 class MemStore;
@@ -156,11 +155,10 @@ public:
     // marks the bank unavailable.
     bool saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                             const QString &suffix, QString *error = nullptr);
-    // Matches the whole of a file name (without folder) that is a temporary
-    // file's a save of a bank file named prefix + braced UUID + suffix
-    // makes: what a save cut short leaves behind. Built once for a folder's
-    // worth of names.
-    static QRegularExpression bankSaveTemporaryPattern(const QString &prefix, const QString &suffix);
+    // Whether a file name (without folder) is that of a temporary file a
+    // save of a bank file named prefix + braced UUID + suffix makes: what a
+    // save cut short leaves behind.
+    static bool isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix);
 
     // Element writers and readers, shared by the bank file and the clipboard.
     void writeIntElement(QDomDocument &document, QDomElement &parent, const QString &name,

@@ -7,6 +7,7 @@
 #include "device/api/BankDocument.h"
 #include "platform/FileSync.h"
 #include "platform/RegularFile.h"
+#include "platform/RememberedExpression.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>
@@ -365,7 +366,7 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
     return true;
 }
 
-QRegularExpression memAPI::bankSaveTemporaryPattern(const QString &prefix, const QString &suffix)
+bool memAPI::isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix)
 {
     // The toolkit fills a template's six X with letters or digits.
     const QString random = QStringLiteral("[A-Za-z0-9]{6}");
@@ -376,9 +377,11 @@ QRegularExpression memAPI::bankSaveTemporaryPattern(const QString &prefix, const
     const QString replacing = QRegularExpression::escape(prefix)
         + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}") + QRegularExpression::escape(suffix)
         + QStringLiteral("\\.") + random;
-    return QRegularExpression(
-        QRegularExpression::anchoredPattern(QStringLiteral("(?:") + unique + QStringLiteral(")|(?:") + replacing
-                                            + QStringLiteral(")")));
+    return platform::rememberedExpression(QRegularExpression::anchoredPattern(QStringLiteral("(?:") + unique
+                                                                              + QStringLiteral(")|(?:") + replacing
+                                                                              + QStringLiteral(")")))
+        .match(fileName)
+        .hasMatch();
 }
 
 bool memAPI::writeBankDocument(int bank, QIODevice &device) const
