@@ -6,7 +6,7 @@
 // output when its window first paints. Rounds run the three starts in turn,
 // and each figure is the median over the rounds. Offscreen platform, data
 // folder and settings store in a temporary folder.
-#include "bench/BenchMain.h"
+#include "bench/editor/EditorBenchSetup.h"
 #include "controls/SkinResources.h"
 #include "controls/ZAZStyle.h"
 #include "device/api/memAPI.h"
@@ -94,21 +94,6 @@ int startBareWindow(int argc, char **argv, int width, int height)
     return app.exec();
 }
 
-// A bank with every item set, as a user's bank file holds it.
-void fillBank(memAPI &api, int bank, int seed)
-{
-    api.setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), QStringLiteral("Bank %1").arg(seed));
-    for (int t = 0; t < 30; ++t) {
-        api.setStringValue(MemAddress(bank, t, 8, -1), QStringLiteral("Template %1").arg(t));
-        api.setStringValue(MemAddress(bank, t, 10, -1), QStringLiteral("Instrument %1").arg(t));
-        for (int k = 0; k < 8; ++k) {
-            api.setStringValue(MemAddress(bank, t, k, 0), QStringLiteral("K%1").arg(k));
-            api.setValue(MemAddress(bank, t, k, 1), (seed + t * 8 + k) % 128);
-            api.setValue(MemAddress(bank, t, k, 3), seed * 1000 + t * 10 + k);
-        }
-    }
-}
-
 // A home for the started programs: data and settings, with count user banks.
 struct Home
 {
@@ -122,7 +107,7 @@ struct Home
         memAPI api;
         const int bank = api.newBank();
         for (int i = 0; i < count; ++i) {
-            fillBank(api, bank, i);
+            fillUserBank(api, bank, i);
             if (api.saveBankFileUnique(bank, data, QStringLiteral("UserBank"), QStringLiteral(".xml")))
                 bankFiles << api.stringValue(MemAddress(bank, MemAddress::FileNameItem, -1, -1));
         }
