@@ -63,22 +63,63 @@ std::optional<QString> XmlInputRules::decode(QByteArrayView bytes, bool last)
     return text;
 }
 
+namespace {
+
+// The first of [at, end) that is c, or end; adds the line breaks passed to
+// lines. A plain loop: the runs of a document are short, shorter than a
+// call to a vector search pays off for.
+const QChar *runTo(const QChar *at, const QChar *end, char16_t c, qint64 &lines)
+{
+    qint64 breaks = 0;
+    for (; at != end; ++at) {
+        const char16_t here = at->unicode();
+        if (here == c)
+            break;
+        breaks += here == u'\n';
+    }
+    lines += breaks;
+    return at;
+}
+
+// The first of [at, end) that can end a name or a space within a tag, or end.
+const QChar *endOfName(const QChar *at, const QChar *end)
+{
+    for (; at != end; ++at) {
+        switch (at->unicode()) {
+        case u'"':
+        case u'\'':
+        case u'=':
+        case u'>':
+        case u'<':
+        case u'\n':
+            return at;
+        default:
+            break;
+        }
+    }
+    return end;
+}
+
+} // namespace
+
 bool XmlInputRules::scan(const QString &text)
 {
     const QChar *at = text.constData();
     const QChar *const end = at + text.size();
     while (at != end) {
-        // Text and quoted values are most of a document: run through them
-        // to the character that ends them, counting lines.
-        const char16_t until = m_inDeclaration ? 0
-            : m_state == State::Text            ? u'<'
-            : m_state == State::StartTag && m_quote ? m_quote
-                                                    : 0;
-        if (until && m_characters > 0) {
+        // Text, quoted values and the names within tags are most of a
+        // document: run through them to the character that ends them,
+        // counting lines, and leave that one to the state machine.
+        if (!m_inDeclaration && m_characters > 0) {
             const QChar *stop = at;
-            for (; stop != end && stop->unicode() != until; ++stop) {
-                if (stop->unicode() == u'\n')
-                    ++m_line;
+            if (m_state == State::Text) {
+                stop = runTo(at, end, u'<', m_line);
+            } else if (m_state == State::StartTag && m_quote) {
+                stop = runTo(at, end, m_quote, m_line);
+            } else if (m_state == State::StartTag) {
+                stop = endOfName(at, end);
+                if (stop != at)
+                    m_previous = stop[-1].unicode();
             }
             m_characters += stop - at;
             at = stop;

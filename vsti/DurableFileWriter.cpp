@@ -1,5 +1,7 @@
 #include "vsti/DurableFileWriter.h"
 
+#include "platform/RememberedExpression.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -29,9 +31,11 @@ bool DurableFileWriter::isTemporaryName(const QString &fileName, const QString &
 {
     // The name open() makes: the target's, a 32-bit random number in
     // hexadecimal, ".tmp".
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(targetName) + QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp")));
-    return pattern.match(fileName).hasMatch();
+    return platform::rememberedExpression(QRegularExpression::anchoredPattern(
+                                              QRegularExpression::escape(targetName)
+                                              + QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp")))
+        .match(fileName)
+        .hasMatch();
 }
 
 bool DurableFileWriter::open()

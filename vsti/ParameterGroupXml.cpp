@@ -62,10 +62,19 @@ ParameterGroupXml::Instrument ParameterGroupXml::readInstrument(InstrumentXmlRea
                                                                 const ParameterList *sibling)
 {
     Instrument instrument;
+    // Most likely the sibling's parameter set again: room for it up front
+    // spares the tables growing step by step.
+    if (sibling) {
+        instrument.parameters.reserve(sibling->size());
+        instrument.paths.reserve(sibling->size());
+    }
     read(reader, instrument.parameters, instrument.paths, ParameterPath(), sibling);
-    // Held for the editor's whole run: no room to grow.
-    instrument.parameters.squeeze();
-    instrument.paths.squeeze();
+    // Held for the editor's whole run: no room to grow (none is left when
+    // the sibling's size was right).
+    if (!sibling || instrument.parameters.size() != sibling->size()) {
+        instrument.parameters.squeeze();
+        instrument.paths.squeeze();
+    }
     return instrument;
 }
 

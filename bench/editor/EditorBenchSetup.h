@@ -37,6 +37,21 @@ inline bool runUntilSynchronised(EditorMainWindow &window, memAPI &api)
     return runUntil([&] { return !window.overlays().find<AutoSync>(OverlayKind::AutoSync) && api.isOnline(); });
 }
 
+// A bank with every item set, as a user's bank file holds it.
+inline void fillUserBank(memAPI &api, int bank, int seed)
+{
+    api.setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), QStringLiteral("Bank %1").arg(seed));
+    for (int t = 0; t < 30; ++t) {
+        api.setStringValue(MemAddress(bank, t, 8, -1), QStringLiteral("Template %1").arg(t));
+        api.setStringValue(MemAddress(bank, t, 10, -1), QStringLiteral("Instrument %1").arg(t));
+        for (int k = 0; k < 8; ++k) {
+            api.setStringValue(MemAddress(bank, t, k, 0), QStringLiteral("K%1").arg(k));
+            api.setValue(MemAddress(bank, t, k, 1), (seed + t * 8 + k) % 128);
+            api.setValue(MemAddress(bank, t, k, 3), seed * 1000 + t * 10 + k);
+        }
+    }
+}
+
 // Before the application object: the platform and the data folder.
 inline void prepareBenchEnvironment()
 {

@@ -34,21 +34,6 @@ QString dataFolder()
         + QStringLiteral("/Tolvex/QZ Editor 64bit");
 }
 
-// A bank with every item set, as a user's bank file holds it.
-void fillBank(memAPI &api, int bank, int seed)
-{
-    api.setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), QStringLiteral("Bank %1").arg(seed));
-    for (int t = 0; t < 30; ++t) {
-        api.setStringValue(MemAddress(bank, t, 8, -1), QStringLiteral("Template %1").arg(t));
-        api.setStringValue(MemAddress(bank, t, 10, -1), QStringLiteral("Instrument %1").arg(t));
-        for (int k = 0; k < 8; ++k) {
-            api.setStringValue(MemAddress(bank, t, k, 0), QStringLiteral("K%1").arg(k));
-            api.setValue(MemAddress(bank, t, k, 1), (seed + t * 8 + k) % 128);
-            api.setValue(MemAddress(bank, t, k, 3), seed * 1000 + t * 10 + k);
-        }
-    }
-}
-
 // Leaves exactly count user bank files in the data folder.
 void prepareUserBanks(int count)
 {
@@ -58,7 +43,7 @@ void prepareUserBanks(int count)
     memAPI api;
     const int bank = api.newBank();
     for (int i = 0; i < count; ++i) {
-        fillBank(api, bank, i);
+        fillUserBank(api, bank, i);
         api.saveBankFile(bank, folder.filePath(QStringLiteral("UserBank%1.xml").arg(i)));
     }
 }

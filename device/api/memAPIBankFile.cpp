@@ -7,6 +7,7 @@
 #include "device/api/BankDocument.h"
 #include "platform/FileSync.h"
 #include "platform/RegularFile.h"
+#include "platform/RememberedExpression.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QTextStream>
 #include <QUuid>
 
 namespace {
@@ -372,13 +372,16 @@ bool memAPI::isBankSaveTemporary(const QString &fileName, const QString &prefix,
     const QString random = QStringLiteral("[A-Za-z0-9]{6}");
     // saveBankFileUnique's hidden file, and the one the toolkit's save file
     // makes beside a file where the system has no unnamed temporary files.
-    const QRegularExpression unique(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.") + QRegularExpression::escape(prefix)
-        + QRegularExpression::escape(UniqueSaveTemplate).replace(QStringLiteral("XXXXXX"), random)));
-    const QRegularExpression replacing(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(prefix) + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}")
-        + QRegularExpression::escape(suffix) + QStringLiteral("\\.") + random));
-    return unique.match(fileName).hasMatch() || replacing.match(fileName).hasMatch();
+    const QString unique = QStringLiteral("\\.") + QRegularExpression::escape(prefix)
+        + QRegularExpression::escape(UniqueSaveTemplate).replace(QStringLiteral("XXXXXX"), random);
+    const QString replacing = QRegularExpression::escape(prefix)
+        + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}") + QRegularExpression::escape(suffix)
+        + QStringLiteral("\\.") + random;
+    return platform::rememberedExpression(QRegularExpression::anchoredPattern(QStringLiteral("(?:") + unique
+                                                                              + QStringLiteral(")|(?:") + replacing
+                                                                              + QStringLiteral(")")))
+        .match(fileName)
+        .hasMatch();
 }
 
 bool memAPI::writeBankDocument(int bank, QIODevice &device) const
@@ -388,12 +391,11 @@ bool memAPI::writeBankDocument(int bank, QIODevice &device) const
     root.setAttribute(QStringLiteral("version"), FileVersion);
     document.appendChild(root);
 
-    // UTF-8 (the text stream's encoding in this toolkit), which the reader's
-    // parser assumes for a document without a declaration.
-    QTextStream stream(&device);
-    document.save(stream, 4);
-    stream.flush();
-    if (stream.status() != QTextStream::Ok)
+    // UTF-8, which the reader's parser assumes for a document without a
+    // declaration. Built whole first and handed over at once: a text stream
+    // on a file pushes every line to the system on its own.
+    const QByteArray bytes = document.toByteArray(4);
+    if (device.write(bytes) != bytes.size())
         return false;
     // A file is only saved once its data is on the device.
     auto *file = qobject_cast<QFileDevice *>(&device);

@@ -109,6 +109,35 @@ TEST_F(BankFileTest, SavedBankLoadsIntoAnotherBankUnchanged)
     EXPECT_FALSE(banksEqual(3, 4));
 }
 
+// A file that passes every write straight to the system and counts them.
+class CountingFile : public QFile
+{
+public:
+    using QFile::QFile;
+    bool open(OpenMode mode) override { return QFile::open(mode | QIODevice::Unbuffered); }
+    int writes = 0;
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        ++writes;
+        return QFile::writeData(data, size);
+    }
+};
+
+// A bank file once reached the system a line at a time; its bytes are those
+// it has always had.
+TEST_F(BankFileTest, SavedInAFewWritesWithUnchangedBytes)
+{
+    fillBank(3);
+    CountingFile file(path("counted.xml"));
+    ASSERT_TRUE(api.saveBankFile(3, &file));
+    EXPECT_LE(file.writes, 16);
+    QFile reference(QStringLiteral(QZ_SAVED_BANK_FILE));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(readFile(path("counted.xml")) == reference.readAll());
+}
+
 // The clipboard's way: elements written with no tag, read back into another
 // place with no tag, nothing attached to a document.
 TEST_F(BankFileTest, KnobAndTemplateElementsCopyItemsToAnotherPlace)
