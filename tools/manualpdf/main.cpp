@@ -136,7 +136,7 @@ void fillPageNumbers(QTextTable *contents, const std::vector<Section> &found)
 }
 
 // A table that would run over a page break starts on a new page instead, so
-// that a table of keys is read in one piece.
+// that a table of keys can be read without turning the page.
 void keepTablesWhole(QTextDocument &document, qreal pageHeight)
 {
     for (QTextFrame *frame : document.rootFrame()->childFrames()) {
