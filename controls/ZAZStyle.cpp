@@ -594,6 +594,10 @@ int ZAZStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
 {
     if (!isSkinned(widget))
         return m_base->styleHint(hint, option, widget, returnData);
+    // A greyed entry cannot be chosen, so neither the pointer nor the arrow
+    // keys make it the active one that draws highlighted.
+    if (hint == SH_Menu_AllowActiveAndDisabled)
+        return false;
     if (hint == SH_ItemView_ShowDecorationSelected) {
         if (isPopupTree(widget))
             return false;

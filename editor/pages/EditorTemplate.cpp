@@ -305,7 +305,8 @@ void EditorTemplate::hideRemoteControls()
     for (QWidget *widget : {static_cast<QWidget *>(btnRemote), static_cast<QWidget *>(btnCC),
                             static_cast<QWidget *>(lblRemote), static_cast<QWidget *>(btnRemotePanel),
                             static_cast<QWidget *>(btnCCPanel), static_cast<QWidget *>(txtRemoteControlParameter),
-                            static_cast<QWidget *>(btnRemoteControlParameter), static_cast<QWidget *>(editVSTiName)})
+                            static_cast<QWidget *>(btnRemoteControlParameter), static_cast<QWidget *>(editVSTiName),
+                            static_cast<QWidget *>(lblRemoteHint)})
         widget->hide();
     lblCC->show();
 }
@@ -318,7 +319,8 @@ void EditorTemplate::showRemoteControls()
     lblCC->setVisible(btnCC->isChecked());
     for (QWidget *widget : {static_cast<QWidget *>(btnRemotePanel), static_cast<QWidget *>(btnCCPanel),
                             static_cast<QWidget *>(txtRemoteControlParameter),
-                            static_cast<QWidget *>(btnRemoteControlParameter), static_cast<QWidget *>(editVSTiName)})
+                            static_cast<QWidget *>(btnRemoteControlParameter), static_cast<QWidget *>(editVSTiName),
+                            static_cast<QWidget *>(lblRemoteHint)})
         widget->show();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/CPopupTree.h"
 #include "controls/CPopupTreeWidget.h"
 #include "controls/ZAZStyle.h"
+#include "tests/support/UserPointer.h"
 
 #include <QApplication>
 #include <QImage>
@@ -233,6 +234,31 @@ TEST(ZAZStyleTest, MenuItemsUseTheSkinColoursWithoutAntialiasing)
         EXPECT_EQ(count.other, 0); // two colours only: no antialiased edges
     }
     EXPECT_EQ(menu.palette().color(QPalette::Window), QColor(204, 204, 204));
+}
+
+TEST(ZAZStyleTest, AGreyedEntryDoesNotLightUpUnderThePointer)
+{
+    QMenu menu;
+    QAction *setup = menu.addAction(QStringLiteral("Setup"));
+    QMenu *database = menu.addMenu(QStringLiteral("VSTi Database"));
+    database->addAction(QStringLiteral("Full Scan"));
+    database->menuAction()->setEnabled(false);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+
+    // Moves over an entry as a hand does, a few steps into it; returns the
+    // colour the entry's background is drawn in then.
+    const auto hover = [&](QAction *entry) {
+        const QRect box = menu.actionGeometry(entry);
+        for (int dx : {4, 12, 20, 28})
+            UserPointer::moveTo(&menu, QPoint(box.left() + dx, box.center().y()));
+        return QColor(grabbed(menu).pixel(box.left() + 2, box.center().y()));
+    };
+    EXPECT_EQ(hover(setup), QColor(55, 55, 55)) << "an enabled entry lights up";
+    EXPECT_EQ(menu.activeAction(), setup);
+    EXPECT_EQ(hover(database->menuAction()), QColor(204, 204, 204)) << "the greyed one keeps the menu's colour";
+    EXPECT_NE(menu.activeAction(), database->menuAction());
+    EXPECT_FALSE(database->isVisible());
 }
 
 TEST(ZAZStyleTest, MenuBarItemsOnATransparentBar)

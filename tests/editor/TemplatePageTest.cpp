@@ -312,7 +312,7 @@ TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
                             static_cast<QWidget *>(p.lblRemote), static_cast<QWidget *>(p.btnRemotePanel),
                             static_cast<QWidget *>(p.btnCCPanel), static_cast<QWidget *>(p.txtRemoteControlParameter),
                             static_cast<QWidget *>(p.btnRemoteControlParameter), static_cast<QWidget *>(p.editVSTiName),
-                            static_cast<QWidget *>(p.btnVSTiName)})
+                            static_cast<QWidget *>(p.btnVSTiName), static_cast<QWidget *>(p.lblRemoteHint)})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_TRUE(p.lblCC->isVisible());
 
@@ -332,6 +332,7 @@ TEST_F(TemplatePageTest, HostOtherHidesTheRemoteControlsAndOpensNoParameterTree)
     window->applySetup(Host);
     EXPECT_TRUE(p.btnRemote->isVisible());
     EXPECT_TRUE(p.lblRemote->isVisible());
+    EXPECT_TRUE(p.lblRemoteHint->isVisible()) << "a double click opens the parameter tree now";
     EXPECT_FALSE(p.lblCC->isVisible());
     EXPECT_TRUE(p.editVSTiName->isVisible());
     EXPECT_TRUE(p.btnVSTiName->isVisible()) << "the two track entries are always there";

@@ -1,5 +1,6 @@
 # The printed manual PDF holds every section heading of its SOURCE and every
-# picture the source shows.
+# picture the source shows, lists the sections on its first page and in its
+# outline, and keeps the table of keys on one page.
 execute_process(COMMAND pdftotext -layout ${PDF} - OUTPUT_VARIABLE text RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "pdftotext cannot read ${PDF} (${result})")
@@ -7,10 +8,11 @@ endif()
 # pdftotext may break a line anywhere a space was, and ends each page with a
 # form feed.
 string(ASCII 12 form_feed)
+string(REPLACE ";" "," text_by_page "${text}")
 string(REGEX REPLACE "[ \t\r\n${form_feed}]+" " " text "${text}")
 
 set(sections
-  "First start" "Synchronisation" "The template page" "The library page" "Menus and keys"
+  "Installing" "First start" "Synchronisation" "The template page" "The library page" "Menus and keys"
   "Setup" "The VSTi database" "Files and folders" "When the keyboard is not found")
 foreach(section ${sections})
   string(FIND "${text}" "${section}" at)
@@ -36,4 +38,41 @@ string(REGEX MATCHALL "\n +[0-9]+ +[0-9]+ image " image_rows "\n${images}")
 list(LENGTH image_rows image_count)
 if(image_count LESS pictures)
   message(FATAL_ERROR "the manual shows ${image_count} pictures, its source ${pictures}")
+endif()
+
+# The contents page and the outline name every section.
+execute_process(COMMAND pdftotext -l 1 ${PDF} - OUTPUT_VARIABLE first_page RESULT_VARIABLE result)
+execute_process(COMMAND pdftohtml -xml -stdout -i -q ${PDF} OUTPUT_VARIABLE structure RESULT_VARIABLE result2)
+if(NOT result EQUAL 0 OR NOT result2 EQUAL 0)
+  message(FATAL_ERROR "cannot read the first page or the outline of ${PDF}")
+endif()
+string(REGEX REPLACE "[ \t\r\n]+" " " first_page "${first_page}")
+string(FIND "${first_page}" "Contents" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the manual's first page is no contents page")
+endif()
+foreach(section ${sections})
+  string(FIND "${first_page}" "${section}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the contents page does not list \"${section}\"")
+  endif()
+  string(FIND "${structure}" ">${section}</item>" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the outline does not list \"${section}\"")
+  endif()
+endforeach()
+
+# The table of keys, from its head to its last row, stands on one page.
+string(REPLACE "${form_feed}" ";" pages "${text_by_page}")
+set(table_whole FALSE)
+foreach(page ${pages})
+  string(REGEX REPLACE "[ \t\r\n]+" " " page "${page}")
+  string(FIND "${page}" "What it does" head)
+  string(FIND "${page}" "shows the editor's version" tail)
+  if(NOT head EQUAL -1 AND NOT tail EQUAL -1)
+    set(table_whole TRUE)
+  endif()
+endforeach()
+if(NOT table_whole)
+  message(FATAL_ERROR "the table of keys is split across pages")
 endif()

@@ -17,6 +17,7 @@ import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables import ttProgram
 
 SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 OUTPUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "controls", "fonts"))
@@ -35,6 +36,18 @@ SPACE_SCALE = 1.45
 UNICODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + [
     0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122]
 
+# The program marks a shortened name with U+FB02. The face would draw that
+# code point as its f-l ligature, or lack it and let a fallback font do so;
+# the skin fonts draw their own ellipsis for it instead.
+SHORTENING_MARK = 0xFB02
+ELLIPSIS = 0x2026
+
+# The face's hinting of these glyphs nudges them by whole pixels at chosen
+# sizes, tuned to the glyphs' original size. At the reduced size the nudges
+# push the glyph against its left neighbour and leave a gap after it
+# ("Overw rite"), so these glyphs are drawn from their outlines alone.
+UNHINTED_GLYPHS = ("w", "W")
+
 
 def build(source, folder, family):
     # The source's own dates stay, so that a rebuild gives the same files.
@@ -50,6 +63,15 @@ def build(source, folder, family):
     subsetter.subset(font)
 
     cmap = font.getBestCmap()
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            table.cmap[SHORTENING_MARK] = cmap[ELLIPSIS]
+
+    for code in UNHINTED_GLYPHS:
+        glyph = font["glyf"][cmap[ord(code)]]
+        glyph.program = ttProgram.Program()
+        glyph.program.fromBytecode(b"")
+
     hmtx = font["hmtx"]
     for code in (0x20, 0xA0):
         glyph = cmap[code]
@@ -95,6 +117,7 @@ def write_licence(source, folder):
                   % (names.getDebugName(1), names.getDebugName(5).replace("Version ", "")))
         out.write("by tools/skinfont/make_skin_font.py: reduced to the Latin characters, glyphs\n"
                   "made smaller inside the em, word spaces widened, line spacing tightened,\n"
+                  "the ellipsis also mapped to U+FB02, the hinting of \"w\" and \"W\" dropped,\n"
                   "and renamed. The copyright and licence of the original follow.\n\n")
         out.write(names.getDebugName(0).strip() + "\n\n")
         out.write(names.getDebugName(13).strip() + "\n")

@@ -225,8 +225,8 @@ QImage templatePage()
     modeSlot(p, QRect(8, 264, 38, 106), QStringLiteral("REMOTE"));
     pageCaption(p, QRect(54, 266, 140, 12), QStringLiteral("PARAMETER"));
     textField(p, QRect(52, 280, 149, 19));
-    caption(p, QRect(54, 308, 160, 40), QStringLiteral("Double-click a knob to choose its parameter."),
-            P::dimLabel, 10, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, false);
+    // The hint under the parameter field is a widget of the page, shown only
+    // while a host workstation can be remote-controlled.
     p.setPen(P::panelLow);
     p.drawLine(224, 252, 224, 366);
     p.setPen(P::panelHigh);
