@@ -1,19 +1,44 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
 
-// Hands a file to the desktop's opener (for the manual, its PDF viewer).
-// Tests put a handler in its place, so that nothing starts outside them.
+class QObject;
+
+// Hands a file to an opener program (for the manual, the desktop's opener,
+// which finds the PDF viewer). The opener's exit status is its answer: a
+// started opener is not yet an opened file, since the desktop's opener starts
+// fine and then finds no viewer. Nothing blocks; the answer comes from the
+// event loop.
 class UrlOpener
 {
 public:
-    // Returns whether the file was handed over.
-    using Handler = std::function<bool(const QUrl &url)>;
-    // An empty handler restores the desktop's opener.
+    enum class Outcome {
+        Opened,
+        NoOpener,     // no opener program could be started
+        OpenerFailed, // the opener ran and reported that it could not open the file
+    };
+    using Finished = std::function<void(Outcome outcome)>;
+
+    // The opener program, given the file as its one argument. An empty
+    // program means the desktop's opener: xdg-open when it is installed,
+    // otherwise whatever the toolkit's desktop services find.
+    explicit UrlOpener(QString program = {});
+
+    // Starts the opener and returns at once; finished runs once it has ended,
+    // and not at all when context is gone by then.
+    void operator()(const QUrl &url, QObject *context, Finished finished) const;
+
+    // Tests put a handler in place of the desktop's opener, so that nothing
+    // starts outside them; an empty handler restores it.
+    using Handler = std::function<void(const QUrl &url, QObject *context, Finished finished)>;
     static void setHandler(Handler handler);
 
-    // False when the desktop has no opener or it refused.
-    static bool open(const QUrl &url);
+    // Opens with the handler in place, or the desktop's opener.
+    static void open(const QUrl &url, QObject *context, Finished finished);
+
+private:
+    QString m_program;
 };
