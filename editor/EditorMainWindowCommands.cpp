@@ -230,12 +230,21 @@ void EditorMainWindow::fileVSTiDatabaseUpdate()
 void EditorMainWindow::helpManual()
 {
     const QString path = programFilePath(programFolder().path(), EditorConstants::manualFileName);
-    if (QFileInfo::exists(path) && m_context->services().openUrl(QUrl::fromLocalFile(path)))
+    const auto fail = [this, path](const QString &reason) {
+        const QString text = path.isEmpty()
+            ? QStringLiteral("Failed to load help document.\n%1").arg(reason)
+            : QStringLiteral("Failed to load \"%1\" help document.\n%2").arg(path, reason);
+        m_context->warning(text, EditorConstants::applicationTitle, QMessageBox::Ok);
+    };
+    if (!QFileInfo::exists(path)) {
+        fail(QStringLiteral("Please try re-installing the package."));
         return;
-    const QString text = path.isEmpty()
-        ? QStringLiteral("Failed to load help document.\nPlease try re-installing the package.")
-        : QStringLiteral("Failed to load \"%1\" help document.\nPlease try re-installing the package.").arg(path);
-    m_context->warning(text, EditorConstants::applicationTitle, QMessageBox::Ok);
+    }
+    // The manual is there: when it does not open, the package is not to blame.
+    m_context->services().openUrl(QUrl::fromLocalFile(path), this, [fail](UrlOpener::Outcome outcome) {
+        if (outcome != UrlOpener::Outcome::Opened)
+            fail(QStringLiteral("No program on this system could open it."));
+    });
 }
 
 void EditorMainWindow::helpAbout()

@@ -2,12 +2,15 @@
 #include "controls/ZAZStyle.h"
 #include "device/api/memAPI.h"
 #include "editor/CApplication.h"
+#include "editor/CommandLine.h"
 #include "editor/EditorMainWindow.h"
 #include "editor/files/EditorPaths.h"
 #include "editor/files/LeftoverTemporaries.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
 
 namespace {
 
@@ -16,10 +19,25 @@ void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &
 {
 }
 
+// The program's own icon, every size the desktop has of it: the window
+// manager and the task bar show it.
+QIcon programIcon()
+{
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList({QStringLiteral("qzeditor-*.png")}))
+        icon.addFile(icons.filePath(file));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Answered before anything else: a display, the single-instance lock and
+    // a running editor have nothing to do with them.
+    if (const std::optional<int> answered = CommandLine::answer(argc, argv))
+        return *answered;
     const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     // Installed first, so that not even the single-instance check writes to a console.
     qInstallMessageHandler(silentMessageHandler);
@@ -39,6 +57,7 @@ int main(int argc, char *argv[])
     }
 
     CApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
     // The settings store (window, folders, ports, host) lives under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // What the editor asks of the desktop and the machine: message boxes, file
@@ -27,8 +28,9 @@ struct EditorServices
     // Returns the chosen path, or an empty text when the user cancelled.
     using ChooseFile = std::function<QString(FileChooser::Mode mode, QWidget *parent, const QString &title,
                                              const QString &path, const QString &filter)>;
-    // Returns whether the file was handed over.
-    using OpenUrl = std::function<bool(const QUrl &url)>;
+    // Hands a file to the desktop's opener; the answer comes from the event
+    // loop, and not at all once context is gone.
+    using OpenUrl = std::function<void(const QUrl &url, QObject *context, UrlOpener::Finished finished)>;
 
     static QMessageBox::StandardButton toolkitMessageBox(QMessageBox::Icon icon, const QString &text,
                                                          const QString &title, QMessageBox::StandardButtons buttons,
@@ -36,7 +38,7 @@ struct EditorServices
 
     MessageBox messageBox = toolkitMessageBox;
     ChooseFile chooseFile = FileChooser::choose;
-    OpenUrl openUrl = UrlOpener::open;
+    OpenUrl openUrl = UrlOpener();
     KeyboardSync::Timeouts syncTimeouts;
     platform::FileFault fileFault;
 };

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -21,9 +23,16 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        services.openUrl = [this](const QUrl &url) {
+        services.openUrl = [this](const QUrl &url, QObject *context, UrlOpener::Finished finished) {
             opened << url;
-            return openerAnswer;
+            const auto counted = [this, finished](UrlOpener::Outcome outcome) {
+                ++answers;
+                finished(outcome);
+            };
+            if (standIn.isEmpty())
+                QTimer::singleShot(0, context, [this, counted] { counted(openerAnswer); });
+            else
+                UrlOpener{standIn}(url, context, counted);
         };
     }
 
@@ -48,8 +57,33 @@ protected:
         QTest::keyClick(focus ? focus : &w, Qt::Key_F1);
     }
 
+    // Presses F1 and waits until the opener, if one was asked, has answered.
+    void pressF1AndWait(EditorMainWindow &w)
+    {
+        pressF1(w);
+        EXPECT_TRUE(waitFor([&] { return answers == opened.size(); }, 5000));
+    }
+
+    // A stand-in for the desktop's opener: a real program that records the
+    // file it was given and ends with the given exit status.
+    QString writeStandIn(const QString &name, int exitStatus)
+    {
+        const QString path = scripts.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1.arg\"\nexit %2\n")
+                       .arg(path).arg(exitStatus).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    QTemporaryDir scripts;
     QList<QUrl> opened;
-    bool openerAnswer = true;
+    qsizetype answers = 0;
+    UrlOpener::Outcome openerAnswer = UrlOpener::Outcome::Opened;
+    QString standIn;
 };
 
 // Every item of a bank that a bank file sets, as text.
@@ -105,27 +139,64 @@ TEST_F(InstalledTreeTest, HelpManualOpensTheInstalledManualOrWarns)
     ASSERT_TRUE(waitFor([&] { return w.overlays().openCount() == 0; }, 5000));
     const QString manual = installedData(EditorConstants::manualFileName);
 
-    pressF1(w);
+    pressF1AndWait(w);
     ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(manual)});
     EXPECT_TRUE(messages.isEmpty());
 
-    // The desktop has no viewer for it: the warning names the file.
-    openerAnswer = false;
-    pressF1(w);
+    // The desktop has no viewer for it: the warning names the file and
+    // does not blame the package.
+    openerAnswer = UrlOpener::Outcome::OpenerFailed;
+    pressF1AndWait(w);
     EXPECT_EQ(opened.size(), 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(messages[0].title, "QZ Editor");
     EXPECT_EQ(messages[0].text,
-              "Failed to load \"" + manual + "\" help document.\nPlease try re-installing the package.");
+              "Failed to load \"" + manual + "\" help document.\nNo program on this system could open it.");
 
     // Without the manual nothing is handed over, and the warning names
     // the place beside the program, where it is looked for first.
-    ASSERT_TRUE(QFile::remove(manual));
-    openerAnswer = true;
-    pressF1(w);
+    // (Moved away and back: the tests after this one read it too.)
+    ASSERT_TRUE(QFile::rename(manual, manual + ".away"));
+    openerAnswer = UrlOpener::Outcome::Opened;
+    pressF1AndWait(w);
+    EXPECT_TRUE(QFile::rename(manual + ".away", manual));
     EXPECT_EQ(opened.size(), 2);
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1].text, "Failed to load \"" + bin().filePath(EditorConstants::manualFileName)
                                     + "\" help document.\nPlease try re-installing the package.");
+}
+
+TEST_F(InstalledTreeTest, HelpManualWaitsForTheOpenersExitStatus)
+{
+    ASSERT_TRUE(scripts.isValid());
+    EditorMainWindow &w = openActive();
+    const QString manual = installedData(EditorConstants::manualFileName);
+    ASSERT_TRUE(QFileInfo::exists(manual));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return w.overlayCount() == 0; }, 5000));
+    const QString cannotOpen =
+        "Failed to load \"" + manual + "\" help document.\nNo program on this system could open it.";
+
+    // An opener that opens it: the manual's path is its argument, and the
+    // window says nothing.
+    standIn = writeStandIn(QStringLiteral("opens"), 0);
+    pressF1AndWait(w);
+    QFile argument(standIn + ".arg");
+    ASSERT_TRUE(argument.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(argument.readAll()), manual);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // An opener that starts and then finds no viewer (exit 3), and one that
+    // is not there at all: both are reported, the manual is not blamed.
+    standIn = writeStandIn(QStringLiteral("no-viewer"), 3);
+    pressF1AndWait(w);
+    standIn = scripts.filePath(QStringLiteral("missing"));
+    pressF1AndWait(w);
+    ASSERT_EQ(messages.size(), 2);
+    for (const ShownMessage &message : messages) {
+        EXPECT_EQ(message.icon, QMessageBox::Warning);
+        EXPECT_EQ(message.title, "QZ Editor");
+        EXPECT_EQ(message.text, cannotOpen);
+    }
 }

@@ -1,5 +1,6 @@
 # cpack -G DEB with CONFIG into a fresh OUT folder; checks the package's file
-# list and that dpkg-shlibdeps found the Qt and ALSA libraries.
+# list, that dpkg-shlibdeps found the Qt and ALSA libraries, the copyright
+# file, and that lintian finds no error. Prints lintian's findings.
 include(${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake)
 
 file(REMOVE_RECURSE ${OUT})
@@ -28,6 +29,11 @@ endforeach()
 if(missing)
   message(FATAL_ERROR "not in the package: ${missing}\n${listing}")
 endif()
+# Hosts load the extension's Windows modules; its Linux build is of no use
+# to a user.
+if(listing MATCHES "tolvex_qz_u")
+  message(FATAL_ERROR "the package holds the host extension's Linux module:\n${listing}")
+endif()
 
 execute_process(COMMAND dpkg-deb -f ${packages} Depends OUTPUT_VARIABLE depends)
 foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libasound2 qt6-qpa-plugins)
@@ -35,4 +41,39 @@ foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libasound2 qt6-
     message(FATAL_ERROR "the package does not depend on ${package}: ${depends}")
   endif()
 endforeach()
+
+# The copyright file in the machine-readable format: the project's stanza and
+# the skin fonts' licence, with its text.
+execute_process(COMMAND dpkg-deb -x ${packages} ${OUT}/root RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed (${result})")
+endif()
+file(READ ${OUT}/root/usr/share/doc/qzeditor/copyright copyright)
+foreach(expected
+    "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "\n\nFiles: \\*\nCopyright: [^\n]+\nLicense: [^\n]+\n [^\n]+"
+    "\n\nFiles: controls/fonts/TolvexEBM8.ttf controls/fonts/TolvexEBM10.ttf\n"
+    "\nLicense: Bitstream-Vera and Arev\n"
+    "\n\nLicense: Bitstream-Vera\n Copyright \\(c\\) 2003 by Bitstream, Inc\\."
+    "\n \\.\n Permission is hereby granted, free of charge"
+    "\n \\.\n The Font Software may be sold as part of a larger software package"
+    "\n\nLicense: Arev\n Copyright \\(c\\) 2006 by Tavmjong Bah\\.")
+  if(NOT copyright MATCHES "${expected}")
+    message(FATAL_ERROR "the copyright file does not match \"${expected}\":\n${copyright}")
+  endif()
+endforeach()
+if(copyright MATCHES "@[A-Z_]+@|\n\n\n|\n[^ \nA-Z]")
+  message(FATAL_ERROR "the copyright file is not well formed:\n${copyright}")
+endif()
+
+# lintian on the package: its findings are printed, an error fails the test.
+execute_process(COMMAND lintian --no-cfg ${packages}
+  RESULT_VARIABLE result OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+message("lintian:\n${findings}")
+if(NOT result MATCHES "^[01]$")
+  message(FATAL_ERROR "lintian did not run (${result})")
+endif()
+if(result EQUAL 1 OR findings MATCHES "(^|\n)E: ")
+  message(FATAL_ERROR "lintian found errors in the package")
+endif()
 file(REMOVE_RECURSE ${OUT})

@@ -1,0 +1,95 @@
+# The files Debian expects in a package beside the program: the copyright
+# file (machine-readable format), the changelog and the manual page. Written
+# at configure time into the build folder; qz_gzip() compresses at build time.
+
+# Turns plain text into the body of a copyright-file field: every line
+# indented by one space, empty lines as " .".
+function(qz_copyright_field_text text out)
+  string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+  string(STRIP "${text}" text)
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text "${text}")
+  set(${out} " ${text}" PARENT_SCOPE)
+endfunction()
+
+# The copyright file: the project under the licence the packager names, and
+# the skin fonts under the licence of the fonts they are derived from, whose
+# text is the one kept beside them.
+function(qz_write_copyright template fontLicense out)
+  if(QZ_PACKAGE_LICENSE_FILE)
+    file(READ ${QZ_PACKAGE_LICENSE_FILE} licenseText)
+  else()
+    set(licenseText "No licence to use, copy, modify or distribute this program has been\ngranted: all rights are reserved by the copyright holders.")
+  endif()
+  qz_copyright_field_text("${licenseText}" QZ_LICENSE_TEXT)
+
+  file(READ ${fontLicense} fonts)
+  string(FIND "${fonts}" "Bitstream Vera Fonts Copyright" bitstreamAt)
+  string(FIND "${fonts}" "Arev Fonts Copyright" arevAt)
+  if(bitstreamAt EQUAL -1 OR arevAt EQUAL -1)
+    message(FATAL_ERROR "${fontLicense} no longer holds the two licences the copyright file names")
+  endif()
+  math(EXPR bitstreamLength "${arevAt} - ${bitstreamAt}")
+  string(SUBSTRING "${fonts}" ${bitstreamAt} ${bitstreamLength} bitstream)
+  string(SUBSTRING "${fonts}" ${arevAt} -1 arev)
+  foreach(part bitstream arev)
+    # Without the underlined heading.
+    string(REGEX REPLACE "^[^\n]*\n-+\n" "" ${part} "${${part}}")
+  endforeach()
+  qz_copyright_field_text("${bitstream}" QZ_BITSTREAM_LICENSE_TEXT)
+  qz_copyright_field_text("${arev}" QZ_AREV_LICENSE_TEXT)
+  configure_file(${template} ${out} @ONLY)
+endfunction()
+
+# The manual page, made from the text of --help: "Usage:" becomes the
+# synopsis, "Options:" the options, every other paragraph the description.
+function(qz_write_manual_page helpFile summary version out)
+  file(READ ${helpFile} help)
+  string(STRIP "${help}" help)
+  # Backslashes first, then the minus signs of options and words alike.
+  string(REPLACE "\\" "\\e" help "${help}")
+  string(REPLACE "-" "\\-" help "${help}")
+  # CMake lists split at semicolons: the text's own are kept aside.
+  string(REPLACE ";" "<semicolon>" help "${help}")
+  string(REPLACE "\n\n" ";" paragraphs "${help}")
+  set(synopsis "")
+  set(description "")
+  set(options "")
+  foreach(paragraph IN LISTS paragraphs)
+    if(paragraph MATCHES "^Usage: ([^ \n]+) ?(.*)$")
+      set(synopsis ".SH SYNOPSIS\n.B ${CMAKE_MATCH_1}\n${CMAKE_MATCH_2}\n")
+    elseif(paragraph MATCHES "^Options:\n")
+      string(REGEX REPLACE "^Options:\n" "" paragraph "${paragraph}")
+      string(REPLACE "\n" ";" lines "${paragraph}")
+      set(options ".SH OPTIONS\n")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "^ +([^ ]+) +(.*)$")
+          string(APPEND options ".TP\n.B ${CMAKE_MATCH_1}\n${CMAKE_MATCH_2}\n")
+        else()
+          string(STRIP "${line}" line)
+          string(APPEND options "${line}\n")
+        endif()
+      endforeach()
+    else()
+      string(APPEND description ".PP\n${paragraph}\n")
+    endif()
+  endforeach()
+  string(CONCAT page
+    ".TH QZEDITOR 1 \"\" \"QZ Editor ${version}\" \"User Commands\"\n"
+    ".SH NAME\nQZEditor \\- ${summary}\n"
+    "${synopsis}"
+    ".SH DESCRIPTION\n${description}"
+    "${options}")
+  string(REPLACE "<semicolon>" ";" page "${page}")
+  file(WRITE ${out} "${page}")
+endfunction()
+
+# gzip -9n (no name or time stamp, so the package is the same on every build)
+# of input to output, at build time.
+function(qz_gzip input output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${input} ${output}
+    DEPENDS ${input}
+    VERBATIM)
+endfunction()
