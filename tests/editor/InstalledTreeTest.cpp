@@ -174,7 +174,7 @@ TEST_F(InstalledTreeTest, HelpManualWaitsForTheOpenersExitStatus)
     const QString manual = installedData(EditorConstants::manualFileName);
     ASSERT_TRUE(QFileInfo::exists(manual));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return w.overlayCount() == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return w.overlays().openCount() == 0; }, 5000));
     const QString cannotOpen =
         "Failed to load \"" + manual + "\" help document.\nNo program on this system could open it.";
 
