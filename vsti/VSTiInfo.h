@@ -122,9 +122,9 @@ private:
     QRecursiveMutex m_scanMutex;
     QList<VSTiScanRecord> m_scanRecords;
     // The instruments of one plug-in share its one structure output: each
-    // output is kept once, and parsed once at the end for all of them.
-    QList<QByteArray> m_structureOutputs;
-    QHash<QString, qsizetype> m_structureOutputOf; // instrument name -> index in m_structureOutputs
+    // output is parsed once, on the scan's thread, and kept for all of them.
+    QList<ParameterList> m_structures;
+    QHash<QString, qsizetype> m_structureOutputOf; // instrument name -> index in m_structures
     QHash<QString, QString> m_sideFiles;           // instrument name -> structure file beside the plug-in
     QSet<QString> m_sideFileNames;
 

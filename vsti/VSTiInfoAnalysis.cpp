@@ -113,7 +113,7 @@ void VSTiInfo::analyze()
 {
     QMutexLocker lock(&m_scanMutex);
     m_scanRecords.clear();
-    m_structureOutputs.clear();
+    m_structures.clear();
     m_structureOutputOf.clear();
     m_sideFiles.clear();
     m_sideFileNames.clear();
@@ -211,24 +211,10 @@ void VSTiInfo::finishAnalysis()
                                                   record.vst2 ? VST2 : VST3});
     }
 
-    // Parsing is the dear part, and a plug-in may list hundreds of
-    // instruments with one output: each output is read once, when its first
-    // instrument needs it.
-    QList<std::optional<ParameterList>> structures(m_structureOutputs.size());
-    QList<bool> parsed(m_structureOutputs.size(), false);
-    for (auto output = m_structureOutputOf.cbegin(); output != m_structureOutputOf.cend(); ++output) {
-        const qsizetype index = output.value();
-        if (!parsed[index]) {
-            parsed[index] = true;
-            QDomDocument document;
-            ParameterList structure;
-            if (ParameterStructure::parse(m_structureOutputs.at(index), document)
-                && ParameterStructure::read(document, structure))
-                structures[index] = std::move(structure);
-        }
-        if (structures.at(index))
-            applyStructure(*structures.at(index), output.key(), m_sideFileNames.contains(output.key()));
-    }
+    // The outputs were parsed on the scan's thread, once for all the
+    // instruments that share one; here they are only applied.
+    for (auto output = m_structureOutputOf.cbegin(); output != m_structureOutputOf.cend(); ++output)
+        applyStructure(m_structures.at(output.value()), output.key(), m_sideFileNames.contains(output.key()));
     for (auto side = m_sideFiles.cbegin(); side != m_sideFiles.cend(); ++side) {
         QDomDocument document;
         if (readXmlFile(side.value(), document))
@@ -353,13 +339,23 @@ void VSTiInfo::readScannerOutputs(const QByteArray &pluginPath, const QString &t
     if (platform::openRegularFile(structureFile) == platform::FileOpen::Opened)
         structure = XmlInputGuard::readAll(structureFile).value_or(QByteArray());
 
-    const qsizetype structureIndex = m_structureOutputs.size();
-    if (!structure.isEmpty())
-        m_structureOutputs.append(structure);
+    // Parsing is the dear part, and a plug-in may list hundreds of
+    // instruments with one output: it is read once, here on the scan's
+    // thread, so that the end of the scan only applies it.
+    const qsizetype structureIndex = m_structures.size();
+    bool hasStructure = false;
+    if (!structure.isEmpty()) {
+        QDomDocument document;
+        ParameterList parameters;
+        if (ParameterStructure::parse(structure, document) && ParameterStructure::read(document, parameters)) {
+            m_structures.append(std::move(parameters));
+            hasStructure = true;
+        }
+    }
     const QFileInfo plugin(QFile::decodeName(pluginPath));
     for (const VSTiScanRecord &record : text.records) {
         const QString name = recordText(record.name);
-        if (!structure.isEmpty())
+        if (hasStructure)
             m_structureOutputOf.insert(name, structureIndex);
         if (!withSideFiles) {
             m_scanRecords.append(record);
