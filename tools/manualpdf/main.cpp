@@ -79,9 +79,9 @@ std::vector<Section> sections(const QTextDocument &document)
     return found;
 }
 
-// Where each section's heading stands once the document is laid out on
+// Where each section's heading stands once its document is laid out on
 // pages of the given height.
-void placeSections(const QTextDocument &document, qreal pageHeight, std::vector<Section> &found)
+void placeSections(qreal pageHeight, std::vector<Section> &found)
 {
     for (Section &section : found) {
         // A heading that no longer fits at a page's foot keeps its block
@@ -340,7 +340,7 @@ int main(int argc, char **argv)
         layOut();
         keepTablesWhole(document, pageHeight);
         layOut();
-        placeSections(document, pageHeight, found);
+        placeSections(pageHeight, found);
         fillPageNumbers(contents, found);
         layOut();
 
