@@ -50,6 +50,7 @@ targets=(
 # runtime's ForkAfter), whatever the child is.
 #   the second start of the real editor, which must raise the running one
 #   the scans in the menus' tests, which start the fake scanner
+#   the user bank save killed half-way, which starts the saving program
 #   the overlay screenshots and the evening scenario, which scan with it too,
 #   and the knobs under the real pointer, which start xdotool
 #     (these three programs are not built here)
@@ -57,6 +58,7 @@ forking=(
   'MainWindowFixture\.ASecondStartBringsTheRunningEditorForwardAndEnds'
   'CommandsTest\.TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine'
   'CommandsTest\.AScanOverlayThatGoesMidScanWaitsForItsWorker'
+  'UserBankFilesTest\.ASaveKilledHalfWayLeavesWholeFiles'
   'editor_overlay_screenshots'
   'editor_scenario'
   'editor_pointer_xvfb'
