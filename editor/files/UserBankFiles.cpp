@@ -15,6 +15,17 @@
 
 using BankFacts::bankItem;
 
+namespace {
+
+// Where a file that cannot be used is moved: a name of its own that the next
+// start does not read, without the file's suffix.
+QString errorFileStem()
+{
+    return QStringLiteral("ErrorUserBank") + QUuid::createUuid().toString(QUuid::WithBraces);
+}
+
+} // namespace
+
 UserBankFiles::UserBankFiles(memAPI &api, const QString &dataFolder) : m_api(api), m_dataFolder(dataFolder) {}
 
 // ---- Start ----
@@ -77,8 +88,8 @@ int UserBankFiles::load(const Report &report)
 void UserBankFiles::moveAside(const QString &path)
 {
     const QFileInfo file(path);
-    const QString target = file.absoluteDir().absolutePath() + QStringLiteral("/ErrorUserBank")
-        + QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".") + file.suffix();
+    const QString target =
+        file.absoluteDir().absolutePath() + u'/' + errorFileStem() + QStringLiteral(".") + file.suffix();
     QFile::rename(path, target);
 }
 
@@ -97,8 +108,7 @@ void UserBankFiles::moveAsideUndecodableNames(const Report &report)
         if (entry.isDirectory || !entry.name.startsWith(prefix) || !entry.name.endsWith(extension)
             || QFile::encodeName(QFile::decodeName(entry.name)) == entry.name)
             continue;
-        const QByteArray target = folder + "/ErrorUserBank"
-            + QFile::encodeName(QUuid::createUuid().toString(QUuid::WithBraces)) + extension;
+        const QByteArray target = folder + '/' + QFile::encodeName(errorFileStem()) + extension;
         ::rename((folder + '/' + entry.name).constData(), target.constData());
         report(QStringLiteral("Bank User : File name is not readable."));
     }
