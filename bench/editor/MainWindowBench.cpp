@@ -134,7 +134,7 @@ void BM_StartWithHostileFiles(benchmark::State &state)
         auto api = std::make_unique<memAPI>();
         const bench::PeakMemory memory;
         state.ResumeTiming();
-        auto window = std::make_unique<EditorMainWindow>(api.get());
+        auto window = std::make_unique<EditorMainWindow>(api.get(), benchServices());
         window->show();
         window->viewLibrary();
         QCoreApplication::processEvents();

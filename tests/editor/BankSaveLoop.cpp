@@ -6,6 +6,7 @@
 // the round's number; after each save one line "saved" goes out.
 #include "device/api/memAPI.h"
 #include "editor/files/BankFacts.h"
+#include "editor/files/BankLoader.h"
 #include "editor/files/UserBankFiles.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,7 @@ int main(int argc, char **argv)
     const bool rewrite = arguments.at(2) == QLatin1String("rewrite");
 
     memAPI api;
-    while (api.bankCount() < BankFacts::FirstUserBank)
-        api.newBank();
+    BankLoader(api, {}).ensureFixedBanks();
     UserBankFiles files(api, arguments.at(1));
     files.load([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
     const int bank = rewrite ? BankFacts::FirstUserBank : 0;

@@ -7,6 +7,7 @@
 #include "device/binding/MemProxy.h"
 #include "editor/files/BankLoader.h"
 #include "tests/support/Watchdog.h"
+#include "tests/editor/BankXml.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -58,19 +59,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(content), content.size());
-}
-
-QByteArray bankFile(const QString &name)
-{
-    QByteArray text = "<!DOCTYPE QZEditorFile><bank version=\"1.0\"><name>" + name.toUtf8() + "</name>";
-    for (int t = 1; t <= 30; ++t) {
-        text += "<template" + QByteArray::number(t) + "><name>T</name><vstiname/><controltype>0</controltype>";
-        for (const char *knob : {"cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"})
-            text += QByteArray("<") + knob + "><displayname>K</displayname><ccnumber>1</ccnumber>"
-                "<displayformat>0</displayformat><remotenumber>0</remotenumber></" + knob + ">";
-        text += "</template" + QByteArray::number(t) + ">";
-    }
-    return text + "</bank>";
 }
 
 } // namespace
@@ -189,16 +177,16 @@ TEST_F(MainWindowFixture, AStartThatChangesNoSettingRewritesNothing)
     }
 }
 
-TEST_F(MainWindowFixture, AStoredValueLongerThanAnySettingIsTakenAsMissing)
+TEST_F(MainWindowFixture, AStoredValueLongerThanAnySettingLeavesTheOthersRead)
 {
-    // 1 MB of a folder name, in a file still of settings size: read as if
-    // not there, and the values beside it as they are.
+    // 1 MB of a folder name, in a file still of settings size: the start
+    // goes on at once, and the values beside it are read as they are (what
+    // such a value reads as is SettingsFile's own test).
     const QByteArray huge(1000 * 1000, 'x');
     writeFile(settingsPath(home), "[General]\nWorkingFolder=/" + huge + "\nWindowX=40\nWindowY=30\n");
     const Watchdog watchdog("the window with 1 MB settings values", 2s);
     EditorMainWindow &w = open();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(w.context().workingFolder().contains("xxxx"));
     EXPECT_EQ(w.pos(), QPoint(40, 30)) << "the values that fit are read";
 }
 
@@ -225,7 +213,7 @@ TEST_F(MainWindowFixture, UserBanksWithHostileNamesStartTheWindowAtOnce)
         SCOPED_TRACE(c.what);
         QDir(dataFolder()).removeRecursively();
         QDir().mkpath(dataFolder());
-        const QByteArray content = bankFile(c.bankName);
+        const QByteArray content = bankXml(c.bankName);
         const QByteArray path = QFile::encodeName(dataFolder()) + '/' + c.fileName;
         {
             FILE *file = std::fopen(path.constData(), "wb");

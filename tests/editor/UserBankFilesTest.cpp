@@ -4,6 +4,7 @@
 #include "device/api/memAPI.h"
 #include "editor/files/BankFacts.h"
 #include "editor/files/LeftoverTemporaries.h"
+#include "editor/files/BankLoader.h"
 #include "editor/files/UserBankFiles.h"
 #include "platform/FileSync.h"
 #include "tests/support/EventLoopWait.h"
@@ -51,8 +52,7 @@ QString templateName(const memAPI &api, int bank, int templ = 0)
 
 void ensureFixedBanks(memAPI &api)
 {
-    while (api.bankCount() < BankFacts::FirstUserBank)
-        api.newBank();
+    BankLoader(api, {}).ensureFixedBanks();
 }
 
 // A user bank with its file, named so.
@@ -349,8 +349,9 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         EXPECT_EQ(readFile(importable), importedBefore) << c.what;
         EXPECT_EQ(editFlag(), 1) << c.what;
         EXPECT_EQ(api.bankCount(), banksBefore + (c.addsBank ? 1 : 0)) << c.what;
-        if (c.addsBank)
+        if (c.addsBank) {
             EXPECT_FALSE(BankFacts::isAvailable(api, api.bankCount() - 1)) << c.what;
+        }
         EXPECT_TRUE(BankFacts::isAvailable(api, keys)) << c.what;
         EXPECT_TRUE(BankFacts::isAvailable(api, pads)) << c.what;
     }

@@ -1,5 +1,5 @@
 # The files an installed tree must hold, relative to its prefix, in
-# QZ_INSTALLED_FILES. Needs BINDIR, DATADIR (the share folder), LIBDIR.
+# QZ_INSTALLED_FILES. Needs BINDIR and DATADIR (the share folder).
 set(QZ_INSTALLED_FILES
   ${BINDIR}/QZEditor
   ${DATADIR}/qzeditor/BankPreset1.xml

@@ -27,6 +27,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -136,8 +137,10 @@ void fillPageNumbers(QTextTable *contents, const std::vector<Section> &found)
 }
 
 // A table that would run over a page break starts on a new page instead, so
-// that a table of keys can be read without turning the page.
-void keepTablesWhole(QTextDocument &document, qreal pageHeight)
+// that a table of keys can be read without turning the page. A moved table
+// moves everything after it: the document is laid out again before the next
+// table is measured.
+void keepTablesWhole(QTextDocument &document, qreal pageHeight, const std::function<void()> &layOut)
 {
     for (QTextFrame *frame : document.rootFrame()->childFrames()) {
         auto *table = qobject_cast<QTextTable *>(frame);
@@ -149,6 +152,7 @@ void keepTablesWhole(QTextDocument &document, qreal pageHeight)
         QTextTableFormat format = table->format();
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         table->setFormat(format);
+        layOut();
     }
 }
 
@@ -164,7 +168,8 @@ QByteArray pdfText(const QString &text)
 // Appends the outline of the sections to the PDF the writer left, as an
 // update at the file's end: the writer has no outline of its own. Each
 // entry leads to its heading's page and height.
-bool addOutline(const QString &path, const std::vector<Section> &found, qreal pointsPerPixel, qreal topMargin)
+bool addOutline(const QString &path, const std::vector<Section> &found, qreal pointsPerPixel, qreal pageHeight,
+                qreal topMargin)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
@@ -199,7 +204,6 @@ bool addOutline(const QString &path, const std::vector<Section> &found, qreal po
     if (catalogText.isEmpty() || pageObjects.isEmpty())
         return false;
 
-    const qreal pageHeight = 842; // A4 in points
     const int first = objectCount.toInt();
     const int outlines = first;
     QByteArray update = "\n";
@@ -311,6 +315,8 @@ int main(int argc, char **argv)
     const qreal marginMm = 18;
     bool written = false;
     qreal pointsPerPixel = 0;
+    QRectF pagePoints;
+    QRectF paintPoints;
     {
         QPdfWriter writer(partPath);
         writer.setTitle(QStringLiteral("QZ Editor Manual"));
@@ -338,8 +344,7 @@ int main(int argc, char **argv)
         };
         QTextTable *contents = insertContents(document, found);
         layOut();
-        keepTablesWhole(document, pageHeight);
-        layOut();
+        keepTablesWhole(document, pageHeight, layOut);
         placeSections(pageHeight, found);
         fillPageNumbers(contents, found);
         layOut();
@@ -359,8 +364,10 @@ int main(int argc, char **argv)
         }
         written = painter.end();
         pointsPerPixel = 72.0 / writer.resolution();
+        pagePoints = writer.pageLayout().fullRectPoints();
+        paintPoints = writer.pageLayout().paintRectPoints();
     }
-    written = written && addOutline(partPath, found, pointsPerPixel, marginMm * 72 / 25.4);
+    written = written && addOutline(partPath, found, pointsPerPixel, pagePoints.height(), paintPoints.top());
     QFile::remove(outputPath);
     if (!written || !QFileInfo(partPath).size() || !QFile::rename(partPath, outputPath)) {
         err << "manualpdf: cannot write " << outputPath << "\n";
