@@ -13,7 +13,13 @@ CFrame::~CFrame() = default;
 
 void CFrame::setBackgroundPixmap(const QPixmap &pixmap)
 {
-    m_backgroundPixmap = pixmap;
+    m_background.setPixmap(pixmap);
+    invalidate();
+}
+
+void CFrame::setBackgroundImageFile(const QString &fileName)
+{
+    m_background.setFileName(fileName);
     invalidate();
 }
 
@@ -34,6 +40,12 @@ bool CFrame::event(QEvent *event)
 
 void CFrame::paint(QPainter *painter)
 {
-    if (!m_backgroundPixmap.isNull())
-        painter->drawPixmap(0, 0, m_backgroundPixmap);
+    const QPixmap &background = m_background.pixmap();
+    if (!background.isNull())
+        painter->drawPixmap(0, 0, background);
+}
+
+QPixmap CFrame::readyFace() const
+{
+    return m_background.pixmap();
 }

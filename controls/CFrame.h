@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DoubleBuffer.h"
+#include "controls/SkinImage.h"
 
 #include <QFrame>
 #include <QPixmap>
@@ -13,13 +14,17 @@ class CFrame : public QFrame, public DoubleBuffer
     Q_OBJECT
     Q_INTERFACES(DoubleBuffer)
     Q_PROPERTY(QPixmap backgroundPixmap READ backgroundPixmap WRITE setBackgroundPixmap)
+    // Forms name the image by its file: it is read when the frame is first drawn.
+    Q_PROPERTY(QString backgroundImageFile READ backgroundImageFile WRITE setBackgroundImageFile)
 
 public:
     explicit CFrame(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~CFrame() override;
 
-    QPixmap backgroundPixmap() const { return m_backgroundPixmap; }
+    QPixmap backgroundPixmap() const { return m_background.pixmap(); }
     void setBackgroundPixmap(const QPixmap &pixmap);
+    QString backgroundImageFile() const { return m_background.fileName(); }
+    void setBackgroundImageFile(const QString &fileName);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,7 +32,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paint(QPainter *painter) override;
+    QPixmap readyFace() const override;
 
 private:
-    QPixmap m_backgroundPixmap;
+    SkinImage m_background;
 };

@@ -21,6 +21,7 @@ class COnOffButton : public QPushButton, public DoubleBuffer, public MemProxy
     Q_PROPERTY(int onValue READ onValue WRITE setOnValue)
     Q_PROPERTY(int offValue READ offValue WRITE setOffValue)
     Q_PROPERTY(QPixmap combinedImage READ combinedImage WRITE setCombinedImage)
+    Q_PROPERTY(QString combinedImageFile READ combinedImageFile WRITE setCombinedImageFile)
     Q_PROPERTY(bool hasDownImage READ hasDownImage WRITE setHasDownImage)
     Q_PROPERTY(int imageCategories READ imageCategories WRITE setImageCategories)
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
@@ -46,6 +47,8 @@ public:
     void setOffValue(int value);
     QPixmap combinedImage() const { return m_face.combinedImage(); }
     void setCombinedImage(const QPixmap &image) { m_face.setCombinedImage(image); }
+    QString combinedImageFile() const { return m_face.combinedImageFile(); }
+    void setCombinedImageFile(const QString &fileName) { m_face.setCombinedImageFile(fileName); }
     bool hasDownImage() const { return m_face.hasDownImage(); }
     void setHasDownImage(bool has) { m_face.setHasDownImage(has); }
     int imageCategories() const { return m_face.imageCategories(); }

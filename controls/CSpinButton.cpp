@@ -59,7 +59,13 @@ void CSpinButton::setAlignment(Qt::Alignment alignment)
 
 void CSpinButton::setCombinedImage(const QPixmap &image)
 {
-    m_combinedImage = image;
+    m_combinedImage.setPixmap(image);
+    invalidate();
+}
+
+void CSpinButton::setCombinedImageFile(const QString &fileName)
+{
+    m_combinedImage.setFileName(fileName);
     invalidate();
 }
 
@@ -179,7 +185,7 @@ void CSpinButton::enableButtons()
 void CSpinButton::paint(QPainter *painter)
 {
     const int row = m_lowerShown ? 2 : m_upperShown ? 1 : 0;
-    SpriteCell::draw(painter, m_combinedImage, m_imageCategories, 3, row, m_alignment, size());
+    SpriteCell::draw(painter, m_combinedImage.pixmap(), m_imageCategories, 3, row, m_alignment, size());
 }
 
 void CSpinButton::paramUpdate()

@@ -2,6 +2,7 @@
 
 #include "controls/BoundControl.h"
 #include "controls/DoubleBuffer.h"
+#include "controls/SkinImage.h"
 
 #include <QAbstractSlider>
 #include <QPixmap>
@@ -20,6 +21,7 @@ class CSpinButton : public QAbstractSlider, public DoubleBuffer, public MemProxy
     Q_INTERFACES(DoubleBuffer MemProxy)
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(QPixmap combinedImage READ combinedImage WRITE setCombinedImage)
+    Q_PROPERTY(QString combinedImageFile READ combinedImageFile WRITE setCombinedImageFile)
     Q_PROPERTY(int imageCategories READ imageCategories WRITE setImageCategories)
     Q_PROPERTY(QString namedAddress READ namedAddress WRITE setNamedAddress)
 
@@ -35,7 +37,9 @@ public:
 
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
-    QPixmap combinedImage() const { return m_combinedImage; }
+    QPixmap combinedImage() const { return m_combinedImage.pixmap(); }
+    QString combinedImageFile() const { return m_combinedImage.fileName(); }
+    void setCombinedImageFile(const QString &fileName);
     void setCombinedImage(const QPixmap &image);
     int imageCategories() const { return m_imageCategories; }
     void setImageCategories(int categories);
@@ -74,7 +78,7 @@ private:
     void showPressed(bool upper);
 
     Qt::Alignment m_alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    QPixmap m_combinedImage;
+    SkinImage m_combinedImage;
     int m_imageCategories = 1;
     COnOffButton *m_upper;
     COnOffButton *m_lower;

@@ -23,6 +23,12 @@ void DoubleBuffer::render()
 {
     if (!m_dirty)
         return;
+    m_dirty = false;
+    const QPixmap ready = readyFace();
+    if (!ready.isNull() && ready.size() == m_owner->size() && ready.devicePixelRatio() == 1) {
+        m_cache = ready;
+        return;
+    }
     m_cache = QPixmap(m_owner->width(), m_owner->height());
     // A widget not yet laid out has no area: nothing to draw until it has.
     if (!m_cache.isNull()) {
@@ -37,7 +43,6 @@ void DoubleBuffer::render()
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         paint(&painter);
     }
-    m_dirty = false;
 }
 
 bool DoubleBuffer::handleEvent(QEvent *event)
@@ -54,9 +59,11 @@ bool DoubleBuffer::handleEvent(QEvent *event)
         return false;
     case QEvent::Polish:
         // The application style never polishes these widgets: their look is
-        // entirely their own images.
+        // entirely their own images. The face is drawn when the widget is
+        // first shown or painted, not here: a window polishes every widget
+        // it holds, hidden pages and panels too, and drawing theirs would
+        // only fill memory at start.
         m_polished = true;
-        render();
         return true;
     default:
         return false;

@@ -43,6 +43,10 @@ protected:
     // Draws the widget's whole face; the painter is initialised from the
     // widget (pen, background, font) and draws text without antialiasing.
     virtual void paint(QPainter *painter) = 0;
+    // A face that needs no drawing: an image that is the widget's whole
+    // face when it has exactly the widget's size. The cache then shares it
+    // instead of drawing a copy of it into memory of its own.
+    virtual QPixmap readyFace() const { return QPixmap(); }
 
 private:
     QWidget *m_owner;

@@ -11,7 +11,13 @@ void StateButtonFace::setAlignment(Qt::Alignment alignment)
 
 void StateButtonFace::setCombinedImage(const QPixmap &image)
 {
-    m_combinedImage = image;
+    m_combinedImage.setPixmap(image);
+    m_cache->invalidate();
+}
+
+void StateButtonFace::setCombinedImageFile(const QString &fileName)
+{
+    m_combinedImage.setFileName(fileName);
     m_cache->invalidate();
 }
 
@@ -39,6 +45,6 @@ bool StateButtonFace::takeState(bool down, bool checked)
 void StateButtonFace::draw(QPainter *painter, bool down, bool checked, const QSize &size) const
 {
     const int row = (m_hasDownImage && down) ? 2 : (checked || down) ? 1 : 0;
-    SpriteCell::draw(painter, m_combinedImage, m_imageCategories, m_hasDownImage ? 3 : 2, row, m_alignment,
+    SpriteCell::draw(painter, m_combinedImage.pixmap(), m_imageCategories, m_hasDownImage ? 3 : 2, row, m_alignment,
                      size);
 }

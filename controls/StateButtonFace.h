@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/SkinImage.h"
+
 #include <QAbstractButton>
 #include <QPixmap>
 
@@ -32,8 +34,10 @@ public:
 
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
-    QPixmap combinedImage() const { return m_combinedImage; }
+    QPixmap combinedImage() const { return m_combinedImage.pixmap(); }
     void setCombinedImage(const QPixmap &image);
+    QString combinedImageFile() const { return m_combinedImage.fileName(); }
+    void setCombinedImageFile(const QString &fileName);
     bool hasDownImage() const { return m_hasDownImage; }
     void setHasDownImage(bool has);
     int imageCategories() const { return m_imageCategories; }
@@ -47,7 +51,7 @@ public:
 private:
     DoubleBuffer *m_cache;
     Qt::Alignment m_alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    QPixmap m_combinedImage;
+    SkinImage m_combinedImage;
     bool m_hasDownImage = true;
     int m_imageCategories = 1;
     bool m_lastDown = false;

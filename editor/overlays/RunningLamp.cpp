@@ -1,5 +1,7 @@
 #include "editor/overlays/RunningLamp.h"
 
+#include "controls/SkinImage.h"
+
 #include <QLabel>
 #include <QPainter>
 
@@ -7,7 +9,7 @@ namespace RunningLamp {
 
 QPixmap picture()
 {
-    return QPixmap(QStringLiteral(":/images/qz_led_autosync.png"));
+    return SkinImage::read(QStringLiteral(":/images/qz_led_autosync.png"));
 }
 
 int left(int step, int lampWidth)

@@ -6,6 +6,7 @@
 #include "controls/EditorConstants.h"
 #include "controls/FlashFrame.h"
 #include "controls/FormHelpers.h"
+#include "controls/SkinImage.h"
 #include "device/api/memAPI.h"
 #include "editor/pages/BankListEntry.h"
 #include "editor/pages/BankRenameField.h"
@@ -162,8 +163,8 @@ void EditorLibrary::updateBankList()
     listBank->clear();
     m_rowToBank.clear();
 
-    const QPixmap home(QStringLiteral(":/images/qz_icon_home.png"));
-    const QPixmap lock(QStringLiteral(":/images/qz_icon_lock.png"));
+    const QPixmap home = SkinImage::read(QStringLiteral(":/images/qz_icon_home.png"));
+    const QPixmap lock = SkinImage::read(QStringLiteral(":/images/qz_icon_lock.png"));
     auto addRow = [this](int bank, const QString &text, const QPixmap &icon) {
         const int row = listBank->addItem({text});
         if (!icon.isNull())

@@ -11,13 +11,15 @@
 #include "tests/controls/ControlsFixture.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ControlsTesting;
 
 namespace {
 
-// A frame that counts how often it draws its face.
+// A frame that counts how often it draws its face. Its face is more than
+// its image (it counts), so it is drawn through the cache like any other.
 class CountingFrame : public CFrame
 {
 public:
@@ -25,6 +27,7 @@ public:
     int paints = 0;
 
 protected:
+    QPixmap readyFace() const override { return QPixmap(); }
     void paint(QPainter *painter) override
     {
         ++paints;
@@ -54,7 +57,7 @@ TEST(PaintCacheTest, SettersBeforeTheFirstPolishScheduleNothingButShowOnFirstSho
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     EXPECT_TRUE(frame.isPolished());
     EXPECT_FALSE(frame.isDirty());
-    EXPECT_EQ(frame.paints, 1) << "drawn once, at the polish; showing and painting copy it";
+    EXPECT_EQ(frame.paints, 1) << "drawn once, when first shown; painting copies it";
     EXPECT_EQ(pixel(&frame, 10, 10), QColor(Qt::red));
 }
 
@@ -82,6 +85,60 @@ TEST(PaintCacheTest, APlainRepaintCopiesTheCacheAndAChangeDrawsOnce)
     frame.repaint();
     EXPECT_EQ(frame.paints, drawn + 1);
     EXPECT_EQ(frame.cache().size(), QSize(20, 20));
+}
+
+TEST(PaintCacheTest, AFrameWhoseImageFillsItSharesTheImageInsteadOfDrawingACopy)
+{
+    CFrame parent;
+    parent.resize(60, 30);
+    parent.setBackgroundPixmap(solid(60, 30, Qt::blue));
+    CFrame filled(&parent);
+    filled.setGeometry(0, 0, 30, 30);
+    const QPixmap image = solid(30, 30, Qt::red);
+    filled.setBackgroundPixmap(image);
+    CFrame larger(&parent);
+    larger.setGeometry(30, 0, 30, 30);
+    larger.setBackgroundPixmap(solid(20, 20, Qt::green));
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+
+    EXPECT_EQ(filled.cache().cacheKey(), image.cacheKey()) << "the image itself, no memory of its own";
+    EXPECT_EQ(larger.cache().size(), QSize(30, 30)) << "an image smaller than the frame is drawn into a face";
+    const QImage shot = parent.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(40, 10), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(55, 25), QColor(Qt::blue)) << "where the image ends the parent shows";
+}
+
+TEST(PaintCacheTest, AFrameReadsTheImageItNamesWhenFirstDrawnAndNotBefore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("face.png"));
+    ASSERT_TRUE(solid(20, 20, Qt::red).save(file, "PNG"));
+    const QString missing = folder.filePath(QStringLiteral("missing.png"));
+
+    CFrame parent;
+    parent.resize(40, 20);
+    parent.setBackgroundPixmap(solid(40, 20, Qt::blue));
+    CFrame named(&parent);
+    named.setGeometry(0, 0, 20, 20);
+    named.setBackgroundImageFile(file);
+    named.hide();
+    CFrame unreadable(&parent);
+    unreadable.setGeometry(20, 0, 20, 20);
+    unreadable.setBackgroundImageFile(missing);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+
+    // Not shown yet, so not read yet: the file may still change.
+    ASSERT_TRUE(solid(20, 20, Qt::green).save(file, "PNG"));
+    named.show();
+    const QImage shot = parent.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(30, 10), QColor(Qt::blue)) << "a file that cannot be read shows the parent";
+    EXPECT_EQ(named.backgroundImageFile(), file);
+    EXPECT_TRUE(unreadable.backgroundPixmap().isNull());
 }
 
 TEST(PaintCacheTest, AFrameWithoutImageOrWithTransparentPixelsShowsItsParent)

@@ -1,6 +1,6 @@
-// The skin images the windows load: file, size, rows and whether the file
-// carries an alpha channel. Rows is how many states the control that draws the
-// image cuts it into (1 for a plain picture).
+// The skin images the windows load: file, size, rows and whether any pixel
+// lets what lies beneath show through. Rows is how many states the control
+// that draws the image cuts it into (1 for a plain picture).
 #pragma once
 
 #include <QString>
@@ -13,13 +13,13 @@ struct SkinImageSpec
     int width;
     int height;
     int rows;
-    bool alpha;
+    bool translucent;
 };
 
 inline constexpr std::array<SkinImageSpec, 44> skinImageSpecs = {{
     {"qz_bak.png", 470, 443, 1, false},
-    {"qz_bak_cntrolseting.png", 442, 378, 1, true},
-    {"qz_bak_library.png", 442, 378, 1, true},
+    {"qz_bak_cntrolseting.png", 442, 378, 1, false},
+    {"qz_bak_library.png", 442, 378, 1, false},
     {"qz_bak_start.png", 442, 394, 1, true},
     {"qz_bak_autosync.png", 442, 394, 1, true},
     {"qz_bak_saveas.png", 442, 394, 1, true},
@@ -30,11 +30,11 @@ inline constexpr std::array<SkinImageSpec, 44> skinImageSpecs = {{
     {"qz_bak_save_change.png", 442, 394, 1, true},
     {"qz_bak_port_error.png", 442, 394, 1, true},
     {"qz_bak_overwrite.png", 324, 244, 1, true},
-    {"qz_bak_remote.png", 38, 106, 1, true},
-    {"qz_bak_cc.png", 38, 106, 1, true},
-    {"qz_lcd_panel.png", 59, 22, 1, true},
+    {"qz_bak_remote.png", 38, 106, 1, false},
+    {"qz_bak_cc.png", 38, 106, 1, false},
+    {"qz_lcd_panel.png", 59, 22, 1, false},
     {"qz_bak_lib_icon_on.png", 68, 15, 1, true},
-    {"qz_led_online.png", 87, 7, 1, true},
+    {"qz_led_online.png", 87, 7, 1, false},
     {"qz_led_autosync.png", 40, 10, 1, true},
     {"qz_txt_error.png", 263, 16, 1, true},
     {"qz_icon_home.png", 11, 22, 2, true},

@@ -1,6 +1,8 @@
 // The compiled-in skin images: every image the windows load exists under
-// ":/images/" with its size, colour type and rows, and the rows of a button
-// really differ, so that the user sees the button change state.
+// ":/images/" with its size, colour type and rows, stored in the form that
+// is quickest to read at start, and the rows of a button really differ, so
+// that the user sees the button change state.
+#include "controls/SkinImage.h"
 #include "controls/SkinResources.h"
 #include "tests/controls/SkinImageTable.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -55,11 +58,23 @@ TEST_F(SkinImagesTest, EveryImageHasItsSizeColourTypeAndRows)
         EXPECT_EQ(bigEndian32(bytes, 16), quint32(spec.width));
         EXPECT_EQ(bigEndian32(bytes, 20), quint32(spec.height));
         EXPECT_EQ(int(quint8(bytes[24])), 8) << "bit depth";
-        EXPECT_EQ(int(quint8(bytes[25])), spec.alpha ? 6 : 2) << "colour type (6 RGBA, 2 RGB)";
+        // RGBA whether or not the image has transparent pixels, and no
+        // row filtered: the reader's quickest path (see tools/skingen).
+        EXPECT_EQ(int(quint8(bytes[25])), 6) << "colour type (6 RGBA)";
+        const int dataAt = bytes.indexOf("IDAT") + 4;
+        const int dataSize = int(bigEndian32(bytes, dataAt - 8));
+        const int rowBytes = spec.width * 4 + 1;
+        QByteArray sized(4, '\0');
+        qToBigEndian(quint32(rowBytes * spec.height), sized.data());
+        const QByteArray rows = qUncompress(sized + bytes.mid(dataAt, dataSize));
+        ASSERT_EQ(rows.size(), rowBytes * spec.height) << "one image data chunk holds every row";
+        for (int y = 0; y < spec.height; ++y)
+            ASSERT_EQ(int(rows[y * rowBytes]), 0) << "filter of row " << y;
 
-        const QPixmap pixmap(skinImagePath(spec));
+        const QPixmap pixmap = SkinImage::read(skinImagePath(spec));
         ASSERT_FALSE(pixmap.isNull());
         EXPECT_EQ(pixmap.size(), QSize(spec.width, spec.height));
+        EXPECT_EQ(pixmap.hasAlphaChannel(), spec.translucent) << "an image without transparent pixels reads as opaque";
         EXPECT_EQ(spec.height % spec.rows, 0) << "rows of " << spec.height / spec.rows << " pixels";
     }
 }

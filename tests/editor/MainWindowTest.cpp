@@ -288,11 +288,21 @@ TEST_F(MainWindowFixture, AnEditedBankGoesToTheKeyboardAfterItReconnects)
     ASSERT_TRUE(api->setStringValue(name, QStringLiteral("Edited")));
     EXPECT_EQ(keyboard->templateName(4), "Template 5");
 
+    // The keyboard comes back. The synchronisation it starts may send the
+    // bank and close before a look at the window would find it open, so its
+    // request is noted as it opens.
+    bool opened = false;
+    bool sendRequested = false;
+    QObject::connect(&w.overlays(), &OverlayHost::anyOpenChanged, &w, [&](bool anyOpen) {
+        if (AutoSync *sync = w.overlays().find<AutoSync>(OverlayKind::AutoSync); anyOpen && sync) {
+            opened = true;
+            sendRequested = sync->sendRequest();
+        }
+    });
     keyboard->clearReceived();
     keyboard->pulseWatchPort();
-    ASSERT_TRUE(waitFor([&] { return w.overlays().find<AutoSync>(OverlayKind::AutoSync) != nullptr; }));
-    EXPECT_TRUE(w.overlays().find<AutoSync>(OverlayKind::AutoSync)->sendRequest());
-    ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
+    ASSERT_TRUE(waitFor([&] { return opened && !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
+    EXPECT_TRUE(sendRequested);
     EXPECT_EQ(keyboard->templateName(4), "Edited");
     EXPECT_TRUE(api->isOnline());
     EXPECT_FALSE(hasTemplateNumberRequest(*keyboard)) << "a send receives nothing";

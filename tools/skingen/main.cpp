@@ -5,6 +5,7 @@
 #include "tools/skingen/AppIcon.h"
 #include "tools/skingen/SkinBackgrounds.h"
 #include "tools/skingen/SkinSprites.h"
+#include "tools/skingen/UnfilteredPng.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,7 +22,7 @@ struct SkinImage
     const char *fileName;
     int width;
     int height;
-    bool opaque; // written without an alpha channel
+    bool opaque; // drawn without transparency
     std::function<QImage()> draw;
 };
 
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
         }
         image = image.convertToFormat(entry.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
         const QString path = QDir(folder).filePath(QString::fromLatin1(entry.fileName));
-        if (!image.save(path, "PNG")) {
+        if (!UnfilteredPng::write(image, path)) {
             err << "skingen: cannot write " << path << "\n";
             ++failures;
         }
