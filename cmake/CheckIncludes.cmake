@@ -33,7 +33,7 @@ set(rules
 # files that may. The main window is the editor's frame; pages and overlays
 # work on the EditorContext and tell the window by signals.
 set(private_headers
-  "editor/EditorMainWindow.h=editor/EditorMainWindow.cpp,editor/EditorMainWindowCommands.cpp,editor/main.cpp,editor/CApplication.cpp"
+  "editor/EditorMainWindow.h=editor/EditorMainWindow.cpp,editor/EditorMainWindowCommands.cpp,editor/EditorProgram.cpp,editor/CApplication.cpp"
 )
 
 if(NOT QZ_SOURCE_ROOT)

@@ -1,36 +1,5 @@
-#include "controls/SkinResources.h"
-#include "controls/ZAZStyle.h"
-#include "device/api/memAPI.h"
-#include "editor/CApplication.h"
 #include "editor/CommandLine.h"
-#include "editor/EditorMainWindow.h"
-#include "editor/files/EditorPaths.h"
-#include "editor/files/LeftoverTemporaries.h"
-#include "platform/SingleInstance.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QIcon>
-
-namespace {
-
-// Debug texts never reach the user.
-void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-// The program's own icon, every size the desktop has of it: the window
-// manager and the task bar show it.
-QIcon programIcon()
-{
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &file : icons.entryList({QStringLiteral("qzeditor-*.png")}))
-        icon.addFile(icons.filePath(file));
-    return icon;
-}
-
-} // namespace
+#include "editor/EditorProgram.h"
 
 int main(int argc, char *argv[])
 {
@@ -38,47 +7,5 @@ int main(int argc, char *argv[])
     // a running editor have nothing to do with them.
     if (const std::optional<int> answered = CommandLine::answer(argc, argv))
         return *answered;
-    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
-    // Installed first, so that not even the single-instance check writes to a console.
-    qInstallMessageHandler(silentMessageHandler);
-    platform::SingleInstance instance(QStringLiteral("Tolvex QZ Editor Mutex"),
-                                      QStringLiteral("Tolvex QZ Editor Message 64bit"));
-    switch (instance.acquire()) {
-    case platform::SingleInstance::Start::Failed:
-        return 0;
-    case platform::SingleInstance::Start::Second: {
-        // Another editor runs: ask it to come forward and leave it at that.
-        QCoreApplication app(argc, argv);
-        instance.activateRunningInstance(3000);
-        return 0;
-    }
-    case platform::SingleInstance::Start::First:
-        break;
-    }
-
-    CApplication app(argc, argv);
-    QApplication::setWindowIcon(programIcon());
-    // The settings store (window, folders, ports, host) lives under these names.
-    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
-    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
-    SkinResources::install();
-    LeftoverTemporaries::remove(userDataFolder(), startedAt);
-    instance.listen();
-    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
-                     &CApplication::activateMainWindow);
-
-    memAPI api;
-    QApplication::setStyle(new ZAZStyle);
-    int result = 0;
-    {
-        EditorMainWindow window(&api);
-        window.show();
-        CApplication::setMainWindow(&window);
-        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
-        result = app.exec();
-        // A new start may begin while this one still stores its window position.
-        instance.release();
-        CApplication::setMainWindow(nullptr);
-    }
-    return result != 0 ? 1 : 0;
+    return EditorProgram::run(argc, argv);
 }

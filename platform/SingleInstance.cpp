@@ -2,9 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -39,22 +45,29 @@ QString SingleInstance::runtimeFolder()
 
 SingleInstance::Start SingleInstance::acquire()
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_lockFile >= 0)
         return Start::First;
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // The running editor may hold the lock for days: only a lock whose
-    // process is gone counts as stale, never an old one.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
+    const int file = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+        return Start::Failed;
+    // A lock of the system's, not the file's content: nothing is written or
+    // synced, and a process that died holds nothing any more.
+    int result;
+    do {
+        result = ::flock(file, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        m_lockFile = file;
         return Start::First;
-    const QLockFile::LockError error = m_lock->error();
-    m_lock.reset();
-    return error == QLockFile::LockFailedError ? Start::Second : Start::Failed;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    ::close(file);
+    return held ? Start::Second : Start::Failed;
 }
 
 bool SingleInstance::listen()
 {
-    if (!m_lock || !m_lock->isLocked())
+    if (m_lockFile < 0)
         return false;
     if (m_server)
         return m_server->isListening();
@@ -105,9 +118,11 @@ void SingleInstance::release()
         delete m_server;
         m_server = nullptr;
     }
-    if (m_lock) {
-        m_lock->unlock();
-        m_lock.reset();
+    // The file stays: removing it could let a start that opened it a moment
+    // before and one that makes it anew each hold a lock of its own.
+    if (m_lockFile >= 0) {
+        ::close(m_lockFile);
+        m_lockFile = -1;
     }
 }
 

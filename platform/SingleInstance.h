@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-
-#include <memory>
 
 class QLocalServer;
 
 namespace platform {
 
-// Keeps the editor to one running copy per user. A lock file in the user's
-// runtime folder stands for the named mutex: whoever holds it is the running
-// editor. A local socket beside it stands for the registered window message:
+// Keeps the editor to one running copy per user. A lock on a file in the
+// user's runtime folder stands for the named mutex: whoever holds it is the
+// running editor. Like the mutex, the lock is the system's and goes with the
+// process that held it, however that process ended: the file itself says
+// nothing, is never written and is left in place. A local socket beside it stands for the registered window message:
 // a later start connects to it to ask the running editor to come forward.
 class SingleInstance : public QObject
 {
@@ -57,7 +56,7 @@ private:
 
     QString m_lockPath;
     QString m_socketPath;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1; // open and locked while this object holds the lock
     QLocalServer *m_server = nullptr;
 };
 

@@ -7,19 +7,14 @@
 // and each figure is the median over the rounds. Offscreen platform, data
 // folder and settings store in a temporary folder.
 #include "bench/editor/EditorBenchSetup.h"
-#include "controls/SkinResources.h"
-#include "controls/ZAZStyle.h"
 #include "device/api/memAPI.h"
-#include "editor/CApplication.h"
 #include "editor/EditorMainWindow.h"
+#include "editor/EditorProgram.h"
 #include "editor/files/EditorPaths.h"
-#include "editor/files/LeftoverTemporaries.h"
-#include "platform/SingleInstance.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -62,26 +58,16 @@ private:
     bool m_seen = false;
 };
 
-// The editor's own start, step by step as its main() takes it.
+// The editor's own start, through the same run as its main() (under names
+// of its own, so that an editor the user is running does not answer).
 int startEditor(int argc, char **argv)
 {
-    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
-    platform::SingleInstance instance(QStringLiteral("QZ Editor start benchmark"),
-                                      QStringLiteral("QZ Editor start benchmark message"));
-    if (instance.acquire() != platform::SingleInstance::Start::First)
-        return 1;
-    CApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
-    QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
-    SkinResources::install();
-    LeftoverTemporaries::remove(userDataFolder(), startedAt);
-    instance.listen();
-    memAPI api;
-    QApplication::setStyle(new ZAZStyle);
-    EditorMainWindow window(&api);
-    FirstPaint firstPaint(&window);
-    window.show();
-    return app.exec();
+    EditorProgram::InstanceNames names;
+    names.lock = QStringLiteral("QZ Editor start benchmark");
+    names.message = QStringLiteral("QZ Editor start benchmark message");
+    std::unique_ptr<FirstPaint> firstPaint;
+    return EditorProgram::run(argc, argv, names,
+                              [&](EditorMainWindow &window) { firstPaint = std::make_unique<FirstPaint>(&window); });
 }
 
 int startBareWindow(int argc, char **argv, int width, int height)

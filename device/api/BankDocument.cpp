@@ -207,6 +207,13 @@ public:
 
     bool atEnd() const { return m_at == m_end; }
     char peek(qsizetype ahead = 0) const { return m_end - m_at > ahead ? m_at[ahead] : '\0'; }
+    bool skip(char c)
+    {
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
     bool skip(const char *literal)
     {
         const qsizetype length = qsizetype(qstrlen(literal));
@@ -214,6 +221,18 @@ public:
             return false;
         m_at += length;
         return true;
+    }
+    // Skips a run of white space that ends at a tag, which the DOM drops:
+    // the indentation between elements. False, having moved nowhere, when
+    // the run holds more than that.
+    bool skipSpaceBeforeTag()
+    {
+        const char *start = m_at;
+        skipSpace();
+        if (m_at != m_end && *m_at == '<')
+            return true;
+        m_at = start;
+        return false;
     }
     // Spaces, tabs and line feeds; a carriage return (which the parser
     // folds into line ends) is not plain.
@@ -245,9 +264,15 @@ public:
     bool text(QString &out, char quote)
     {
         const char *run = m_at;
+        bool ascii = true; // the run so far, which then needs no decoding
         auto flush = [&](const char *upTo) {
-            if (upTo != run)
+            if (upTo == run)
+                return;
+            if (ascii)
+                out.append(QLatin1String(run, upTo - run));
+            else
                 out.append(QString::fromUtf8(run, upTo - run));
+            ascii = true;
         };
         while (m_at != m_end && *m_at != '<' && *m_at != quote) {
             const auto c = static_cast<unsigned char>(*m_at);
@@ -273,6 +298,7 @@ public:
             if (c >= 0x80) {
                 if (!skipUtf8())
                     return false;
+                ascii = false;
                 continue;
             }
             const bool allowed = (c >= 0x20 && c < 0x7F) || (!quote && (c == '\t' || c == '\n'));
@@ -335,7 +361,7 @@ bool BankDocument::readPlain(const QByteArray &content)
             return false;
         m_doctypeName = name;
         scan.skipSpace();
-        if (!scan.skip(">"))
+        if (!scan.skip('>'))
             return false;
         scan.skipSpace();
     }
@@ -344,15 +370,20 @@ bool BankDocument::readPlain(const QByteArray &content)
     QVector<QLatin1String> openNames;
     std::optional<QString> value;
     qint64 elements = 0;
+    // A bank file's elements and text, judged by its size (about one
+    // element and a few characters of text for every forty bytes), so
+    // that the tables grow once or not at all.
+    m_elements.reserve(qMin<qsizetype>(content.size() / 40, MaxElements));
+    m_text.reserve(content.size() / 8);
     do {
-        if (!scan.skip("<"))
+        if (!scan.skip('<'))
             return false;
-        if (scan.skip("/")) {
+        if (scan.skip('/')) {
             // An end tag closes the element it names.
             if (openNames.isEmpty() || !scan.name(name) || name != openNames.last())
                 return false;
             scan.skipSpace();
-            if (!scan.skip(">"))
+            if (!scan.skip('>'))
                 return false;
             closeElement(open);
             openNames.removeLast();
@@ -376,7 +407,7 @@ bool BankDocument::readPlain(const QByteArray &content)
                     openNames.removeLast();
                     break;
                 }
-                if (scan.skip(">"))
+                if (scan.skip('>'))
                     break;
                 QLatin1String attribute;
                 if (!spaced || !scan.name(attribute) || attributes.contains(attribute)
@@ -384,12 +415,12 @@ bool BankDocument::readPlain(const QByteArray &content)
                     return false;
                 attributes.append(attribute);
                 scan.skipSpace();
-                if (!scan.skip("="))
+                if (!scan.skip('='))
                     return false;
                 scan.skipSpace();
                 const char quote = scan.peek();
-                if ((quote != '"' && quote != '\'') || !scan.skip(quote == '"' ? "\"" : "'")
-                    || !scan.text(value.emplace(), quote) || !scan.skip(quote == '"' ? "\"" : "'"))
+                if ((quote != '"' && quote != '\'') || !scan.skip(quote)
+                    || !scan.text(value.emplace(), quote) || !scan.skip(quote))
                     return false;
                 if (root && attribute == QLatin1String("version"))
                     m_rootVersion = *value;
@@ -397,6 +428,8 @@ bool BankDocument::readPlain(const QByteArray &content)
         }
         if (open.isEmpty())
             break;
+        if (scan.skipSpaceBeforeTag())
+            continue;
         // The run goes straight into the document's text, and out again when
         // it is only white space, which the DOM drops.
         const qsizetype runStart = m_text.size();

@@ -1,5 +1,5 @@
 // The single-instance lock and the request to come forward, between objects
-// of one process (the lock file counts per object) and across threads.
+// of one process (the lock counts per object) and across threads.
 #include "platform/SingleInstance.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -104,5 +104,8 @@ TEST(SingleInstanceTest, LeftoversOfAnEditorThatDiedDoNotBlockTheNextStart)
     ASSERT_TRUE(next.listen());
     EXPECT_TRUE(activateFromAnotherThread(names, 3000));
     next.release();
-    EXPECT_FALSE(QFile::exists(lock.fileName()));
+
+    // The file stays behind and says nothing: the lock is what counts.
+    SingleInstance later(names.lock, names.message);
+    EXPECT_EQ(later.acquire(), SingleInstance::Start::First);
 }
