@@ -174,6 +174,10 @@ public:
     QDomElement writeTemplateElement(QDomDocument &document, int bank, int templ,
                                      const QString &tag = QString()) const;
     QDomElement writeBankElement(QDomDocument &document, int bank, const QString &tag = QString()) const;
+    // The bytes of the bank's file: the bank's element in a document of the
+    // bank file type, as writeBankElement() and the document model would
+    // write it at four spaces a level, in UTF-8.
+    QByteArray bankFileBytes(int bank) const;
     bool readStringElement(const QDomElement &element, const QString &name, const MemAddress &address);
     bool readIntElement(const QDomElement &element, const QString &name, const MemAddress &address);
     bool readKnobElement(const QDomElement &element, int bank, int templ, int knob,

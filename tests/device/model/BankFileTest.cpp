@@ -138,6 +138,33 @@ TEST_F(BankFileTest, SavedInAFewWritesWithUnchangedBytes)
     EXPECT_TRUE(readFile(path("counted.xml")) == reference.readAll());
 }
 
+// The file is written without the document model, and holds byte for byte
+// what the model writes for the bank's element: shown on the texts whose
+// escaping is the model's own.
+TEST_F(BankFileTest, TheFileHoldsWhatTheDocumentModelWritesForTheBank)
+{
+    fillBank(3);
+    const QString texts[] = {
+        QStringLiteral("a\rb\nc\td"), QStringLiteral("q\"'x"), QStringLiteral("]]>a>b]>"), QStringLiteral("<&>&amp;"),
+        QString(), QString::fromUtf8("\xc3\xa4\xF0\x9F\x8E\xB9"), QStringLiteral("Bad\x01\x1f"),
+        QStringLiteral("A") + QChar(0xD800) + QChar(0xFFFE), QStringLiteral("   "),
+    };
+    api.setStringValue(MemAddress(3, 30, -1, -1), texts[0]);
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        api.setStringValue(MemAddress(3, i, 8, -1), texts[i]);
+        api.setStringValue(MemAddress(3, 29 - i, 10, -1), texts[i]);
+        api.setStringValue(MemAddress(3, i, i % 8, 0), texts[i]);
+    }
+
+    QDomDocument document(QDomImplementation().createDocumentType(QStringLiteral("QZEditorFile"), {}, {}));
+    QDomElement root = api.writeBankElement(document, 3, QStringLiteral("bank"));
+    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    document.appendChild(root);
+    EXPECT_EQ(api.bankFileBytes(3), document.toByteArray(4));
+    api.setStringValue(MemAddress(3, 30, -1, -1), QString());
+    EXPECT_TRUE(api.bankFileBytes(3).contains("\n    <name></name>\n"));
+}
+
 // The clipboard's way: elements written with no tag, read back into another
 // place with no tag, nothing attached to a document.
 TEST_F(BankFileTest, KnobAndTemplateElementsCopyItemsToAnotherPlace)
@@ -430,10 +457,12 @@ TEST_F(BankFileTest, EverySaveFaultIsReportedAndKeepsTheOldFile)
         EXPECT_EQ(error, QStringLiteral("Failed in the file writing.")) << c.what;
         EXPECT_EQ(QDir(saves.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
             << c.what;
-        if (c.fault != Fault::Replace)
+        if (c.fault != Fault::Replace) {
             EXPECT_EQ(readFile(kept), keptBefore) << c.what;
-        if (c.unique)
+        }
+        if (c.unique) {
             EXPECT_EQ(api.bankAvailable(3)->value(), 0) << c.what;
+        }
     }
 }
 
