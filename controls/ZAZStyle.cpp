@@ -1,5 +1,6 @@
 #include "controls/ZAZStyle.h"
 
+#include "controls/DeferredIconEngine.h"
 #include "controls/StylePictures.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -618,7 +620,10 @@ QIcon ZAZStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, co
 {
     if (!isSkinned(widget))
         return m_base->standardIcon(icon, option, widget);
-    return QProxyStyle::standardIcon(icon, option, widget);
+    // Made when first drawn: a menu bar asks at once for the icon of an
+    // overflow button that may never show (see DeferredIconEngine).
+    const QPointer<QStyle> base = baseStyle();
+    return DeferredIconEngine::icon([base, icon] { return base ? base->standardIcon(icon) : QIcon(); });
 }
 
 int ZAZStyle::layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,

@@ -1,5 +1,6 @@
 #include "editor/EditorProgram.h"
 
+#include "controls/SkinImage.h"
 #include "controls/SkinResources.h"
 #include "controls/ZAZStyle.h"
 #include "device/api/memAPI.h"
@@ -22,13 +23,14 @@ void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &
 }
 
 // The program's own icon, every size the desktop has of it: the window
-// manager and the task bar show it.
+// manager and the task bar show it. Read as the skin's images are, so that
+// no image plug-in is loaded to tell what the files are.
 QIcon programIcon()
 {
     QIcon icon;
     const QDir icons(QStringLiteral(":/icons"));
     for (const QString &file : icons.entryList({QStringLiteral("qzeditor-*.png")}))
-        icon.addFile(icons.filePath(file));
+        icon.addPixmap(SkinImage::read(icons.filePath(file)));
     return icon;
 }
 
