@@ -222,15 +222,20 @@ void BM_CCStepToPort(benchmark::State &state)
 {
     knobEditToPort(state, Edit::CCStep);
 }
+// A timed step takes tens of microseconds and sits between a refresh and an
+// idle wait many times as long: 0.05 s of timed steps is some thousands of
+// them, and keeps the program's run to minutes rather than most of an hour.
+constexpr double TimedSeconds = 0.05;
+
 BENCHMARK(BM_CCStepToPort)->ArgNames({"name", "idle", "from"})->ArgsProduct({{30, 60, 120}, {0, 1}, {64, 0}})
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()->MinTime(TimedSeconds)->Unit(benchmark::kMicrosecond);
 
 void BM_RemoteStepToPort(benchmark::State &state)
 {
     knobEditToPort(state, Edit::RemoteStep);
 }
 BENCHMARK(BM_RemoteStepToPort)->ArgNames({"name", "idle"})->ArgsProduct({{30, 60, 120}, {0, 1}})
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()->MinTime(TimedSeconds)->Unit(benchmark::kMicrosecond);
 
 // The anchor: the same step written straight into a memAPI that has the
 // keyboard's ports open and no window (no observers), so the difference to
@@ -262,7 +267,7 @@ void BM_BareMemApiStepToPort(benchmark::State &state)
     api.closePorts();
 }
 BENCHMARK(BM_BareMemApiStepToPort)->ArgNames({"idle"})->Arg(0)->Arg(1)->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->MinTime(TimedSeconds)->Unit(benchmark::kMicrosecond);
 
 // New values for every knob of every template, different in each round.
 void changeContent(SimulatedKeyboard &keyboard, int round)
@@ -355,7 +360,7 @@ void BM_DumpIntoShownWindow(benchmark::State &state)
     state.counters["wire_s"] = benchmark::Counter(wireSeconds, benchmark::Counter::kAvgIterations);
     state.counters["of_wire_pct"] = wireSeconds > 0 ? 100.0 * carriedSeconds / wireSeconds : 0.0;
 }
-BENCHMARK(BM_DumpIntoShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpIntoShownWindow)->UseManualTime()->MinTime(TimedSeconds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
