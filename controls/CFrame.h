@@ -32,6 +32,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paint(QPainter *painter) override;
+    // The background itself, when it fits the frame: then paint() is not
+    // called. A subclass that draws more in paint() returns a null pixmap.
     QPixmap readyFace() const override;
 
 private:

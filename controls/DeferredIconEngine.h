@@ -9,7 +9,7 @@
 // icons are read from image files, and the first such read loads every image
 // plug-in on the system to ask what the file is: a menu bar asks for the
 // icon of its overflow button when it is made, a button that shows only
-// when the menus do not fit.
+// when the menus do not fit. Asking whether the icon is null makes it.
 class DeferredIconEngine : public QIconEngine
 {
 public:

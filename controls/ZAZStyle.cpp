@@ -621,9 +621,12 @@ QIcon ZAZStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, co
     if (!isSkinned(widget))
         return m_base->standardIcon(icon, option, widget);
     // Made when first drawn: a menu bar asks at once for the icon of an
-    // overflow button that may never show (see DeferredIconEngine).
+    // overflow button that may never show (see DeferredIconEngine). The
+    // option lives only for this call, so the base style sees the widget alone.
     const QPointer<QStyle> base = baseStyle();
-    return DeferredIconEngine::icon([base, icon] { return base ? base->standardIcon(icon) : QIcon(); });
+    const QPointer<const QWidget> asking = widget;
+    return DeferredIconEngine::icon(
+        [base, asking, icon] { return base ? base->standardIcon(icon, nullptr, asking.data()) : QIcon(); });
 }
 
 int ZAZStyle::layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,

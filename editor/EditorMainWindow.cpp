@@ -27,7 +27,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 
 namespace {
@@ -117,9 +116,9 @@ EditorMainWindow::~EditorMainWindow()
     m_overlays->shutDown();
     qDeleteAll(findChildren<EditorOverlap *>(QString(), Qt::FindDirectChildrenOnly));
 
-    settings().setValue(WindowXKey, pos().x());
-    settings().setValue(WindowYKey, pos().y());
-    settings().sync();
+    m_context->settings().setValue(WindowXKey, pos().x());
+    m_context->settings().setValue(WindowYKey, pos().y());
+    m_context->settings().sync();
     // The memory-bound controls and notifiers unbind before the factory
     // that bound them goes (the context, after this).
     const QObjectList own = children();
@@ -145,12 +144,12 @@ void EditorMainWindow::reportUnusableSettings()
 {
     // Said once, at the start: whatever is chosen in this run is not kept.
     QString problem;
-    switch (settings().state()) {
+    switch (m_context->settings().state()) {
     case platform::SettingsFile::State::Usable: return;
     case platform::SettingsFile::State::NotRegularFile: problem = QStringLiteral("is not a regular file"); break;
     case platform::SettingsFile::State::TooLarge: problem = QStringLiteral("is too large"); break;
     }
-    m_context->warning(QStringLiteral("Settings : ") + QDir::toNativeSeparators(settings().fileName()) + QStringLiteral(" ")
+    m_context->warning(QStringLiteral("Settings : ") + QDir::toNativeSeparators(m_context->settings().fileName()) + QStringLiteral(" ")
                 + problem + QStringLiteral(". The editor starts with its default settings and keeps none of this run."),
             EditorConstants::applicationTitle, QMessageBox::Ok);
 }
@@ -160,15 +159,15 @@ void EditorMainWindow::loadBanks()
     BankLoader loader(*m_context->api(), [this](const QString &text) {
         m_context->critical(text, EditorConstants::applicationTitle, QMessageBox::Ok);
     });
-    loader.loadAll(programFolder().path(), dataFolder().path());
+    loader.loadAll(m_context->programFolder().path(), m_context->bankFiles());
 }
 
 void EditorMainWindow::restoreWindowPosition()
 {
     bool xOk = false;
     bool yOk = false;
-    const int x = settings().value(WindowXKey).toInt(&xOk);
-    const int y = settings().value(WindowYKey).toInt(&yOk);
+    const int x = m_context->settings().value(WindowXKey).toInt(&xOk);
+    const int y = m_context->settings().value(WindowYKey).toInt(&yOk);
     if (!xOk || !yOk)
         return;
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -343,7 +342,7 @@ void EditorMainWindow::activePort()
 {
     m_context->api()->setNotifyPortActivation(false);
     if (!m_overlays->overlay(OverlayKind::AutoSync))
-        showAutoSync(sourceBank() != 0 || m_editFlagNotifier->value() != 0);
+        showAutoSync(m_context->sourceBank() != 0 || m_editFlagNotifier->value() != 0);
     if (AutoSync *sync = m_overlays->find<AutoSync>(OverlayKind::AutoSync))
         sync->startIfIdle();
     else

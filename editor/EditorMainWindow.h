@@ -3,13 +3,9 @@
 #include "controls/CFrame.h"
 #include "editor/context/EditorContext.h"
 #include "editor/FramelessMove.h"
-#include "editor/sync/KeyboardPorts.h"
 #include "ui_EditorMainWindow.h"
 
-#include <QDir>
-#include <QKeySequence>
 #include <QList>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,22 +50,8 @@ public:
     int currentPage() const { return m_currentPage; }
     bool isStayingOnTop() const { return m_staysOnTop; }
 
-    // ---- The window's accessors: what it shows, held by the context ----
-    QStringList portNameList() const { return m_context->portNameList(); }
-    int currentPortIndex() const { return m_context->currentPortIndex(); }
-    QStringList hostList() const { return m_context->hostList(); }
-    // The chosen host: a copy of the stored "DAWName" once checked.
-    QString dawName() const { return m_context->dawName(); }
-    QString failedPortName() const { return m_context->failedPortName(); }
-    VSTiInfo *vstiInfo() const { return m_context->vstiInfo(); }
-    // The user bank that bank 0 stands for; 0 when none.
-    int sourceBank() const { return m_context->sourceBank(); }
     EditorTemplate *templatePage() const { return m_templatePage; }
     EditorLibrary *libraryPage() const { return m_libraryPage; }
-    platform::SettingsFile &settings() { return m_context->settings(); }
-    const QDir &programFolder() const { return m_context->programFolder(); }
-    const QDir &dataFolder() const { return m_context->dataFolder(); }
-    // ---- End of the accessors ----
 
     // Raises the window above the others without making it stay there;
     // nothing when it stays on top already.

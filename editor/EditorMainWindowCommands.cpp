@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QUrl>
 
 // ---- Menus ----
@@ -184,9 +183,11 @@ void EditorMainWindow::fileSaveBank()
 
 void EditorMainWindow::editCopy()
 {
-    if (onLibraryPage() && m_libraryPage->hasSelection())
+    if (!allows(&EditorMainWindow::editCopy))
+        return;
+    if (onLibraryPage())
         m_libraryPage->copyTemplate();
-    else if (m_currentPage == TemplatePage)
+    else
         m_templatePage->copyKnob();
 }
 
@@ -202,7 +203,7 @@ void EditorMainWindow::editPaste()
 
 void EditorMainWindow::editInitialize()
 {
-    if (m_currentPage == TemplatePage)
+    if (allows(&EditorMainWindow::editInitialize))
         m_templatePage->initializeTemplate();
 }
 
@@ -217,24 +218,22 @@ void EditorMainWindow::fileSetup()
 
 void EditorMainWindow::fileVSTiDatabaseFullScan()
 {
-    vstiInfo()->resetForFullScan();
+    m_context->vstiInfo()->resetForFullScan();
     showAnalyzeVSTi();
 }
 
 void EditorMainWindow::fileVSTiDatabaseUpdate()
 {
-    vstiInfo()->resetForUpdate();
+    m_context->vstiInfo()->resetForUpdate();
     showAnalyzeVSTi();
 }
 
 void EditorMainWindow::helpManual()
 {
-    const QString path = programFilePath(programFolder().path(), EditorConstants::manualFileName);
+    const QString path = programFilePath(m_context->programFolder().path(), EditorConstants::manualFileName);
     const auto fail = [this, path](const QString &reason) {
-        const QString text = path.isEmpty()
-            ? QStringLiteral("Failed to load help document.\n%1").arg(reason)
-            : QStringLiteral("Failed to load \"%1\" help document.\n%2").arg(path, reason);
-        m_context->warning(text, EditorConstants::applicationTitle, QMessageBox::Ok);
+        m_context->warning(QStringLiteral("Failed to load \"%1\" help document.\n%2").arg(path, reason),
+                           EditorConstants::applicationTitle, QMessageBox::Ok);
     };
     if (!QFileInfo::exists(path)) {
         fail(QStringLiteral("Please try re-installing the package."));

@@ -15,6 +15,13 @@
 #include <QDir>
 #include <QIcon>
 
+// The icons live in a static library: nothing would pull their resource
+// data into a program unless it is registered by name.
+static void registerProgramIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace {
 
 // Debug texts never reach the user.
@@ -27,6 +34,7 @@ void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &
 // no image plug-in is loaded to tell what the files are.
 QIcon programIcon()
 {
+    registerProgramIcons();
     QIcon icon;
     const QDir icons(QStringLiteral(":/icons"));
     for (const QString &file : icons.entryList({QStringLiteral("qzeditor-*.png")}))

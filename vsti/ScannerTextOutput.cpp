@@ -12,8 +12,9 @@ QByteArray readScannerLine(QIODevice &device, bool &atEnd)
         atEnd = true;
         return QByteArray();
     }
-    // With its line end, which may be CR LF.
-    const QByteArray line = device.readLine(ScannerTextOutput::MaxLineLength + 2);
+    // With its line end, which may be CR LF; readLine keeps one byte of its
+    // size for a terminator.
+    const QByteArray line = device.readLine(ScannerTextOutput::MaxLineLength + 3);
     if (line.size() > ScannerTextOutput::MaxLineLength && line.trimmed().size() > ScannerTextOutput::MaxLineLength) {
         atEnd = true;
         return QByteArray();

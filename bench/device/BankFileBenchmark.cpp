@@ -178,7 +178,10 @@ void BM_SaveBankFiles(benchmark::State &state)
         for (const QFileInfo &file : QDir(folder->path()).entryInfoList(QDir::Files))
             sizes.push_back(file.size());
         const QTemporaryDir syncFolder;
-        syncs += syncSeconds(syncFolder.path(), sizes);
+        const double synced = syncSeconds(syncFolder.path(), sizes);
+        if (synced < 0)
+            state.SkipWithError("a sync failed");
+        syncs += synced;
         last = std::move(folder);
         state.ResumeTiming();
     }

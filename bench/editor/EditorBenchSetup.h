@@ -7,6 +7,7 @@
 #include "device/api/memAPI.h"
 #include "editor/overlays/AutoSync.h"
 #include "editor/EditorMainWindow.h"
+#include "editor/files/BankFacts.h"
 #include "editor/overlays/OverlayHost.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -37,7 +38,11 @@ inline bool runUntilSynchronised(EditorMainWindow &window, memAPI &api)
     return runUntil([&] { return !window.overlays().find<AutoSync>(OverlayKind::AutoSync) && api.isOnline(); });
 }
 
-// A bank with every item set, as a user's bank file holds it.
+// As many user banks as the editor holds.
+constexpr int MostUserBanks = BankFacts::MaxBanks - BankFacts::FirstUserBank;
+
+// A bank with its names, CC numbers and remote numbers set, as a user's bank
+// file holds them.
 inline void fillUserBank(memAPI &api, int bank, int seed)
 {
     api.setStringValue(MemAddress(bank, MemAddress::BankNameItem, -1, -1), QStringLiteral("Bank %1").arg(seed));

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int MostUserBanks = 124;
 
 int addUserBank(memAPI &api, EditorMainWindow &window, int seed)
 {
@@ -54,7 +53,7 @@ void BM_UpdateBankList(benchmark::State &state)
     EditorLibrary *page = window.libraryPage();
     for (auto _ : state)
         page->updateBankList();
-    if (page->rowToBank().size() != MostUserBanks + 4)
+    if (page->rowToBank().size() != BankFacts::MaxBanks)
         state.SkipWithError(QByteArray("not every bank was listed: " + QByteArray::number(page->rowToBank().size()) + " of " + QByteArray::number(api.bankCount())).constData());
 }
 BENCHMARK(BM_UpdateBankList)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,9 @@
 #include "bench/vsti/BenchSupport.h"
 #include "device/api/memAPI.h"
 #include "editor/EditorMainWindow.h"
+#include "platform/SettingsFile.h"
 #include "platform/midi/VirtualMidiDriver.h"
+#include "tests/editor/BankXml.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr int MostUserBanks = 124;
 
 QString dataFolder()
 {
@@ -85,39 +86,30 @@ BENCHMARK(BM_BareBankFileLoad)->Unit(benchmark::kMillisecond);
 // The start with the files a hostile user can place where the editor reads
 // them: a user bank named with tens of thousands of combining accents,
 // settings with a value of 1 MB or a file of 100 MB, a FIFO as the settings
-// file, and a user bank whose file name is not UTF-8. The window's
-// construction time and how far the resident set grows ("peak_MB").
+// file, and a user bank whose file name is not UTF-8. The time from making
+// the window to its first paint of the library page, and how far the
+// resident set grows ("peak_MB").
 void placeHostileFile(int hostileCase)
 {
     prepareUserBanks(0);
     const QString settingsFolder = home().filePath(QStringLiteral("settings/Tolvex"));
     QDir(settingsFolder).removeRecursively();
     QDir().mkpath(settingsFolder);
-    const QString settingsFile = settingsFolder + QStringLiteral("/QZ Editor.ini");
+    const QString settingsFile =
+        platform::SettingsFile::pathFor(QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"), QSettings::NativeFormat);
     const auto write = [](const QByteArray &path, const QByteArray &content) {
         QFile file(QFile::decodeName(path));
         if (file.open(QIODevice::WriteOnly))
             file.write(content);
     };
-    const auto bankNamed = [](const QString &name) {
-        memAPI api;
-        const int bank = api.newBank();
-        QTemporaryDir scratch;
-        const QString path = scratch.filePath(QStringLiteral("bank.xml"));
-        api.saveBankFile(bank, path);
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        QByteArray content = file.readAll();
-        return content.replace("<name>no title</name>", "<name>" + name.toUtf8() + "</name>");
-    };
     const QByteArray banks = QFile::encodeName(dataFolder());
     switch (hostileCase) {
-    case 0: write(banks + "/UserBankA.xml", bankNamed(QStringLiteral("Za") + QString(QChar(0x0301)).repeated(20000))); break;
-    case 1: write(banks + "/UserBankA.xml", bankNamed(QStringLiteral("Za") + QString(QChar(0x0301)).repeated(100000))); break;
+    case 0: write(banks + "/UserBankA.xml", bankXml(QStringLiteral("Za") + QString(QChar(0x0301)).repeated(20000))); break;
+    case 1: write(banks + "/UserBankA.xml", bankXml(QStringLiteral("Za") + QString(QChar(0x0301)).repeated(100000))); break;
     case 2: write(QFile::encodeName(settingsFile), "[General]\nWorkingFolder=/" + QByteArray(1000000, 'x') + "\n"); break;
     case 3: write(QFile::encodeName(settingsFile), "[General]\nWorkingFolder=/" + QByteArray(100000000, 'x') + "\n"); break;
     case 4: ::mkfifo(QFile::encodeName(settingsFile).constData(), 0600); break;
-    default: write(banks + "/UserBank\xff\xfe.xml", bankNamed(QStringLiteral("Latin"))); break;
+    default: write(banks + "/UserBank\xff\xfe.xml", bankXml(QStringLiteral("Latin"))); break;
     }
 }
 

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int MostUserBanks = 124;
 
 // Ends the process once the window's first paint is done (its widgets are
 // painted in one pass), saying so with the window's size on the output.

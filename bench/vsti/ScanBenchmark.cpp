@@ -108,34 +108,21 @@ BENCHMARK(BM_OneScannerProcess)->Unit(benchmark::kMicrosecond);
 // The end of a scan whose plug-in lists many instruments sharing one
 // structure output (a bundle with one parameter layout), and scanner outputs
 // and lists past their caps: the time of the step and how far the resident
-// set grows ("peak_MB").
-QByteArray sharedStructure(qsizetype size)
-{
-    QByteArray structure = "<VSTParametersStructure><Group name=\"Main\">";
-    for (int p = 0; structure.size() < size; ++p)
-        structure += "<Param name=\"Parameter number " + QByteArray::number(p) + "\" id=\"" + QByteArray::number(p)
-            + "\"/>";
-    return structure + "</Group></VSTParametersStructure>\n";
-}
-
+// set grows ("peak_MB"). The shared output is parsed once during the scan,
+// while its overlay shows progress; the end only applies it.
 void BM_ScanEndOfInstrumentsSharingAStructure(benchmark::State &state)
 {
-    const int instruments = int(state.range(0));
-    const qsizetype structureSize = state.range(1) * 1024;
     ScanFixture machine;
-    QByteArray text = QByteArray::number(instruments) + "\n";
-    for (int i = 0; i < instruments; ++i)
-        text += "Layer " + QByteArray::number(i) + "\n2\n4202\nB\n0\n4201\nA\n0\n";
     machine.write(QStringLiteral("host/vst3/Bundle.vst3"),
-                  FakeScannerFolder::fixture(0, text, sharedStructure(structureSize)));
+                  ScanFixture::sharedStructureBundle(int(state.range(0)), state.range(1) * 1024));
     double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         machine.info().resetForFullScan();
         machine.info().startAnalysis(QString::fromLatin1(ScanFixture::kEdition));
         machine.info().analyze();
-        state.ResumeTiming();
         const bench::PeakMemory memory;
+        state.ResumeTiming();
         machine.info().finishAnalysis();
         peak = std::max(peak, memory.growthBytes());
     }
@@ -167,7 +154,9 @@ void BM_ScanOfOutputsPastTheirCaps(benchmark::State &state)
     text.clear();
     double peak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const bench::PeakMemory memory;
+        state.ResumeTiming();
         scan(machine.info());
         peak = std::max(peak, memory.growthBytes());
     }

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class ControllerFactory;

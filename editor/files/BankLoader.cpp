@@ -7,16 +7,16 @@
 
 BankLoader::BankLoader(memAPI &api, Report report) : m_api(api), m_report(std::move(report)) {}
 
-void BankLoader::loadAll(const QString &programFolder, const QString &dataFolder)
+void BankLoader::loadAll(const QString &programFolder, UserBankFiles &userBanks)
 {
     ensureFixedBanks();
     loadPresetBank(programFolder);
-    UserBankFiles(m_api, dataFolder).load(m_report);
+    userBanks.load(m_report);
 }
 
 void BankLoader::ensureFixedBanks()
 {
-    while (m_api.bankCount() < FixedBankCount)
+    while (m_api.bankCount() < BankFacts::FirstUserBank)
         m_api.newBank();
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class UserBankFiles;
 class memAPI;
 
 // Fills the memory image at start-up: the fixed banks, the preset bank from
@@ -16,13 +17,13 @@ public:
     using Report = std::function<void(const QString &text)>;
 
     // Bank 0 current, 1 editor backup, 2 keyboard dumps, 3 preset; user banks after.
-    static constexpr int FixedBankCount = 4;
     static constexpr int PresetBank = 3;
 
     BankLoader(memAPI &api, Report report);
 
-    // All three steps in order.
-    void loadAll(const QString &programFolder, const QString &dataFolder);
+    // All three steps in order; the user banks through the editor's one
+    // keeper of their files.
+    void loadAll(const QString &programFolder, UserBankFiles &userBanks);
 
     void ensureFixedBanks();
     // BankPreset1.xml from beside the program, or else from the installed data

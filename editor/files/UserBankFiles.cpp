@@ -118,11 +118,11 @@ void UserBankFiles::moveAsideUndecodableNames(const Report &report)
 
 int UserBankFiles::finishNewBank(int bank, QString *error)
 {
-    if (m_api.saveBankFileUnique(bank, m_dataFolder, EditorConstants::userBankFilePrefix,
-                                 EditorConstants::bankFileExtension, error))
-        return bank;
-    m_api.setBankAvailable(0, bank);
-    return -1;
+    // A save that fails leaves the bank unavailable itself.
+    return m_api.saveBankFileUnique(bank, m_dataFolder, EditorConstants::userBankFilePrefix,
+                                    EditorConstants::bankFileExtension, error)
+        ? bank
+        : -1;
 }
 
 int UserBankFiles::createBank(QString *error)

@@ -77,6 +77,8 @@ public:
     // Bank 0 was just kept as the user bank and now stands for it: it takes
     // the bank's file name and is no longer marked edited.
     void markCurrentSavedAs(int bank);
+    // Bank 0 is no longer marked edited.
+    void clearEditFlag();
 
 private:
     // Renames user bank files whose names do not decode, and reports each.
@@ -84,7 +86,6 @@ private:
     void takeFileNameOf(int bank);
     // Gives a new bank its file; a failure leaves the bank unavailable.
     int finishNewBank(int bank, QString *error);
-    void clearEditFlag();
 
     memAPI &m_api;
     QString m_dataFolder;

@@ -2,9 +2,8 @@
 
 #include "controls/EditorConstants.h"
 #include "controls/FormHelpers.h"
-#include "device/api/memAPI.h"
-#include "editor/files/BankFacts.h"
 #include "editor/context/EditorContext.h"
+#include "editor/files/UserBankFiles.h"
 
 CloseConfirm::CloseConfirm(EditorContext &context, QWidget *frame) : BankNameOverlap(context, frame)
 {
@@ -62,7 +61,7 @@ void CloseConfirm::cancelClose()
 void CloseConfirm::closeEditor()
 {
     // With the edit flag down the editor's close goes through at once.
-    context().api()->setValue(BankFacts::bankItem(0, MemAddress::EditFlagItem), 0);
+    context().bankFiles().clearEditFlag();
     showWindowClose();
     close();
     frame()->close();

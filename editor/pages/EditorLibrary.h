@@ -1,16 +1,15 @@
 #pragma once
 
 #include "controls/CFrame.h"
-#include "controls/CLineEdit.h"
 #include "editor/pages/DragStart.h"
 #include "editor/overlays/OverlayHost.h"
 #include "ui_EditorLibrary.h"
 
 #include <QList>
 #include <QPoint>
-#include <QPointer>
 
 class BankRenameField;
+class CLineEdit;
 class CSimpleNotifier;
 class CoalescedRefresh;
 class DragScroll;

@@ -257,26 +257,26 @@ TEST(SkinContactSheetTest, WritesContactSheetAndWindowPictures)
     int x = 10;
     int y = 10;
     int lineHeight = 0;
-    for (const SkinImageSpec &spec : skinImageSpecs) {
-        const QImage image(skinImagePath(spec));
-        ASSERT_FALSE(image.isNull()) << spec.fileName;
-        const int zoom = spec.width <= 100 ? 2 : 1;
-        const int cellWidth = std::max(spec.width * (zoom == 2 ? 3 : 1) + (zoom == 2 ? 8 : 0), 150);
-        const int cellHeight = spec.height * zoom + 18;
+    for (const SkinImageEntry &entry : skinImageEntries) {
+        const QImage image(skinImagePath(entry));
+        ASSERT_FALSE(image.isNull()) << entry.fileName;
+        const int zoom = entry.width <= 100 ? 2 : 1;
+        const int cellWidth = std::max(entry.width * (zoom == 2 ? 3 : 1) + (zoom == 2 ? 8 : 0), 150);
+        const int cellHeight = entry.height * zoom + 18;
         if (x + cellWidth > width) {
             x = 10;
             y += lineHeight + 10;
             lineHeight = 0;
         }
-        const QRect area(x, y, spec.width, spec.height);
-        for (int cy = 0; cy < spec.height; cy += 8)
-            for (int cx = 0; cx < spec.width; cx += 8)
+        const QRect area(x, y, entry.width, entry.height);
+        for (int cy = 0; cy < entry.height; cy += 8)
+            for (int cx = 0; cx < entry.width; cx += 8)
                 p.fillRect(QRect(x + cx, y + cy, 8, 8).intersected(area), ((cx + cy) / 8) % 2 ? QColor(150, 150, 150) : QColor(190, 190, 190));
         p.drawImage(x, y, image);
         if (zoom == 2)
-            p.drawImage(QRect(x + spec.width + 8, y, spec.width * 2, spec.height * 2), image);
+            p.drawImage(QRect(x + entry.width + 8, y, entry.width * 2, entry.height * 2), image);
         p.setPen(Qt::black);
-        p.drawText(QRect(x, y + spec.height * zoom + 2, cellWidth, 14), Qt::AlignLeft, QString::fromLatin1(spec.fileName));
+        p.drawText(QRect(x, y + entry.height * zoom + 2, cellWidth, 14), Qt::AlignLeft, QString::fromLatin1(entry.fileName));
         x += cellWidth + 12;
         lineHeight = std::max(lineHeight, cellHeight);
     }

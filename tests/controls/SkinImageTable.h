@@ -7,7 +7,7 @@
 
 #include <array>
 
-struct SkinImageSpec
+struct SkinImageEntry
 {
     const char *fileName;
     int width;
@@ -16,7 +16,7 @@ struct SkinImageSpec
     bool translucent;
 };
 
-inline constexpr std::array<SkinImageSpec, 44> skinImageSpecs = {{
+inline constexpr std::array<SkinImageEntry, 44> skinImageEntries = {{
     {"qz_bak.png", 470, 443, 1, false},
     {"qz_bak_cntrolseting.png", 442, 378, 1, false},
     {"qz_bak_library.png", 442, 378, 1, false},
@@ -63,7 +63,7 @@ inline constexpr std::array<SkinImageSpec, 44> skinImageSpecs = {{
     {"qz_nsw_inc_dec_s.png", 19, 54, 3, true},
 }};
 
-inline QString skinImagePath(const SkinImageSpec &spec)
+inline QString skinImagePath(const SkinImageEntry &entry)
 {
-    return QStringLiteral(":/images/") + QString::fromLatin1(spec.fileName);
+    return QStringLiteral(":/images/") + QString::fromLatin1(entry.fileName);
 }

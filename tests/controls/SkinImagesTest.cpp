@@ -47,50 +47,50 @@ protected:
 
 TEST_F(SkinImagesTest, EveryImageHasItsSizeColourTypeAndRows)
 {
-    for (const SkinImageSpec &spec : skinImageSpecs) {
-        SCOPED_TRACE(spec.fileName);
-        QFile file(skinImagePath(spec));
+    for (const SkinImageEntry &entry : skinImageEntries) {
+        SCOPED_TRACE(entry.fileName);
+        QFile file(skinImagePath(entry));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         ASSERT_GE(bytes.size(), 33);
         ASSERT_EQ(bytes.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
         ASSERT_EQ(bytes.mid(12, 4), QByteArray("IHDR"));
-        EXPECT_EQ(bigEndian32(bytes, 16), quint32(spec.width));
-        EXPECT_EQ(bigEndian32(bytes, 20), quint32(spec.height));
+        EXPECT_EQ(bigEndian32(bytes, 16), quint32(entry.width));
+        EXPECT_EQ(bigEndian32(bytes, 20), quint32(entry.height));
         EXPECT_EQ(int(quint8(bytes[24])), 8) << "bit depth";
         // RGBA whether or not the image has transparent pixels, and no
         // row filtered: the reader's quickest path (see tools/skingen).
         EXPECT_EQ(int(quint8(bytes[25])), 6) << "colour type (6 RGBA)";
         const int dataAt = bytes.indexOf("IDAT") + 4;
         const int dataSize = int(bigEndian32(bytes, dataAt - 8));
-        const int rowBytes = spec.width * 4 + 1;
+        const int rowBytes = entry.width * 4 + 1;
         QByteArray sized(4, '\0');
-        qToBigEndian(quint32(rowBytes * spec.height), sized.data());
+        qToBigEndian(quint32(rowBytes * entry.height), sized.data());
         const QByteArray rows = qUncompress(sized + bytes.mid(dataAt, dataSize));
-        ASSERT_EQ(rows.size(), rowBytes * spec.height) << "one image data chunk holds every row";
-        for (int y = 0; y < spec.height; ++y)
+        ASSERT_EQ(rows.size(), rowBytes * entry.height) << "one image data chunk holds every row";
+        for (int y = 0; y < entry.height; ++y)
             ASSERT_EQ(int(rows[y * rowBytes]), 0) << "filter of row " << y;
 
-        const QPixmap pixmap = SkinImage::read(skinImagePath(spec));
+        const QPixmap pixmap = SkinImage::read(skinImagePath(entry));
         ASSERT_FALSE(pixmap.isNull());
-        EXPECT_EQ(pixmap.size(), QSize(spec.width, spec.height));
-        EXPECT_EQ(pixmap.hasAlphaChannel(), spec.translucent) << "an image without transparent pixels reads as opaque";
-        EXPECT_EQ(spec.height % spec.rows, 0) << "rows of " << spec.height / spec.rows << " pixels";
+        EXPECT_EQ(pixmap.size(), QSize(entry.width, entry.height));
+        EXPECT_EQ(pixmap.hasAlphaChannel(), entry.translucent) << "an image without transparent pixels reads as opaque";
+        EXPECT_EQ(entry.height % entry.rows, 0) << "rows of " << entry.height / entry.rows << " pixels";
     }
 }
 
 TEST_F(SkinImagesTest, EveryStateRowOfASpriteLooksDifferent)
 {
-    for (const SkinImageSpec &spec : skinImageSpecs) {
-        if (spec.rows < 2)
+    for (const SkinImageEntry &entry : skinImageEntries) {
+        if (entry.rows < 2)
             continue;
-        SCOPED_TRACE(spec.fileName);
-        const QImage image = QImage(skinImagePath(spec)).convertToFormat(QImage::Format_ARGB32);
-        const int rowHeight = spec.height / spec.rows;
-        for (int i = 0; i < spec.rows; ++i) {
-            for (int j = i + 1; j < spec.rows; ++j) {
-                const QImage a = image.copy(0, i * rowHeight, spec.width, rowHeight);
-                const QImage b = image.copy(0, j * rowHeight, spec.width, rowHeight);
+        SCOPED_TRACE(entry.fileName);
+        const QImage image = QImage(skinImagePath(entry)).convertToFormat(QImage::Format_ARGB32);
+        const int rowHeight = entry.height / entry.rows;
+        for (int i = 0; i < entry.rows; ++i) {
+            for (int j = i + 1; j < entry.rows; ++j) {
+                const QImage a = image.copy(0, i * rowHeight, entry.width, rowHeight);
+                const QImage b = image.copy(0, j * rowHeight, entry.width, rowHeight);
                 EXPECT_GT(differingShare(a, b), 0.05) << "rows " << i << " and " << j;
             }
         }
@@ -100,8 +100,8 @@ TEST_F(SkinImagesTest, EveryStateRowOfASpriteLooksDifferent)
 TEST_F(SkinImagesTest, ResourceFolderHoldsExactlyTheSkinImages)
 {
     QStringList expected;
-    for (const SkinImageSpec &spec : skinImageSpecs)
-        expected << QString::fromLatin1(spec.fileName);
+    for (const SkinImageEntry &entry : skinImageEntries)
+        expected << QString::fromLatin1(entry.fileName);
     expected.sort();
     QStringList present = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
     present.sort();

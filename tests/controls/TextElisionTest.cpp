@@ -75,6 +75,7 @@ TEST(TextElisionTest, ATextThatNeverGrowsWiderIsMeasuredOnlyUpToTheBound)
                 EXPECT_LE(shown.size(), elisionBound(width) + mark.size()) << c.what << " at " << width;
                 EXPECT_TRUE(c.text.startsWith(shown.chopped(mark.size()))) << c.what << " at " << width;
                 EXPECT_TRUE(shown.endsWith(mark)) << c.what << " counts as too wide at " << width;
+                EXPECT_LT(shown.size() - mark.size(), c.text.size()) << c.what << " is shortened at " << width;
             }
         }
     }

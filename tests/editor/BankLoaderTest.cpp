@@ -55,7 +55,8 @@ protected:
     void load()
     {
         BankLoader loader(api, [this](const QString &text) { reports << text; });
-        loader.loadAll(program.path(), data.path());
+        UserBankFiles userBanks(api, data.path());
+        loader.loadAll(program.path(), userBanks);
     }
 
     QTemporaryDir program;

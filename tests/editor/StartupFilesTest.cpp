@@ -5,7 +5,7 @@
 
 #include "device/model/AddressTransTable.h"
 #include "device/binding/MemProxy.h"
-#include "editor/files/BankLoader.h"
+#include "editor/files/BankFacts.h"
 #include "tests/support/Watchdog.h"
 #include "tests/editor/BankXml.h"
 
@@ -231,7 +231,7 @@ TEST_F(MainWindowFixture, UserBanksWithHostileNamesStartTheWindowAtOnce)
         }
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.isEmpty());
-            EXPECT_EQ(bankName(BankLoader::FixedBankCount), c.shownName);
+            EXPECT_EQ(bankName(BankFacts::FirstUserBank), c.shownName);
             QFile file(QFile::decodeName(path));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the file keeps its name";
             EXPECT_EQ(file.readAll(), content) << "and its contents: nothing was saved";

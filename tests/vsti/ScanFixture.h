@@ -50,6 +50,22 @@ public:
 
     bool isValid() const { return m_root.isValid() && m_scanner.isValid(); }
 
+    // A bundle's outputs: instruments "Layer 0" to "Layer <count - 1>", each
+    // with parameters 4202 "B" and 4201 "A", all sharing one parameter
+    // layout of at least structureSize bytes (group "Main").
+    static QByteArray sharedStructureBundle(int instruments, qsizetype structureSize)
+    {
+        QByteArray structure = "<VSTParametersStructure><Group name=\"Main\">";
+        for (int p = 0; structure.size() < structureSize; ++p)
+            structure += "<Param name=\"Parameter number " + QByteArray::number(p) + "\" id=\"" + QByteArray::number(p)
+                + "\"/>";
+        structure += "</Group></VSTParametersStructure>\n";
+        QByteArray text = QByteArray::number(instruments) + "\n";
+        for (int i = 0; i < instruments; ++i)
+            text += "Layer " + QByteArray::number(i) + "\n2\n4202\nB\n0\n4201\nA\n0\n";
+        return FakeScannerFolder::fixture(0, text, structure);
+    }
+
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
     // Writes a file below the root, creating its folders.

@@ -131,6 +131,8 @@ TEST(ScannerTextOutputTest, OutputsPastTheirCapsAreMalformedAndReadNoFurther)
     const Case cases[] = {
         {"a name as long as a line can be", "2\n" + first + QByteArray(line, 'n') + "\n0\n",
          ScannerTextOutput::Status::Complete, {"First", QByteArray(line, 'n')}},
+        {"a name as long as a line can be, ended by CR LF", "2\r\n" + first + QByteArray(line, 'n') + "\r\n0\r\n",
+         ScannerTextOutput::Status::Complete, {"First", QByteArray(line, 'n')}},
         {"a name line past the cap", "2\n" + first + QByteArray(line + 1, 'n') + "\n0\n",
          ScannerTextOutput::Status::Malformed, {"First"}},
         {"a name line of 20 MB", "2\n" + first + QByteArray(20 * 1024 * 1024, 'n') + "\n0\n",

@@ -403,22 +403,15 @@ TEST_F(VSTiScanTest, InstrumentsSharingOneStructureOutputEndTheScanAtOnce)
 {
     // A bundle of 200 instruments with one parameter layout of 200 KB: the
     // output is read once for all of them, not once per instrument.
-    constexpr int Instruments = 200;
-    QByteArray structure = "<VSTParametersStructure><Group name=\"Main\">";
-    for (int p = 0; structure.size() < 200 * 1024; ++p)
-        structure += "<Param name=\"Parameter number " + QByteArray::number(p) + "\" id=\"" + QByteArray::number(p)
-            + "\"/>";
-    structure += "</Group></VSTParametersStructure>\n";
-    QByteArray text = QByteArray::number(Instruments) + "\n";
-    for (int i = 0; i < Instruments; ++i)
-        text += "Layer " + QByteArray::number(i) + "\n2\n4202\nB\n0\n4201\nA\n0\n";
-    m_machine.write(QStringLiteral("host/vst3/Bundle.vst3"), fixture(0, text, structure));
+    m_machine.write(QStringLiteral("host/vst3/Bundle.vst3"), ScanFixture::sharedStructureBundle(200, 200 * 1024));
 
     m_machine.info().startAnalysis(QString::fromLatin1(ScanFixture::kEdition));
-    m_machine.info().analyze();
     {
-        const Watchdog watchdog("the end of a scan of 200 instruments sharing a 200 KB structure output",
-                                std::chrono::seconds(2));
+        // The parse, during the scan, and the end of the scan: at one parse
+        // per instrument this would take minutes.
+        const Watchdog watchdog("a scan of 200 instruments sharing a 200 KB structure output",
+                                std::chrono::seconds(10));
+        m_machine.info().analyze();
         m_machine.info().finishAnalysis();
     }
     const ParameterList arranged{{4201, {"Main", "Parameter number 0"}}, {4202, {"Main", "Parameter number 1"}}};

@@ -306,7 +306,7 @@ int main(int argc, char **argv)
 
     // Written beside its final name first, so that a failed run leaves no
     // half-written manual behind.
-    const QString partPath = outputPath + QStringLiteral(".part");
+    const QString unfinishedPath = outputPath + QStringLiteral(".tmp");
     std::vector<Section> found = sections(document);
     if (found.empty()) {
         err << "manualpdf: the manual has no sections\n";
@@ -318,7 +318,7 @@ int main(int argc, char **argv)
     QRectF pagePoints;
     QRectF paintPoints;
     {
-        QPdfWriter writer(partPath);
+        QPdfWriter writer(unfinishedPath);
         writer.setTitle(QStringLiteral("QZ Editor Manual"));
         writer.setCreator(QStringLiteral("QZ Editor"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -367,11 +367,11 @@ int main(int argc, char **argv)
         pagePoints = writer.pageLayout().fullRectPoints();
         paintPoints = writer.pageLayout().paintRectPoints();
     }
-    written = written && addOutline(partPath, found, pointsPerPixel, pagePoints.height(), paintPoints.top());
+    written = written && addOutline(unfinishedPath, found, pointsPerPixel, pagePoints.height(), paintPoints.top());
     QFile::remove(outputPath);
-    if (!written || !QFileInfo(partPath).size() || !QFile::rename(partPath, outputPath)) {
+    if (!written || !QFileInfo(unfinishedPath).size() || !QFile::rename(unfinishedPath, outputPath)) {
         err << "manualpdf: cannot write " << outputPath << "\n";
-        QFile::remove(partPath);
+        QFile::remove(unfinishedPath);
         return 1;
     }
     return 0;
