@@ -2,12 +2,16 @@
 
 #include <optional>
 
-// The options that print and end the program (--help, --version). They are
-// answered before the toolkit starts, so they work without a display.
+// The editor's command line: --help or --version, or nothing at all. It is
+// answered before the toolkit starts, so that it works without a display.
 class CommandLine
 {
 public:
-    // The exit status when an option was answered; nothing when the editor
-    // is to start (other arguments are left to the toolkit).
+    // Exit status of a command line that is not understood.
+    static constexpr int usageError = 2;
+
+    // The exit status when the command line was answered (an option printed,
+    // or an argument refused with the usage on standard error); nothing when
+    // the editor is to start.
     static std::optional<int> answer(int argc, char *argv[]);
 };

@@ -7,6 +7,7 @@
 #include "editor/CApplication.h"
 #include "editor/EditorMainWindow.h"
 #include "editor/files/EditorPaths.h"
+#include "editor/ToolkitMessages.h"
 #include "editor/files/LeftoverTemporaries.h"
 #include "platform/SingleInstance.h"
 
@@ -14,6 +15,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIcon>
+
+#include <cstdio>
+#include <optional>
 
 // The icons live in a static library: nothing would pull their resource
 // data into a program unless it is registered by name.
@@ -23,11 +27,6 @@ static void registerProgramIcons()
 }
 
 namespace {
-
-// Debug texts never reach the user.
-void silentMessageHandler(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
 
 // The program's own icon, every size the desktop has of it: the window
 // manager and the task bar show it. Read as the skin's images are, so that
@@ -49,22 +48,33 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
 {
     const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     // Installed first, so that not even the single-instance check writes to a console.
-    qInstallMessageHandler(silentMessageHandler);
+    ToolkitMessages::install();
     platform::SingleInstance instance(names.lock, names.message);
     switch (instance.acquire()) {
     case platform::SingleInstance::Start::Failed:
-        return 0;
+        // The lock only keeps a second window away; without it the user
+        // still gets the editor, told once why a second start may open
+        // another window.
+        std::fprintf(stderr, "QZEditor: cannot lock %s; a second start will not find this editor\n",
+                     qPrintable(instance.failure()));
+        break;
     case platform::SingleInstance::Start::Second: {
         // Another editor runs: ask it to come forward and leave it at that.
         QCoreApplication app(argc, argv);
-        instance.activateRunningInstance(3000);
+        if (!instance.activateRunningInstance(3000))
+            std::fputs("QZEditor: an editor is already running but did not come forward\n", stderr);
         return 0;
     }
     case platform::SingleInstance::Start::First:
         break;
     }
 
-    CApplication app(argc, argv);
+    std::optional<CApplication> opened;
+    {
+        const ToolkitMessages::OpeningDisplay opening;
+        opened.emplace(argc, argv);
+    }
+    CApplication &app = *opened;
     QApplication::setWindowIcon(programIcon());
     // The settings store (window, folders, ports, host) lives under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));

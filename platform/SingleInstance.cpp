@@ -1,13 +1,16 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -49,7 +52,7 @@ SingleInstance::Start SingleInstance::acquire()
         return Start::First;
     const int file = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0)
-        return Start::Failed;
+        return failed(errno);
     // A lock of the system's, not the file's content: nothing is written or
     // synced, and a process that died holds nothing any more.
     int result;
@@ -60,9 +63,15 @@ SingleInstance::Start SingleInstance::acquire()
         m_lockFile = file;
         return Start::First;
     }
-    const bool held = errno == EWOULDBLOCK;
+    const int error = errno;
     ::close(file);
-    return held ? Start::Second : Start::Failed;
+    return error == EWOULDBLOCK ? Start::Second : failed(error);
+}
+
+SingleInstance::Start SingleInstance::failed(int error)
+{
+    m_failure = QStringLiteral("\"%1\": %2").arg(m_lockPath, QString::fromLocal8Bit(std::strerror(error)));
+    return Start::Failed;
 }
 
 bool SingleInstance::listen()
@@ -97,12 +106,27 @@ void SingleInstance::acceptConnections()
     }
 }
 
-bool SingleInstance::activateRunningInstance(int timeoutMs)
+bool SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs)
 {
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto remainingMs = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    for (;;) {
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(remainingMs()))
+            break;
+        // No socket yet, or one nobody accepts on yet: the running editor
+        // holds the lock but does not listen yet. Anything else will not mend.
+        const QLocalSocket::LocalSocketError error = socket.error();
+        socket.abort();
+        const bool notYetListening =
+            error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+        if (!notYetListening || remainingMs() <= retryIntervalMs)
+            return false;
+        QThread::msleep(retryIntervalMs);
+    }
+    // Once connected, the running editor answers from its event loop, which
+    // may be busy for a moment: it gets the whole time-out for that.
     socket.write(&kActivate, 1);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;

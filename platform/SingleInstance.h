@@ -34,14 +34,20 @@ public:
     // Takes the lock without waiting. Needs no application object.
     Start acquire();
 
+    // After a failed acquire: the lock's path and why it could not be made.
+    QString failure() const { return m_failure; }
+
     // First instance, once the application object exists: answers later
     // starts. False when the socket cannot be served; the editor runs on
     // without being reachable.
     bool listen();
 
-    // Second instance: asks the running editor to come forward and waits at
-    // most timeoutMs for it to take the request. True when it was taken.
-    bool activateRunningInstance(int timeoutMs = 3000);
+    // Second instance: asks the running editor to come forward. True when it
+    // took the request. The running editor takes the lock before it can
+    // listen, so a start in that moment finds nobody: the connection is
+    // tried again every retryIntervalMs for at most timeoutMs; once
+    // connected, the answer is awaited for at most timeoutMs.
+    bool activateRunningInstance(int timeoutMs = 3000, int retryIntervalMs = 50);
 
     // Gives the lock and the socket up, so that a new start may begin while
     // this process is still shutting down.
@@ -53,9 +59,11 @@ signals:
 
 private:
     void acceptConnections();
+    Start failed(int error);
 
     QString m_lockPath;
     QString m_socketPath;
+    QString m_failure;
     int m_lockFile = -1; // open and locked while this object holds the lock
     QLocalServer *m_server = nullptr;
 };

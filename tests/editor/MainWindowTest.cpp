@@ -446,7 +446,7 @@ TEST_F(MainWindowFixture, ASecondStartBringsTheRunningEditorForwardAndEnds)
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(QZ_EDITOR_PATH), QStringList{"an-argument"});
+        second.start(QStringLiteral(QZ_EDITOR_PATH), QStringList());
         // The running editor answers from this event loop while the second one waits.
         const bool ended = waitFor([&] { return second.state() == QProcess::NotRunning; }, 15000);
         if (!ended)
