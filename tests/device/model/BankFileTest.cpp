@@ -565,9 +565,32 @@ TEST_F(BankFileTest, NamesWithPathSeparatorsAreOnlyText)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"plain.xml", "separators.xml"}));
 }
 
+// What the toolkit's document reader makes of a bank file, reading it into
+// the bank as a load does: the load's error text, empty when it succeeds.
+template <class Content>
+QString readByDocumentReader(memAPI &api, const Content &content, int bank)
+{
+    QDomDocument document;
+    QString parserMessage;
+    int line = 0;
+    if (!document.setContent(content, true, &parserMessage, &line))
+        return QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + ")";
+    if (document.doctype().name() != QLatin1String("QZEditorFile"))
+        return QStringLiteral("File is not an editor file.");
+    if (document.documentElement().tagName() != QLatin1String("bank"))
+        return QStringLiteral("Root tag ID name is different.");
+    if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
+        return QStringLiteral("It doesn't correspond to this version.");
+    if (!api.readBankElement(document.documentElement(), bank))
+        return QStringLiteral("Parameter is not found.");
+    return QString();
+}
+
 // Bank files are read without a DOM tree where they allow it; the result must
 // be what the DOM readers give for the same document, in every variation a
-// hand-edited file may hold.
+// hand-edited file may hold: the DOM given the characters the input guard
+// checked (the way a load hands a document to it) in every case, and the
+// DOM given the file's bytes wherever it accepts the file too.
 TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
 {
     fillBank(3);
@@ -578,8 +601,11 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
     const QByteArray name = saved.mid(nameAt, saved.indexOf("</name>") + 7 - nameAt);
     ASSERT_TRUE(name.contains("&amp;")) << name.constData();
     auto edit = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(saved).replace(from, to); };
+    const QByteArray bom = "\xEF\xBB\xBF"; // U+FEFF, and the byte-order mark at a document's start
 
-    struct Case { const char *what; QByteArray content; };
+    // Where a bank name is given, the load must give it too: both readers
+    // could otherwise agree on a wrong one.
+    struct Case { const char *what; QByteArray content; QString bankName = {}; };
     const Case cases[] = {
         {"as saved", saved},
         {"XML declaration in Latin-1 (refused)", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -621,39 +647,63 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
         {"empty file", ""},
         {"undeclared entity", edit(name, "<name>&nbsp;</name>")},
         {"mismatched tag", edit("</name>", "</nam>")},
+        // U+FEFF is a character of the text wherever it stands in it.
+        {"U+FEFF starting a text", edit(name, "<name>" + bom + "My</name>"), QStringLiteral("\uFEFFMy")},
+        {"U+FEFF after an entity", edit(name, "<name>a&amp;" + bom + "b</name>"), QStringLiteral("a&\uFEFFb")},
+        {"U+FEFF after a child element", edit(name, "<name>a<i/>" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF after a child's text", edit(name, "<name>a<i>x</i>" + bom + "b</name>"),
+         QStringLiteral("ax\uFEFFb")},
+        {"U+FEFF within a text", edit(name, "<name>a" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF as the whole text", edit(name, "<name>" + bom + "</name>"), QStringLiteral("\uFEFF")},
+        {"U+FEFF twice", edit(name, "<name>" + bom + bom + "</name>"), QStringLiteral("\uFEFF\uFEFF")},
+        {"U+FEFF after a comment", edit(name, "<name>a<!--c-->" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF after CDATA", edit(name, "<name><![CDATA[a]]>" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF by reference", edit(name, "<name>&#xFEFF;My</name>"), QStringLiteral("\uFEFFMy")},
+        {"U+FEFF starting every knob name", edit("<displayname>", "<displayname>" + bom)},
+        {"U+FEFF in an attribute value", edit("version=\"1.0\"", "version=\"" + bom + "2.0\"")},
+        {"byte-order mark", bom + saved},
+        {"byte-order mark and U+FEFF starting a text", bom + edit(name, "<name>" + bom + "My</name>"),
+         QStringLiteral("\uFEFFMy")},
+        {"two byte-order marks", bom + bom + saved},
+        {"U+FEFF before the root", edit("<bank", bom + "<bank")},
+        // Line ends, references, CDATA and characters of four bytes in UTF-8.
+        {"CR LF and CR in a text", edit(name, "<name>a\r\nb\rc</name>"), QStringLiteral("a\nb\nc")},
+        {"CR LF by reference", edit(name, "<name>a&#13;&#10;b</name>"), QStringLiteral("a\r\nb")},
+        {"CR LF in CDATA", edit(name, "<name><![CDATA[a\r\nb]]></name>"), QStringLiteral("a\nb")},
+        {"CDATA between texts", edit(name, "<name>a<![CDATA[ <&> ]]>b</name>"), QStringLiteral("a <&> b")},
+        {"CDATA of blanks", edit(name, "<name><![CDATA[ \t\xC2\xA0 ]]></name>"), QStringLiteral(" \t\u00A0 ")},
+        {"blanks by reference", edit(name, "<name>&#32;&#160;&#x3000;</name>"), QStringLiteral("")},
+        {"references of characters beyond the basic plane", edit(name, "<name>&#x1F600;&#128512;</name>"),
+         QStringLiteral("\U0001F600\U0001F600")},
+        {"four-byte characters after an entity and a tag",
+         edit(name, "<name>&amp;\xF0\x9F\x98\x80<i/>\xF0\x9F\x98\x80</name>"), QStringLiteral("&\U0001F600\U0001F600")},
+        {"comment in the document type's place", edit("<!DOCTYPE QZEditorFile>", "<!-- x --><!DOCTYPE QZEditorFile>")},
     };
     for (const Case &c : cases) {
-        // Two fresh banks per case keep the comparison independent of the cases before.
-        api.newBank();
-        api.newBank();
-        const int loaded = api.bankCount() - 2;
-        const int reference = api.bankCount() - 1;
+        // Three fresh banks per case keep the comparison independent of the cases before.
+        const int loaded = api.newBank();
+        const int reference = api.newBank();
+        const int fromBytes = api.newBank();
         QString loadError;
         const bool loadedOk = api.loadBankFile(loaded, writeFile(QStringLiteral("case.xml"), c.content), &loadError);
 
         // The DOM reads what the input guard passes, as the characters it checked.
         std::optional<XmlInputGuard::Refusal> refusal;
         const std::optional<QString> text = XmlInputGuard::checkedText(c.content, BankDocument::MaxElements, &refusal);
-        QDomDocument document;
-        QString parserMessage;
-        int line = 0;
-        QString referenceError;
-        if (!text)
-            referenceError = QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
-        else if (!document.setContent(*text, true, &parserMessage, &line))
-            referenceError = QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + ")";
-        else if (document.doctype().name() != QLatin1String("QZEditorFile"))
-            referenceError = QStringLiteral("File is not an editor file.");
-        else if (document.documentElement().tagName() != QLatin1String("bank"))
-            referenceError = QStringLiteral("Root tag ID name is different.");
-        else if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
-            referenceError = QStringLiteral("It doesn't correspond to this version.");
-        else if (!api.readBankElement(document.documentElement(), reference))
-            referenceError = QStringLiteral("Parameter is not found.");
-
+        const QString referenceError = text
+            ? readByDocumentReader(api, *text, reference)
+            : QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
         EXPECT_EQ(loadedOk, referenceError.isEmpty()) << c.what;
         EXPECT_EQ(loadError, referenceError) << c.what;
         EXPECT_TRUE(banksEqual(loaded, reference)) << c.what;
+
+        if (readByDocumentReader(api, c.content, fromBytes).isEmpty() && loadedOk) {
+            EXPECT_TRUE(banksEqual(loaded, fromBytes)) << c.what;
+        }
+        if (!c.bankName.isNull()) {
+            EXPECT_TRUE(loadedOk) << c.what << ": " << qPrintable(loadError);
+            EXPECT_EQ(api.stringValue(MemAddress(loaded, 30, -1, -1)), c.bankName) << c.what;
+        }
     }
 }
 
