@@ -707,4 +707,103 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
     }
 }
 
+// Whatever comes into a name (typed, pasted, imported, sent by the keyboard)
+// reads back the same after a save: from the bank file by the load and by
+// the toolkit's document reader (which earlier versions used), and from the
+// template and knob clipboard documents. A text of nothing but blanks, which
+// XML readers drop as layout, is written as CDATA; the one thing such a
+// text cannot keep in XML, a carriage return, becomes a line feed as it
+// comes in, as do the characters XML cannot hold at all become spaces.
+TEST_F(BankFileTest, NamesOfBlanksReadBackAsTheyWereEntered)
+{
+    struct Case { QString entered; QString held; };
+    const Case cases[] = {
+        {"   ", "   "},
+        {" ", " "},
+        {"\t", "\t"},
+        {" \t ", " \t "},
+        {"\n", "\n"},
+        {" \n\n ", " \n\n "},
+        {"\r\n", "\n"},
+        {"\r", "\n"},
+        {" \r \r\n\r", " \n \n\n"},
+        {QStringLiteral("\u00A0"), QStringLiteral("\u00A0")},
+        {QStringLiteral("\u00A0\u00A0 "), QStringLiteral("\u00A0\u00A0 ")},
+        {QStringLiteral("\u3000"), QStringLiteral("\u3000")},
+        {QStringLiteral("\u2003\u2009\u202F"), QStringLiteral("\u2003\u2009\u202F")},
+        {QStringLiteral("\u2028"), QStringLiteral("\u2028")},
+        {QStringLiteral("\u0085"), QStringLiteral("\u0085")},
+        {QStringLiteral("\x01\x1F"), "  "},
+        {QStringLiteral("\t\x0B\x0C"), "\t  "},
+        {"", ""},
+        // Blanks around and within text, and text that only looks blank.
+        {" a ", " a "},
+        {"\ta\t", "\ta\t"},
+        {"a\r\nb", "a\r\nb"},
+        {"\r\nx\r\n", "\r\nx\r\n"},
+        {"x\r", "x\r"},
+        {QStringLiteral("\u00A0a\u00A0"), QStringLiteral("\u00A0a\u00A0")},
+        {QStringLiteral("\u3000x\u3000"), QStringLiteral("\u3000x\u3000")},
+        {QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF")},
+        {QStringLiteral("\uFEFF \u00A0"), QStringLiteral("\uFEFF \u00A0")},
+        {QStringLiteral("\u200B"), QStringLiteral("\u200B")},
+        {" ]]> ", " ]]> "},
+        {QStringLiteral(" \U0001F600 "), QStringLiteral(" \U0001F600 ")},
+    };
+    auto knobName = [](const QString &text) { return text.left(7); };
+    for (const Case &c : cases) {
+        const QString what = QString::fromLatin1(QString(c.entered).toUtf8().toHex(' '));
+        const int source = api.newBank();
+        api.setStringValue(MemAddress(source, 30, -1, -1), c.entered);
+        api.setStringValue(MemAddress(source, 0, 8, -1), c.entered);
+        api.setStringValue(MemAddress(source, 0, 10, -1), c.entered);
+        api.setStringValue(MemAddress(source, 0, 5, 0), knobName(c.entered));
+        EXPECT_EQ(api.stringValue(MemAddress(source, 30, -1, -1)), c.held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 8, -1)), c.held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 10, -1)), c.held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 5, 0)), knobName(c.held)) << qPrintable(what);
+
+        ASSERT_TRUE(api.saveBankFile(source, path("names.xml")));
+        const QByteArray saved = readFile(path("names.xml"));
+        const int loaded = api.newBank();
+        QString error;
+        EXPECT_TRUE(api.loadBankFile(loaded, path("names.xml"), &error)) << qPrintable(what) << qPrintable(error);
+        EXPECT_TRUE(banksEqual(source, loaded)) << qPrintable(what) << "\n" << saved.left(200).constData();
+        const int documentRead = api.newBank();
+        EXPECT_EQ(readByDocumentReader(api, saved, documentRead), QString()) << qPrintable(what);
+        EXPECT_TRUE(banksEqual(source, documentRead)) << qPrintable(what);
+
+        // The clipboard documents, as the editor's pages write and read them.
+        QDomDocument templateDocument(QStringLiteral("QZEditorTemplate"));
+        templateDocument.appendChild(api.writeTemplateElement(templateDocument, source, 0));
+        QDomDocument pastedTemplate;
+        ASSERT_TRUE(pastedTemplate.setContent(templateDocument.toByteArray(1)));
+        ASSERT_TRUE(api.readTemplateElement(pastedTemplate.documentElement(), loaded, 7));
+        EXPECT_TRUE(templatesEqual(source, 0, loaded, 7)) << qPrintable(what);
+
+        QDomDocument knobDocument(QStringLiteral("QZEditorKnob"));
+        knobDocument.appendChild(api.writeKnobElement(knobDocument, source, 0, 5));
+        QDomDocument pastedKnob;
+        ASSERT_TRUE(pastedKnob.setContent(knobDocument.toByteArray(1)));
+        ASSERT_TRUE(api.readKnobElement(pastedKnob.documentElement(), loaded, 8, 2));
+        EXPECT_EQ(api.stringValue(MemAddress(loaded, 8, 2, 0)), knobName(c.held)) << qPrintable(what);
+    }
+}
+
+// A text of blanks is written as CDATA, which every reader this program has
+// had reads back as it is; any other text is written as before.
+TEST_F(BankFileTest, OnlyTextsOfBlanksAreWrittenAsCData)
+{
+    api.setStringValue(MemAddress(3, 30, -1, -1), QStringLiteral(" \u00A0"));
+    api.setStringValue(MemAddress(3, 0, 8, -1), QStringLiteral("\t"));
+    api.setStringValue(MemAddress(3, 1, 8, -1), QStringLiteral(" a "));
+    api.setStringValue(MemAddress(3, 2, 3, 0), QStringLiteral("\r\n"));
+    const QByteArray bytes = api.bankFileBytes(3);
+    EXPECT_TRUE(bytes.contains("\n    <name><![CDATA[ \xC2\xA0]]></name>\n"));
+    EXPECT_TRUE(bytes.contains("\n        <name><![CDATA[\t]]></name>\n"));
+    EXPECT_TRUE(bytes.contains("\n        <name> a </name>\n"));
+    EXPECT_TRUE(bytes.contains("\n            <displayname><![CDATA[\n]]></displayname>\n"));
+    EXPECT_EQ(bytes.count("CDATA"), 3);
+}
+
 } // namespace
