@@ -3,6 +3,7 @@
 #include "device/api/BankDocument.h"
 #include "platform/FileSync.h"
 #include "platform/XmlInputGuard.h"
+#include "tests/support/DocumentReaderLoad.h"
 #include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
@@ -565,27 +566,6 @@ TEST_F(BankFileTest, NamesWithPathSeparatorsAreOnlyText)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"plain.xml", "separators.xml"}));
 }
 
-// What the toolkit's document reader makes of a bank file, reading it into
-// the bank as a load does: the load's error text, empty when it succeeds.
-template <class Content>
-QString readByDocumentReader(memAPI &api, const Content &content, int bank)
-{
-    QDomDocument document;
-    QString parserMessage;
-    int line = 0;
-    if (!document.setContent(content, true, &parserMessage, &line))
-        return QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + ")";
-    if (document.doctype().name() != QLatin1String("QZEditorFile"))
-        return QStringLiteral("File is not an editor file.");
-    if (document.documentElement().tagName() != QLatin1String("bank"))
-        return QStringLiteral("Root tag ID name is different.");
-    if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
-        return QStringLiteral("It doesn't correspond to this version.");
-    if (!api.readBankElement(document.documentElement(), bank))
-        return QStringLiteral("Parameter is not found.");
-    return QString();
-}
-
 // Bank files are read without a DOM tree where they allow it; the result must
 // be what the DOM readers give for the same document, in every variation a
 // hand-edited file may hold: the DOM given the characters the input guard
@@ -691,13 +671,13 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
         std::optional<XmlInputGuard::Refusal> refusal;
         const std::optional<QString> text = XmlInputGuard::checkedText(c.content, BankDocument::MaxElements, &refusal);
         const QString referenceError = text
-            ? readByDocumentReader(api, *text, reference)
+            ? documentReaderLoad(api, *text, reference)
             : QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
         EXPECT_EQ(loadedOk, referenceError.isEmpty()) << c.what;
         EXPECT_EQ(loadError, referenceError) << c.what;
         EXPECT_TRUE(banksEqual(loaded, reference)) << c.what;
 
-        if (readByDocumentReader(api, c.content, fromBytes).isEmpty() && loadedOk) {
+        if (documentReaderLoad(api, c.content, fromBytes).isEmpty() && loadedOk) {
             EXPECT_TRUE(banksEqual(loaded, fromBytes)) << c.what;
         }
         if (!c.bankName.isNull()) {
@@ -716,52 +696,54 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
 // comes in, as do the characters XML cannot hold at all become spaces.
 TEST_F(BankFileTest, NamesOfBlanksReadBackAsTheyWereEntered)
 {
-    struct Case { QString entered; QString held; };
+    // What a name holds once entered, where that is not what was entered.
+    struct Case { QString entered; QString held = {}; };
     const Case cases[] = {
-        {"   ", "   "},
-        {" ", " "},
-        {"\t", "\t"},
-        {" \t ", " \t "},
-        {"\n", "\n"},
-        {" \n\n ", " \n\n "},
+        {"   "},
+        {" "},
+        {"\t"},
+        {" \t "},
+        {"\n"},
+        {" \n\n "},
         {"\r\n", "\n"},
         {"\r", "\n"},
         {" \r \r\n\r", " \n \n\n"},
-        {QStringLiteral("\u00A0"), QStringLiteral("\u00A0")},
-        {QStringLiteral("\u00A0\u00A0 "), QStringLiteral("\u00A0\u00A0 ")},
-        {QStringLiteral("\u3000"), QStringLiteral("\u3000")},
-        {QStringLiteral("\u2003\u2009\u202F"), QStringLiteral("\u2003\u2009\u202F")},
-        {QStringLiteral("\u2028"), QStringLiteral("\u2028")},
-        {QStringLiteral("\u0085"), QStringLiteral("\u0085")},
+        {QStringLiteral("\u00A0")},
+        {QStringLiteral("\u00A0\u00A0 ")},
+        {QStringLiteral("\u3000")},
+        {QStringLiteral("\u2003\u2009\u202F")},
+        {QStringLiteral("\u2028")},
+        {QStringLiteral("\u0085")},
         {QStringLiteral("\x01\x1F"), "  "},
         {QStringLiteral("\t\x0B\x0C"), "\t  "},
-        {"", ""},
+        {""},
         // Blanks around and within text, and text that only looks blank.
-        {" a ", " a "},
-        {"\ta\t", "\ta\t"},
-        {"a\r\nb", "a\r\nb"},
-        {"\r\nx\r\n", "\r\nx\r\n"},
-        {"x\r", "x\r"},
-        {QStringLiteral("\u00A0a\u00A0"), QStringLiteral("\u00A0a\u00A0")},
-        {QStringLiteral("\u3000x\u3000"), QStringLiteral("\u3000x\u3000")},
-        {QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF")},
-        {QStringLiteral("\uFEFF \u00A0"), QStringLiteral("\uFEFF \u00A0")},
-        {QStringLiteral("\u200B"), QStringLiteral("\u200B")},
-        {" ]]> ", " ]]> "},
-        {QStringLiteral(" \U0001F600 "), QStringLiteral(" \U0001F600 ")},
+        {" a "},
+        {"\ta\t"},
+        {"a\r\nb"},
+        {"\r\nx\r\n"},
+        {"x\r"},
+        {QStringLiteral("\u00A0a\u00A0")},
+        {QStringLiteral("\u3000x\u3000")},
+        {QStringLiteral("\uFEFF")},
+        {QStringLiteral("\uFEFF \u00A0")},
+        {QStringLiteral("\u200B")},
+        {" ]]> "},
+        {QStringLiteral(" \U0001F600 ")},
     };
     auto knobName = [](const QString &text) { return text.left(7); };
     for (const Case &c : cases) {
         const QString what = QString::fromLatin1(QString(c.entered).toUtf8().toHex(' '));
+        const QString held = c.held.isNull() ? c.entered : c.held;
         const int source = api.newBank();
         api.setStringValue(MemAddress(source, 30, -1, -1), c.entered);
         api.setStringValue(MemAddress(source, 0, 8, -1), c.entered);
         api.setStringValue(MemAddress(source, 0, 10, -1), c.entered);
         api.setStringValue(MemAddress(source, 0, 5, 0), knobName(c.entered));
-        EXPECT_EQ(api.stringValue(MemAddress(source, 30, -1, -1)), c.held) << qPrintable(what);
-        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 8, -1)), c.held) << qPrintable(what);
-        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 10, -1)), c.held) << qPrintable(what);
-        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 5, 0)), knobName(c.held)) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 30, -1, -1)), held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 8, -1)), held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 10, -1)), held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 5, 0)), knobName(held)) << qPrintable(what);
 
         ASSERT_TRUE(api.saveBankFile(source, path("names.xml")));
         const QByteArray saved = readFile(path("names.xml"));
@@ -770,23 +752,24 @@ TEST_F(BankFileTest, NamesOfBlanksReadBackAsTheyWereEntered)
         EXPECT_TRUE(api.loadBankFile(loaded, path("names.xml"), &error)) << qPrintable(what) << qPrintable(error);
         EXPECT_TRUE(banksEqual(source, loaded)) << qPrintable(what) << "\n" << saved.left(200).constData();
         const int documentRead = api.newBank();
-        EXPECT_EQ(readByDocumentReader(api, saved, documentRead), QString()) << qPrintable(what);
+        EXPECT_EQ(documentReaderLoad(api, saved, documentRead), QString()) << qPrintable(what);
         EXPECT_TRUE(banksEqual(source, documentRead)) << qPrintable(what);
 
         // The clipboard documents, as the editor's pages write and read them.
+        const auto pasted = [](QDomDocument written, const QDomElement &element) {
+            written.appendChild(element);
+            QDomDocument read;
+            EXPECT_TRUE(read.setContent(written.toByteArray(1)));
+            return read.documentElement();
+        };
         QDomDocument templateDocument(QStringLiteral("QZEditorTemplate"));
-        templateDocument.appendChild(api.writeTemplateElement(templateDocument, source, 0));
-        QDomDocument pastedTemplate;
-        ASSERT_TRUE(pastedTemplate.setContent(templateDocument.toByteArray(1)));
-        ASSERT_TRUE(api.readTemplateElement(pastedTemplate.documentElement(), loaded, 7));
+        const QDomElement templ = api.writeTemplateElement(templateDocument, source, 0);
+        ASSERT_TRUE(api.readTemplateElement(pasted(templateDocument, templ), loaded, 7));
         EXPECT_TRUE(templatesEqual(source, 0, loaded, 7)) << qPrintable(what);
-
         QDomDocument knobDocument(QStringLiteral("QZEditorKnob"));
-        knobDocument.appendChild(api.writeKnobElement(knobDocument, source, 0, 5));
-        QDomDocument pastedKnob;
-        ASSERT_TRUE(pastedKnob.setContent(knobDocument.toByteArray(1)));
-        ASSERT_TRUE(api.readKnobElement(pastedKnob.documentElement(), loaded, 8, 2));
-        EXPECT_EQ(api.stringValue(MemAddress(loaded, 8, 2, 0)), knobName(c.held)) << qPrintable(what);
+        const QDomElement knob = api.writeKnobElement(knobDocument, source, 0, 5);
+        ASSERT_TRUE(api.readKnobElement(pasted(knobDocument, knob), loaded, 8, 2));
+        EXPECT_EQ(api.stringValue(MemAddress(loaded, 8, 2, 0)), knobName(held)) << qPrintable(what);
     }
 }
 

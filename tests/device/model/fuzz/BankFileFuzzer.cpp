@@ -7,9 +7,8 @@
 #include "device/api/BankDocument.h"
 #include "device/api/memAPI.h"
 #include "platform/XmlInputGuard.h"
+#include "tests/support/DocumentReaderLoad.h"
 #include "tests/support/FuzzFile.h"
-
-#include <QDomDocument>
 
 #include <cstdlib>
 
@@ -31,26 +30,6 @@ struct Fixture
     FuzzFile file{QStringLiteral("bank.xml")};
     memAPI api;
 };
-
-// What the load must report: the DOM's reading of the document.
-template <class Content>
-QString referenceLoad(memAPI &api, const Content &content, int bank)
-{
-    QDomDocument document;
-    QString parserMessage;
-    int line = 0;
-    if (!document.setContent(content, true, &parserMessage, &line))
-        return QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + QStringLiteral(")");
-    if (document.doctype().name() != QLatin1String("QZEditorFile"))
-        return QStringLiteral("File is not an editor file.");
-    if (document.documentElement().tagName() != QLatin1String("bank"))
-        return QStringLiteral("Root tag ID name is different.");
-    if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
-        return QStringLiteral("It doesn't correspond to this version.");
-    if (!api.readBankElement(document.documentElement(), bank))
-        return QStringLiteral("Parameter is not found.");
-    return QString();
-}
 
 bool sameItems(const memAPI &api, int a, int b)
 {
@@ -95,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QString> text = XmlInputGuard::checkedText(content, BankDocument::MaxElements);
     if (!text)
         return 0;
-    const QString expected = referenceLoad(fixture.api, *text, Reference);
+    const QString expected = documentReaderLoad(fixture.api, *text, Reference);
     if (error != expected || !sameItems(fixture.api, Loaded, Reference))
         std::abort();
-    if (referenceLoad(fixture.api, content, FromBytes).isEmpty() && loaded
+    if (documentReaderLoad(fixture.api, content, FromBytes).isEmpty() && loaded
         && !sameItems(fixture.api, Loaded, FromBytes))
         std::abort();
     return 0;
