@@ -11,9 +11,9 @@ namespace BankText {
 // codes other than tab, line feed and carriage return, U+FFFE, U+FFFF or
 // half of a surrogate pair, and a document holding one is refused as a
 // whole: such characters become spaces. A text of nothing but white space
-// is written as a CDATA section (see writtenAsCData), in which the parser
-// turns every line end into a line feed, as it does in the rest of the
-// document: there a carriage return becomes a line feed.
+// is written as a CDATA section (see writtenAsCData), where a carriage
+// return cannot be written by reference and the parser reads every line
+// end as a line feed: in such a text CR LF and CR become LF.
 QString storable(const QString &text);
 
 // A text of nothing but white space (in the toolkit's sense, which takes in
