@@ -1,5 +1,7 @@
 #include "device/api/BankDocument.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -271,7 +273,7 @@ public:
             if (ascii)
                 out.append(QLatin1String(run, upTo - run));
             else
-                out.append(QString::fromUtf8(run, upTo - run));
+                out.append(m_utf8(QByteArrayView(run, upTo - run)));
             ascii = true;
         };
         while (m_at != m_end && *m_at != '<' && *m_at != quote) {
@@ -347,6 +349,12 @@ private:
 
     const char *m_at;
     const char *m_end;
+    // Each run of text is decoded on its own, and a U+FEFF at its start is a
+    // character of the text like any other (the parser keeps it); only the
+    // one at the very start of a document marks the encoding, and the plain
+    // form has none.
+    QStringDecoder m_utf8{QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "device/api/memAPI.h"
 
 #include "device/midi/ComuController.h"
+#include "device/api/BankText.h"
 #include "device/api/MemChangeObserver.h"
 #include "device/model/MemStore.h"
 #include "device/api/ConnectionWatcher.h"
@@ -122,12 +123,17 @@ bool memAPI::setValue(const MemAddress &address, int value)
 
 bool memAPI::setStringValue(const MemAddress &address, const QString &text)
 {
-    if (!m_store->setString(address, text))
+    // A text that goes into the bank file takes at once the form a saved
+    // file gives back, so that whatever comes in (typed, pasted, imported,
+    // sent by the keyboard) is after a save and a start what it was before.
+    const bool storedInFile = address.isBankItem() && (address.isBankName() || address.isStringItem());
+    const QString value = storedInFile ? BankText::storable(text) : text;
+    if (!m_store->setString(address, value))
         return false;
     notifyAddress(address);
     markCurrentBankEdited(address);
     if (mayHandToEncoder(address))
-        encodeString(address, text);
+        encodeString(address, value);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "device/api/memAPI.h"
 
 #include "device/api/BankDocument.h"
+#include "device/api/BankText.h"
 #include "platform/FileSync.h"
 #include "platform/RegularFile.h"
 #include "platform/RememberedExpression.h"
@@ -38,28 +39,6 @@ QString templateTag(int templ)
     return QStringLiteral("template%1").arg(templ + 1);
 }
 
-// XML 1.0 cannot hold control codes other than tab, line feed and carriage
-// return, U+FFFE, U+FFFF or half of a surrogate pair; the parser refuses a
-// document holding one, so a bank saved with it could never be loaded
-// again. Such characters are written as spaces.
-QString xmlText(const QString &text)
-{
-    QString safe = text;
-    for (qsizetype i = 0; i < safe.size(); ++i) {
-        const QChar c = safe.at(i);
-        if (c.isHighSurrogate() && i + 1 < safe.size() && safe.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const char16_t u = c.unicode();
-        const bool allowed = (u >= 0x20 || u == 0x09 || u == 0x0A || u == 0x0D) && !c.isSurrogate()
-            && u != 0xFFFE && u != 0xFFFF;
-        if (!allowed)
-            safe[i] = QLatin1Char(' ');
-    }
-    return safe;
-}
-
 // The text of a bank file, written out as the document model would write
 // the same elements at four spaces a level, without building the model: a
 // bank file's bytes are those they have always been, and making them costs
@@ -86,7 +65,10 @@ public:
         m_text += u'<';
         m_text += tag;
         m_text += u'>';
-        appendEscaped(text);
+        if (BankText::writtenAsCData(text))
+            m_text += QLatin1String("<![CDATA[") + text + QLatin1String("]]>");
+        else
+            appendEscaped(text);
         m_text += QLatin1String("</");
         m_text += tag;
         m_text += QLatin1String(">\n");
@@ -235,7 +217,11 @@ void memAPI::writeStringElement(QDomDocument &document, QDomElement &parent, con
                                 const MemAddress &address) const
 {
     QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(xmlText(stringValue(address))));
+    const QString text = BankText::storable(stringValue(address));
+    if (BankText::writtenAsCData(text))
+        element.appendChild(document.createCDATASection(text));
+    else
+        element.appendChild(document.createTextNode(text));
     parent.appendChild(element);
 }
 
@@ -456,20 +442,21 @@ QByteArray memAPI::bankFileBytes(int bank) const
         const RangedInt *cell = valueCell(address);
         return QString::number(cell ? cell->value() : 0);
     };
+    const auto stored = [this](const MemAddress &address) { return BankText::storable(stringValue(address)); };
     BankFileText text;
     text.line(QLatin1String("<!DOCTYPE ") + DocumentTypeName + u'>');
     text.line(u'<' + BankTag + QLatin1String(" version=\"") + FileVersion + QLatin1String("\">"));
-    text.element(1, QLatin1String("name"), xmlText(stringValue(MemAddress(bank, 30, -1, -1))));
+    text.element(1, QLatin1String("name"), stored(MemAddress(bank, 30, -1, -1)));
     for (int templ = 0; templ < MemAddress::TemplateCount; ++templ) {
         const QString tag = templateTag(templ);
         text.open(1, tag);
-        text.element(2, QLatin1String("name"), xmlText(stringValue(MemAddress(bank, templ, 8, -1))));
-        text.element(2, QLatin1String("vstiname"), xmlText(stringValue(MemAddress(bank, templ, 10, -1))));
+        text.element(2, QLatin1String("name"), stored(MemAddress(bank, templ, 8, -1)));
+        text.element(2, QLatin1String("vstiname"), stored(MemAddress(bank, templ, 10, -1)));
         text.element(2, QLatin1String("controltype"), number(MemAddress(bank, templ, 9, -1)));
         for (int knob = 0; knob < MemAddress::KnobCount; ++knob) {
             const QString knobTag = QString::fromLatin1(KnobTags[knob]);
             text.open(2, knobTag);
-            text.element(3, QLatin1String("displayname"), xmlText(stringValue(MemAddress(bank, templ, knob, 0))));
+            text.element(3, QLatin1String("displayname"), stored(MemAddress(bank, templ, knob, 0)));
             text.element(3, QLatin1String("ccnumber"), number(MemAddress(bank, templ, knob, 1)));
             text.element(3, QLatin1String("displayformat"), number(MemAddress(bank, templ, knob, 2)));
             text.element(3, QLatin1String("remotenumber"), number(MemAddress(bank, templ, knob, 3)));

@@ -425,3 +425,61 @@ TEST_F(UserBankFilesTest, ASaveKilledHalfWayLeavesWholeFiles)
         }
     }
 }
+
+// A bank imported with names of blanks is listed with them, and the next
+// start loads its file with the same names, neither refused nor moved aside.
+TEST_F(UserBankFilesTest, ImportedNamesOfBlanksComeBackAtTheNextStart)
+{
+    struct Case { const char *what; QByteArray written; QString listed; QString listedTemplate; };
+    const Case cases[] = {
+        {"spaces in CDATA", "<![CDATA[   ]]>", "   ", "   "},
+        {"a no-break space in CDATA", "<![CDATA[\xC2\xA0]]>", QStringLiteral("\u00A0"), QStringLiteral("\u00A0")},
+        {"an ideographic space and a line end in CDATA", "<![CDATA[\xE3\x80\x80\r\n]]>", QStringLiteral("\u3000\n"),
+         QStringLiteral("\u3000\n")},
+        {"blanks around text", " \xC2\xA0x\t", QStringLiteral(" \u00A0x\t"), QStringLiteral(" \u00A0x\t")},
+        // Every reader drops a text of blanks outside CDATA: the bank takes
+        // the default name, as a nameless one does.
+        {"a lone no-break space", "\xC2\xA0", "no title", ""},
+        {"spaces by reference", "&#32;&#32;", "no title", ""},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        const QString importable = outside.filePath(QStringLiteral("blank names.xml"));
+        {
+            memAPI other;
+            ensureFixedBanks(other);
+            other.setStringValue(bankItem(3, MemAddress::BankNameItem), QStringLiteral("BankMark"));
+            other.setStringValue(MemAddress(3, 0, MemAddress::TemplateNameItem, -1), QStringLiteral("TemplateMark"));
+            ASSERT_TRUE(other.saveBankFile(3, importable));
+        }
+        QByteArray content = readFile(importable);
+        content.replace("BankMark", c.written).replace("TemplateMark", c.written);
+        QFile file(importable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        {
+            memAPI editor;
+            ensureFixedBanks(editor);
+            UserBankFiles bankFiles(editor, folder.path());
+            QString error;
+            const int bank = bankFiles.importBank(importable, &error);
+            ASSERT_GE(bank, BankFacts::FirstUserBank) << c.what << ": " << qPrintable(error);
+            EXPECT_EQ(BankFacts::bankName(editor, bank), c.listed) << c.what;
+            EXPECT_EQ(templateName(editor, bank), c.listedTemplate) << c.what;
+        }
+        const QMap<QString, QByteArray> saved = contents(folder.path());
+
+        memAPI next;
+        ensureFixedBanks(next);
+        UserBankFiles nextFiles(next, folder.path());
+        QStringList reports;
+        EXPECT_EQ(nextFiles.load([&](const QString &text) { reports << text; }), 1) << c.what;
+        EXPECT_EQ(reports, QStringList()) << c.what;
+        const int bank = BankFacts::findUserBank(next, c.listed);
+        ASSERT_GE(bank, BankFacts::FirstUserBank) << c.what;
+        EXPECT_EQ(templateName(next, bank), c.listedTemplate) << c.what;
+        EXPECT_EQ(contents(folder.path()), saved) << c.what;
+    }
+}

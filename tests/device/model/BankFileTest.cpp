@@ -3,6 +3,7 @@
 #include "device/api/BankDocument.h"
 #include "platform/FileSync.h"
 #include "platform/XmlInputGuard.h"
+#include "tests/support/DocumentReaderLoad.h"
 #include "tests/support/HostileXml.h"
 
 #include <gtest/gtest.h>
@@ -567,7 +568,9 @@ TEST_F(BankFileTest, NamesWithPathSeparatorsAreOnlyText)
 
 // Bank files are read without a DOM tree where they allow it; the result must
 // be what the DOM readers give for the same document, in every variation a
-// hand-edited file may hold.
+// hand-edited file may hold: the DOM given the characters the input guard
+// checked (the way a load hands a document to it) in every case, and the
+// DOM given the file's bytes wherever it accepts the file too.
 TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
 {
     fillBank(3);
@@ -578,8 +581,11 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
     const QByteArray name = saved.mid(nameAt, saved.indexOf("</name>") + 7 - nameAt);
     ASSERT_TRUE(name.contains("&amp;")) << name.constData();
     auto edit = [&](const QByteArray &from, const QByteArray &to) { return QByteArray(saved).replace(from, to); };
+    const QByteArray bom = "\xEF\xBB\xBF"; // U+FEFF, and the byte-order mark at a document's start
 
-    struct Case { const char *what; QByteArray content; };
+    // Where a bank name is given, the load must give it too: both readers
+    // could otherwise agree on a wrong one.
+    struct Case { const char *what; QByteArray content; QString bankName = {}; };
     const Case cases[] = {
         {"as saved", saved},
         {"XML declaration in Latin-1 (refused)", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
@@ -621,40 +627,166 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
         {"empty file", ""},
         {"undeclared entity", edit(name, "<name>&nbsp;</name>")},
         {"mismatched tag", edit("</name>", "</nam>")},
+        // U+FEFF is a character of the text wherever it stands in it.
+        {"U+FEFF starting a text", edit(name, "<name>" + bom + "My</name>"), QStringLiteral("\uFEFFMy")},
+        {"U+FEFF after an entity", edit(name, "<name>a&amp;" + bom + "b</name>"), QStringLiteral("a&\uFEFFb")},
+        {"U+FEFF after a child element", edit(name, "<name>a<i/>" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF after a child's text", edit(name, "<name>a<i>x</i>" + bom + "b</name>"),
+         QStringLiteral("ax\uFEFFb")},
+        {"U+FEFF within a text", edit(name, "<name>a" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF as the whole text", edit(name, "<name>" + bom + "</name>"), QStringLiteral("\uFEFF")},
+        {"U+FEFF twice", edit(name, "<name>" + bom + bom + "</name>"), QStringLiteral("\uFEFF\uFEFF")},
+        {"U+FEFF after a comment", edit(name, "<name>a<!--c-->" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF after CDATA", edit(name, "<name><![CDATA[a]]>" + bom + "b</name>"), QStringLiteral("a\uFEFFb")},
+        {"U+FEFF by reference", edit(name, "<name>&#xFEFF;My</name>"), QStringLiteral("\uFEFFMy")},
+        {"U+FEFF starting every knob name", edit("<displayname>", "<displayname>" + bom)},
+        {"U+FEFF in an attribute value", edit("version=\"1.0\"", "version=\"" + bom + "2.0\"")},
+        {"byte-order mark", bom + saved},
+        {"byte-order mark and U+FEFF starting a text", bom + edit(name, "<name>" + bom + "My</name>"),
+         QStringLiteral("\uFEFFMy")},
+        {"two byte-order marks", bom + bom + saved},
+        {"U+FEFF before the root", edit("<bank", bom + "<bank")},
+        // Line ends, references, CDATA and characters of four bytes in UTF-8.
+        {"CR LF and CR in a text", edit(name, "<name>a\r\nb\rc</name>"), QStringLiteral("a\nb\nc")},
+        {"CR LF by reference", edit(name, "<name>a&#13;&#10;b</name>"), QStringLiteral("a\r\nb")},
+        {"CR LF in CDATA", edit(name, "<name><![CDATA[a\r\nb]]></name>"), QStringLiteral("a\nb")},
+        {"CDATA between texts", edit(name, "<name>a<![CDATA[ <&> ]]>b</name>"), QStringLiteral("a <&> b")},
+        {"CDATA of blanks", edit(name, "<name><![CDATA[ \t\xC2\xA0 ]]></name>"), QStringLiteral(" \t\u00A0 ")},
+        {"blanks by reference", edit(name, "<name>&#32;&#160;&#x3000;</name>"), QStringLiteral("")},
+        {"references of characters beyond the basic plane", edit(name, "<name>&#x1F600;&#128512;</name>"),
+         QStringLiteral("\U0001F600\U0001F600")},
+        {"four-byte characters after an entity and a tag",
+         edit(name, "<name>&amp;\xF0\x9F\x98\x80<i/>\xF0\x9F\x98\x80</name>"), QStringLiteral("&\U0001F600\U0001F600")},
+        {"comment in the document type's place", edit("<!DOCTYPE QZEditorFile>", "<!-- x --><!DOCTYPE QZEditorFile>")},
     };
     for (const Case &c : cases) {
-        // Two fresh banks per case keep the comparison independent of the cases before.
-        api.newBank();
-        api.newBank();
-        const int loaded = api.bankCount() - 2;
-        const int reference = api.bankCount() - 1;
+        // Three fresh banks per case keep the comparison independent of the cases before.
+        const int loaded = api.newBank();
+        const int reference = api.newBank();
+        const int fromBytes = api.newBank();
         QString loadError;
         const bool loadedOk = api.loadBankFile(loaded, writeFile(QStringLiteral("case.xml"), c.content), &loadError);
 
         // The DOM reads what the input guard passes, as the characters it checked.
         std::optional<XmlInputGuard::Refusal> refusal;
         const std::optional<QString> text = XmlInputGuard::checkedText(c.content, BankDocument::MaxElements, &refusal);
-        QDomDocument document;
-        QString parserMessage;
-        int line = 0;
-        QString referenceError;
-        if (!text)
-            referenceError = QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
-        else if (!document.setContent(*text, true, &parserMessage, &line))
-            referenceError = QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + ")";
-        else if (document.doctype().name() != QLatin1String("QZEditorFile"))
-            referenceError = QStringLiteral("File is not an editor file.");
-        else if (document.documentElement().tagName() != QLatin1String("bank"))
-            referenceError = QStringLiteral("Root tag ID name is different.");
-        else if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
-            referenceError = QStringLiteral("It doesn't correspond to this version.");
-        else if (!api.readBankElement(document.documentElement(), reference))
-            referenceError = QStringLiteral("Parameter is not found.");
-
+        const QString referenceError = text
+            ? documentReaderLoad(api, *text, reference)
+            : QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
         EXPECT_EQ(loadedOk, referenceError.isEmpty()) << c.what;
         EXPECT_EQ(loadError, referenceError) << c.what;
         EXPECT_TRUE(banksEqual(loaded, reference)) << c.what;
+
+        if (documentReaderLoad(api, c.content, fromBytes).isEmpty() && loadedOk) {
+            EXPECT_TRUE(banksEqual(loaded, fromBytes)) << c.what;
+        }
+        if (!c.bankName.isNull()) {
+            EXPECT_TRUE(loadedOk) << c.what << ": " << qPrintable(loadError);
+            EXPECT_EQ(api.stringValue(MemAddress(loaded, 30, -1, -1)), c.bankName) << c.what;
+        }
     }
+}
+
+// Whatever comes into a name (typed, pasted, imported, sent by the keyboard)
+// reads back the same after a save: from the bank file by the load and by
+// the toolkit's document reader (which earlier versions used), and from the
+// template and knob clipboard documents. A text of nothing but blanks, which
+// XML readers drop as layout, is written as CDATA; the one thing such a
+// text cannot keep in XML, a carriage return, becomes a line feed as it
+// comes in, as do the characters XML cannot hold at all become spaces.
+TEST_F(BankFileTest, NamesOfBlanksReadBackAsTheyWereEntered)
+{
+    // What a name holds once entered, where that is not what was entered.
+    struct Case { QString entered; QString held = {}; };
+    const Case cases[] = {
+        {"   "},
+        {" "},
+        {"\t"},
+        {" \t "},
+        {"\n"},
+        {" \n\n "},
+        {"\r\n", "\n"},
+        {"\r", "\n"},
+        {" \r \r\n\r", " \n \n\n"},
+        {QStringLiteral("\u00A0")},
+        {QStringLiteral("\u00A0\u00A0 ")},
+        {QStringLiteral("\u3000")},
+        {QStringLiteral("\u2003\u2009\u202F")},
+        {QStringLiteral("\u2028")},
+        {QStringLiteral("\u0085")},
+        {QStringLiteral("\x01\x1F"), "  "},
+        {QStringLiteral("\t\x0B\x0C"), "\t  "},
+        {""},
+        // Blanks around and within text, and text that only looks blank.
+        {" a "},
+        {"\ta\t"},
+        {"a\r\nb"},
+        {"\r\nx\r\n"},
+        {"x\r"},
+        {QStringLiteral("\u00A0a\u00A0")},
+        {QStringLiteral("\u3000x\u3000")},
+        {QStringLiteral("\uFEFF")},
+        {QStringLiteral("\uFEFF \u00A0")},
+        {QStringLiteral("\u200B")},
+        {" ]]> "},
+        {QStringLiteral(" \U0001F600 ")},
+    };
+    auto knobName = [](const QString &text) { return text.left(7); };
+    for (const Case &c : cases) {
+        const QString what = QString::fromLatin1(QString(c.entered).toUtf8().toHex(' '));
+        const QString held = c.held.isNull() ? c.entered : c.held;
+        const int source = api.newBank();
+        api.setStringValue(MemAddress(source, 30, -1, -1), c.entered);
+        api.setStringValue(MemAddress(source, 0, 8, -1), c.entered);
+        api.setStringValue(MemAddress(source, 0, 10, -1), c.entered);
+        api.setStringValue(MemAddress(source, 0, 5, 0), knobName(c.entered));
+        EXPECT_EQ(api.stringValue(MemAddress(source, 30, -1, -1)), held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 8, -1)), held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 10, -1)), held) << qPrintable(what);
+        EXPECT_EQ(api.stringValue(MemAddress(source, 0, 5, 0)), knobName(held)) << qPrintable(what);
+
+        ASSERT_TRUE(api.saveBankFile(source, path("names.xml")));
+        const QByteArray saved = readFile(path("names.xml"));
+        const int loaded = api.newBank();
+        QString error;
+        EXPECT_TRUE(api.loadBankFile(loaded, path("names.xml"), &error)) << qPrintable(what) << qPrintable(error);
+        EXPECT_TRUE(banksEqual(source, loaded)) << qPrintable(what) << "\n" << saved.left(200).constData();
+        const int documentRead = api.newBank();
+        EXPECT_EQ(documentReaderLoad(api, saved, documentRead), QString()) << qPrintable(what);
+        EXPECT_TRUE(banksEqual(source, documentRead)) << qPrintable(what);
+
+        // The clipboard documents, as the editor's pages write and read them.
+        const auto pasted = [](QDomDocument written, const QDomElement &element) {
+            written.appendChild(element);
+            QDomDocument read;
+            EXPECT_TRUE(read.setContent(written.toByteArray(1)));
+            return read.documentElement();
+        };
+        QDomDocument templateDocument(QStringLiteral("QZEditorTemplate"));
+        const QDomElement templ = api.writeTemplateElement(templateDocument, source, 0);
+        ASSERT_TRUE(api.readTemplateElement(pasted(templateDocument, templ), loaded, 7));
+        EXPECT_TRUE(templatesEqual(source, 0, loaded, 7)) << qPrintable(what);
+        QDomDocument knobDocument(QStringLiteral("QZEditorKnob"));
+        const QDomElement knob = api.writeKnobElement(knobDocument, source, 0, 5);
+        ASSERT_TRUE(api.readKnobElement(pasted(knobDocument, knob), loaded, 8, 2));
+        EXPECT_EQ(api.stringValue(MemAddress(loaded, 8, 2, 0)), knobName(held)) << qPrintable(what);
+    }
+}
+
+// A text of blanks is written as CDATA, which every reader this program has
+// had reads back as it is; any other text is written as before.
+TEST_F(BankFileTest, OnlyTextsOfBlanksAreWrittenAsCData)
+{
+    api.setStringValue(MemAddress(3, 30, -1, -1), QStringLiteral(" \u00A0"));
+    api.setStringValue(MemAddress(3, 0, 8, -1), QStringLiteral("\t"));
+    api.setStringValue(MemAddress(3, 1, 8, -1), QStringLiteral(" a "));
+    api.setStringValue(MemAddress(3, 2, 3, 0), QStringLiteral("\r\n"));
+    const QByteArray bytes = api.bankFileBytes(3);
+    EXPECT_TRUE(bytes.contains("\n    <name><![CDATA[ \xC2\xA0]]></name>\n"));
+    EXPECT_TRUE(bytes.contains("\n        <name><![CDATA[\t]]></name>\n"));
+    EXPECT_TRUE(bytes.contains("\n        <name> a </name>\n"));
+    EXPECT_TRUE(bytes.contains("\n            <displayname><![CDATA[\n]]></displayname>\n"));
+    EXPECT_EQ(bytes.count("CDATA"), 3);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // libFuzzer target: arbitrary bytes as a bank file, loaded into the current
 // bank. Checks that the load never changes the bank's file name (a bank file
 // holds no path), and that it gives exactly what the DOM element readers give
-// for the same document: the same error text and the same items.
+// for the same document: the same error text and the same items as the DOM
+// given the characters the input guard checked, and the same items as the
+// DOM given the bytes themselves wherever that accepts them too.
 #include "device/api/BankDocument.h"
 #include "device/api/memAPI.h"
 #include "platform/XmlInputGuard.h"
+#include "tests/support/DocumentReaderLoad.h"
 #include "tests/support/FuzzFile.h"
-
-#include <QDomDocument>
 
 #include <cstdlib>
 
@@ -15,37 +16,20 @@ namespace {
 
 constexpr int Loaded = 0;
 constexpr int Reference = 3;
+constexpr int FromBytes = 4;
 const QString CurrentFile = QStringLiteral("/banks/current.xml");
 
 struct Fixture
 {
     Fixture()
     {
-        api.newBank();
+        while (api.bankCount() <= FromBytes)
+            api.newBank();
         api.setStringValue(MemAddress(Loaded, MemAddress::FileNameItem, -1, -1), CurrentFile);
     }
     FuzzFile file{QStringLiteral("bank.xml")};
     memAPI api;
 };
-
-// What the load must report: the DOM's reading of the document.
-QString referenceLoad(memAPI &api, const QString &content)
-{
-    QDomDocument document;
-    QString parserMessage;
-    int line = 0;
-    if (!document.setContent(content, true, &parserMessage, &line))
-        return QStringLiteral("Parse error at line %1. (").arg(line) + parserMessage + QStringLiteral(")");
-    if (document.doctype().name() != QLatin1String("QZEditorFile"))
-        return QStringLiteral("File is not an editor file.");
-    if (document.documentElement().tagName() != QLatin1String("bank"))
-        return QStringLiteral("Root tag ID name is different.");
-    if (document.documentElement().attribute(QStringLiteral("version")).toDouble() > 1.0)
-        return QStringLiteral("It doesn't correspond to this version.");
-    if (!api.readBankElement(document.documentElement(), Reference))
-        return QStringLiteral("Parameter is not found.");
-    return QString();
-}
 
 bool sameItems(const memAPI &api, int a, int b)
 {
@@ -76,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Fixture fixture; // banks 0 and 3 move in step from one input to the next
     const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
+    // Bank 4 starts each input where bank 0 does: the DOM may accept bytes
+    // the load refuses, and then reads them into it alone.
+    fixture.api.copyBank(Loaded, FromBytes);
     QString error;
     const bool loaded = fixture.api.loadBankFile(Loaded, fixture.file.write(data, size), &error);
     if (fixture.api.stringValue(MemAddress(Loaded, MemAddress::FileNameItem, -1, -1)) != CurrentFile)
@@ -87,8 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QString> text = XmlInputGuard::checkedText(content, BankDocument::MaxElements);
     if (!text)
         return 0;
-    const QString expected = referenceLoad(fixture.api, *text);
+    const QString expected = documentReaderLoad(fixture.api, *text, Reference);
     if (error != expected || !sameItems(fixture.api, Loaded, Reference))
+        std::abort();
+    if (documentReaderLoad(fixture.api, content, FromBytes).isEmpty() && loaded
+        && !sameItems(fixture.api, Loaded, FromBytes))
         std::abort();
     return 0;
 }
