@@ -347,6 +347,7 @@ TEST_F(MainWindowFixture, AStartThatChangesNothingLeavesASettingsFileAtItsCapUsa
         {"at the cap", cap, true, true},
         {"a byte past the cap", cap + 1, true, false},
         {"at the cap, with no MIDI port present or stored", cap, false, true},
+        {"small, with no MIDI port present or stored", 4096, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
