@@ -53,6 +53,19 @@ bool sameStoredValue(const QVariant &stored, const QVariant &value)
     return stored.typeId() != QMetaType::QStringList && stored.toString() == value.toString();
 }
 
+// Whether the file reads as those values, and only those.
+bool holdsExactly(const QString &path, QSettings::Format format, const QMap<QString, QVariant> &values)
+{
+    const QSettings reader(path, format);
+    if (reader.status() != QSettings::NoError || reader.allKeys().size() != values.size())
+        return false;
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        if (!sameStoredValue(reader.value(value.key()), *value))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString SettingsFile::pathFor(const QString &organization, const QString &application, QSettings::Format format)
@@ -191,15 +204,8 @@ bool SettingsFile::save()
         return false;
     if (stateOf(checked.fileName()) != State::Usable)
         return false;  // a file the next start would refuse
-    {
-        const QSettings reader(checked.fileName(), m_format);
-        if (reader.status() != QSettings::NoError || reader.allKeys().size() != expected.size())
-            return false;
-        for (auto key = expected.cbegin(); key != expected.cend(); ++key) {
-            if (!sameStoredValue(reader.value(key.key()), *key))
-                return false;
-        }
-    }
+    if (!holdsExactly(checked.fileName(), m_format, expected))
+        return false;
     QFile written(checked.fileName());
     if (!written.open(QIODevice::ReadOnly) || !syncFile(written))
         return false;
