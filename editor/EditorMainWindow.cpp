@@ -118,7 +118,7 @@ EditorMainWindow::~EditorMainWindow()
 
     m_context->settings().setValue(WindowXKey, pos().x());
     m_context->settings().setValue(WindowYKey, pos().y());
-    m_context->settings().sync();
+    m_context->saveSettings();
     // The memory-bound controls and notifiers unbind before the factory
     // that bound them goes (the context, after this).
     const QObjectList own = children();

@@ -1,15 +1,25 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/FileSync.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace platform {
 
 namespace {
+
+// Long enough for another save of settings to end, short enough that a
+// stale lock does not hold the editor up.
+constexpr int LockWaitMs = 5000;
 
 bool readNothing(QIODevice &, QSettings::SettingsMap &)
 {
@@ -41,6 +51,19 @@ bool sameStoredValue(const QVariant &stored, const QVariant &value)
     if (value.typeId() == QMetaType::QStringList)
         return stored.toStringList() == value.toStringList();
     return stored.typeId() != QMetaType::QStringList && stored.toString() == value.toString();
+}
+
+// Whether the file reads as those values, and only those.
+bool holdsExactly(const QString &path, QSettings::Format format, const QMap<QString, QVariant> &values)
+{
+    const QSettings reader(path, format);
+    if (reader.status() != QSettings::NoError || reader.allKeys().size() != values.size())
+        return false;
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        if (!sameStoredValue(reader.value(value.key()), *value))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -75,41 +98,122 @@ SettingsFile::State SettingsFile::stateOf(const QString &path)
 
 SettingsFile::SettingsFile(const QString &organization, const QString &application, QSettings::Format format)
     : m_fileName(pathFor(organization, application, format))
+    , m_format(format)
     , m_state(stateOf(m_fileName))
 {
     // Without a file name QSettings keeps its values in memory and writes nothing.
     m_settings = std::make_unique<QSettings>(m_state == State::Usable ? m_fileName : QString(), format);
 }
 
-SettingsFile::~SettingsFile() = default;
+SettingsFile::~SettingsFile()
+{
+    sync();
+}
+
+QVariant SettingsFile::storedValue(const QString &key) const
+{
+    const auto stored = m_stored.constFind(key);
+    return stored != m_stored.cend() ? *stored : m_settings->value(key);
+}
 
 QVariant SettingsFile::value(const QString &key) const
 {
-    const QVariant stored = m_settings->value(key);
+    const QVariant stored = storedValue(key);
     return textLength(stored) > MaxValueLength ? QVariant() : stored;
 }
 
 void SettingsFile::setValue(const QString &key, const QVariant &value)
 {
-    if (m_settings->contains(key) && sameStoredValue(m_settings->value(key), value))
+    if (sameStoredValue(storedValue(key), value))
         return;
-    m_settings->setValue(key, value);
+    m_stored.insert(key, value);
+    m_unsaved = true;
 }
 
 bool SettingsFile::contains(const QString &key) const
 {
-    return m_settings->contains(key);
+    const auto stored = m_stored.constFind(key);
+    return stored != m_stored.cend() ? stored->isValid() : m_settings->contains(key);
 }
 
 void SettingsFile::remove(const QString &key)
 {
-    if (m_settings->contains(key))
-        m_settings->remove(key);
+    if (!contains(key))
+        return;
+    m_stored.insert(key, QVariant());
+    m_unsaved = true;
 }
 
-void SettingsFile::sync()
+bool SettingsFile::sync()
 {
+    if (m_state != State::Usable || !m_unsaved)
+        return true;
+    m_unsaved = !save();
+    return !m_unsaved;
+}
+
+bool SettingsFile::save()
+{
+    // Through a link, the file it names is replaced and the link stays.
+    const QFileInfo file(m_fileName);
+    const QString target = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+    const QDir folder = QFileInfo(target).absoluteDir();
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        return false;
+    // The lock QSettings takes for its saves: another program's save of this
+    // file waits, and is not lost in between the read and the rename.
+    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    if (!lock.tryLock(LockWaitMs))
+        return false;
+
+    // What the file holds now, with every value stored here over it, goes
+    // to a new file beside it.
     m_settings->sync();
+    QTemporaryFile staged(target + QStringLiteral(".XXXXXX"));
+    if (!staged.open())
+        return false;
+    staged.close();
+    QMap<QString, QVariant> expected;
+    {
+        QSettings writer(staged.fileName(), m_format);
+        for (const QString &key : m_settings->allKeys())
+            writer.setValue(key, m_settings->value(key));
+        for (auto stored = m_stored.cbegin(); stored != m_stored.cend(); ++stored) {
+            if (stored->isValid())
+                writer.setValue(stored.key(), *stored);
+            else
+                writer.remove(stored.key());
+        }
+        for (const QString &key : writer.allKeys())
+            expected.insert(key, writer.value(key));
+        writer.sync();
+        if (writer.status() != QSettings::NoError)
+            return false;
+    }
+
+    // Read back under a name no settings object has read yet, so that the
+    // file is read, not what QSettings remembers of it: a write cut short
+    // loses keys or ends a value early.
+    QTemporaryFile checked(target + QStringLiteral(".XXXXXX"));
+    if (!checked.open())
+        return false;
+    checked.close();
+    const QByteArray stagedName = QFile::encodeName(staged.fileName());
+    const QByteArray checkedName = QFile::encodeName(checked.fileName());
+    if (::rename(stagedName.constData(), checkedName.constData()) != 0)
+        return false;
+    if (stateOf(checked.fileName()) != State::Usable)
+        return false;  // a file the next start would refuse
+    if (!holdsExactly(checked.fileName(), m_format, expected))
+        return false;
+    QFile written(checked.fileName());
+    if (!written.open(QIODevice::ReadOnly) || !syncFile(written))
+        return false;
+    written.close();
+    if (::rename(checkedName.constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    m_settings->sync();
+    return true;
 }
 
 } // namespace platform

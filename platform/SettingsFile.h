@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSettings>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -42,20 +43,38 @@ public:
     // text than MaxValueLength characters.
     QVariant value(const QString &key) const;
     // Stores a value that differs from the stored one: writing equal values
-    // would have every start rewrite the whole file.
+    // would have every start rewrite the whole file, and could push a file
+    // at MaxFileSize past it. A missing key reads as an empty text or list,
+    // so storing one of those where nothing is stored changes nothing either.
     void setValue(const QString &key, const QVariant &value);
     bool contains(const QString &key) const;
     void remove(const QString &key);
-    void sync();
+    // Writes out what was stored since the last save, over what the file
+    // holds now. The file is replaced whole or left as it was: a new file is
+    // written beside it, read back and only then renamed over it. False when
+    // that fails (a full disk, a folder that cannot be written, a file that
+    // would grow past MaxFileSize); the changes stay for the next save.
+    bool sync();
 
     // Where QSettings keeps these settings, and what lies there.
     static QString pathFor(const QString &organization, const QString &application, QSettings::Format format);
     static State stateOf(const QString &path);
 
 private:
+    QVariant storedValue(const QString &key) const;
+    bool save();
+
     QString m_fileName;
+    QSettings::Format m_format;
     State m_state = State::Usable;
+    // What the file held when last read; never changed here, since
+    // QSettings' own save takes a write cut short by a full disk for a
+    // whole one, and puts the cut file in place of the old.
     std::unique_ptr<QSettings> m_settings;
+    // Every value stored through this object (an invalid one: removed),
+    // read before the file's, and written over the file at each save.
+    QMap<QString, QVariant> m_stored;
+    bool m_unsaved = false;
 };
 
 } // namespace platform

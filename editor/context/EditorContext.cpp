@@ -42,7 +42,19 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
 
 EditorContext::~EditorContext() = default;
 
-// ---- Folders ----
+// ---- Settings and folders ----
+
+void EditorContext::saveSettings()
+{
+    // Said like a failed bank save, and once: a full disk fails every save after.
+    if (m_settings.sync() || m_settingsFailureTold)
+        return;
+    m_settingsFailureTold = true;
+    critical(QStringLiteral("Settings : ") + QDir::toNativeSeparators(m_settings.fileName())
+                 + QStringLiteral(" cannot be written. The window's place and the choices of this run are not"
+                                  " kept; the file keeps those of its last save."),
+             EditorConstants::applicationTitle, QMessageBox::Ok);
+}
 
 QString EditorContext::workingFolder() const
 {
@@ -56,8 +68,10 @@ QString EditorContext::workingFolder() const
 void EditorContext::setWorkingFolder(const QString &filePath)
 {
     const QDir folder = QFileInfo(filePath).absoluteDir();
-    if (folder.exists())
-        m_settings.setValue(WorkingFolderKey, folder.absolutePath());
+    if (!folder.exists())
+        return;
+    m_settings.setValue(WorkingFolderKey, folder.absolutePath());
+    saveSettings();
 }
 
 // ---- Source bank and host ----
@@ -100,6 +114,7 @@ void EditorContext::setDawName(const QString &name)
 {
     m_dawName = m_hostList.contains(name) ? name : QString();
     m_settings.setValue(DAWNameKey, m_dawName);
+    saveSettings();
     emit dawNameChanged(m_dawName);
 }
 
@@ -165,6 +180,7 @@ void EditorContext::selectPort(int index)
         m_api->setOnline(0);
     }
     m_settings.setValue(PortNameKey, m_portNames.value(std::max(m_currentPort, 0)));
+    saveSettings();
     if (!m_api->isOnline())
         m_api->setNotifyPortActivation(true);
 }

@@ -41,6 +41,9 @@ public:
     ControllerFactory *controllerFactory() const { return m_controllerFactory.get(); }
     VSTiInfo *vstiInfo() const { return m_vstiInfo.get(); }
     platform::SettingsFile &settings() { return m_settings; }
+    // Writes the settings out; the first save of the run that fails is
+    // told, the later ones are not.
+    void saveSettings();
     const QDir &dataFolder() const { return m_dataFolder; }
     const QDir &programFolder() const { return m_programFolder; }
     // The user banks' files in the data folder.
@@ -114,6 +117,7 @@ private:
     EditorServices m_services;
     std::unique_ptr<ControllerFactory> m_controllerFactory;
     platform::SettingsFile m_settings;
+    bool m_settingsFailureTold = false;
     QDir m_dataFolder;
     QDir m_programFolder;
     std::unique_ptr<VSTiInfo> m_vstiInfo;

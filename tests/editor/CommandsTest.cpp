@@ -10,6 +10,8 @@
 #include "editor/pages/EditorLibrary.h"
 #include "editor/overlays/PortOpenError.h"
 #include "editor/overlays/Setup.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/UserPointer.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QAction>
@@ -491,4 +493,45 @@ TEST_F(CommandsTest, OnTheLibraryPageTheBankCommandsFollowTheSelectionAndDeleteA
     EXPECT_TRUE(findAction(w, "Save Bank &As...")->isEnabled());
     for (const char *text : {"&New Bank", "&Import...", "&Export...", "Duplicate Bank", "&Delete Bank"})
         EXPECT_FALSE(findAction(w, text)->isEnabled()) << text;
+}
+
+TEST_F(CommandsTest, ASettingsSaveThatFailsIsToldOnceAndLeavesTheOldFile)
+{
+    // A settings file that a disk with little room left cannot hold anew.
+    settings().setValue("Padding", QString(4000, u'o'));
+    const QString path = home.filePath("settings/Tolvex/QZ Editor.conf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    UserPointer::WarningGuard guard;
+    EditorMainWindow &w = openActive();
+    ASSERT_TRUE(messages.isEmpty());
+    {
+        const FileSizeLimit fullDisk(2048);
+        ASSERT_TRUE(fullDisk.isActive());
+        // Setup's OK stores the host chosen ("Other"): the first save that fails.
+        w.fileSetup();
+        ASSERT_NE(w.overlays().find<::Setup>(OverlayKind::Setup), nullptr);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        press(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(waitForNoOverlay());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+        EXPECT_EQ(messages.first().title, "QZ Editor");
+        EXPECT_TRUE(messages.first().text.startsWith("Settings : " + path + " cannot be written."))
+            << qPrintable(messages.first().text);
+
+        // The window is moved and closed: its place fails to save as well, untold.
+        UserPointer::drag(&w, QPoint(300, 12), QPoint(40, 30));
+        UserPointer::click(w.btnWindowClose, w.btnWindowClose->rect().center());
+        ASSERT_TRUE(waitFor([&] { return !w.isVisible(); }));
+        window.reset();
+    }
+    EXPECT_EQ(messages.size(), 1) << "told once in a run";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == old) << "the old file is kept byte for byte";
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QZ Editor.conf"});
+    EXPECT_TRUE(guard.warnings().isEmpty()) << qPrintable(guard.warnings().join('\n'));
 }

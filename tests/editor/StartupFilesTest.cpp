@@ -6,6 +6,7 @@
 #include "device/model/AddressTransTable.h"
 #include "device/binding/MemProxy.h"
 #include "editor/files/BankFacts.h"
+#include "platform/SettingsFile.h"
 #include "tests/support/Watchdog.h"
 #include "tests/editor/BankXml.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -59,6 +61,28 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(content), content.size());
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings followed by keys the editor never reads, to exactly that size.
+QByteArray paddedTo(const QByteArray &settings, qint64 size)
+{
+    QByteArray padded = settings + "\n[Padding]\n";
+    for (int i = 0; padded.size() < size; ++i) {
+        const qint64 left = size - padded.size();
+        const QByteArray key = "Key" + QByteArray::number(i) + "=";
+        if (left <= key.size() + 1) {
+            padded += QByteArray(left, '\n');
+            break;
+        }
+        padded += key + QByteArray(std::min<qint64>(60000, left - key.size() - 1), 'p') + "\n";
+    }
+    return padded;
 }
 
 } // namespace
@@ -292,4 +316,65 @@ TEST_F(MainWindowFixture, EveryBoundNameIsOneTheAddressTableKnows)
             << qPrintable(object->metaObject()->className()) << ": " << qPrintable(proxy->namedAddress());
     }
     EXPECT_GT(boundObjects, formNames);
+}
+
+TEST_F(MainWindowFixture, AStartThatChangesNothingLeavesASettingsFileAtItsCapUsable)
+{
+    // As in the program, the MIDI port accessor keeps its port identities
+    // in the window's settings file, and refreshes them before the window
+    // reads it.
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+    const QString path = settingsPath(home);
+    driver->addInput("Pad-1");
+    driver->addOutput("Pad-1");
+    settings().setValue("PortName", "Not Assigned");
+    open().move(40, 30);
+    window.reset();
+    api.reset();
+    const QByteArray withPorts = contentOf(path);
+    ASSERT_TRUE(withPorts.contains("portIds")) << withPorts.constData();
+
+    const qint64 cap = platform::SettingsFile::MaxFileSize;
+    struct Case
+    {
+        const char *what;
+        qint64 size;
+        bool ports;  // the ports stored above are present; else no port at all
+        bool usable;
+    };
+    const Case cases[] = {
+        {"a byte below the cap", cap - 1, true, true},
+        {"at the cap", cap, true, true},
+        {"a byte past the cap", cap + 1, true, false},
+        {"at the cap, with no MIDI port present or stored", cap, false, true},
+        {"small, with no MIDI port present or stored", 4096, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->reset();
+        if (c.ports) {
+            driver->addInput("Pad-1");
+            driver->addOutput("Pad-1");
+        }
+        const QByteArray settings = c.ports ? withPorts : "[General]\nPortName=Not Assigned\nWindowX=40\nWindowY=30\n";
+        const QByteArray padded = paddedTo(settings, c.size);
+        writeFile(path, padded);
+        ASSERT_EQ(QFileInfo(path).size(), c.size);
+        messages.clear();
+        {
+            const Watchdog watchdog(std::string("a start on settings ") + c.what, 4s);
+            EditorMainWindow &w = open();
+            if (c.usable) {
+                EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.value(0).text);
+                EXPECT_EQ(w.pos(), QPoint(40, 30)) << "the window's store reads the file";
+            } else {
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages.first().text.contains("is too large")) << qPrintable(messages.first().text);
+            }
+            w.move(40, 30);
+            window.reset();
+            api.reset();
+        }
+        EXPECT_TRUE(contentOf(path) == padded) << "the file is left byte for byte";
+    }
 }

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +174,12 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST(SettingsFile, ValuesLongerThanAnySettingReadAsMissing)
@@ -227,4 +235,71 @@ TEST(SettingsFile, StoringWhatIsStoredAlreadyWritesNothing)
         settings.setValue(QStringLiteral("Key1"), 41);
     }
     EXPECT_NE(inodeOf(scratch.path()), written) << "a changed value is saved";
+}
+
+TEST(SettingsFile, EmptyValuesWhereNothingIsStoredWriteNothing)
+{
+    // A missing key reads as empty: storing empty values (a side without
+    // MIDI ports, no folder chosen) is no change to save.
+    const ScratchSettingsFolder scratch;
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("List"), QStringList());
+        settings.setValue(QStringLiteral("Text"), QString());
+        EXPECT_TRUE(settings.sync());
+    }
+    EXPECT_FALSE(QFile::exists(scratch.path()));
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Number"), 0);
+    }
+    EXPECT_TRUE(contentOf(scratch.path()).contains("Number=0")) << "a zero is a value";
+}
+
+TEST(SettingsFile, AFailedSaveIsReportedAndLeavesTheOldFileWhole)
+{
+    struct Case
+    {
+        const char *what;
+        qsizetype padding;  // characters in each of 20 new values
+        rlim_t room;        // the most a file may hold, as on a full disk
+    };
+    const Case cases[] = {
+        // Writes of 16 KiB and more pass the toolkit's buffer, and one
+        // cut short by the disk is not reported by its save.
+        {"a disk full after 8 KiB, values of 20,000 characters", 20000, 8192},
+        {"a disk full after 8 KiB, values of 1,000 characters", 1000, 8192},
+        {"a file that would grow past the cap", 60000, RLIM_INFINITY},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchSettingsFolder scratch;
+        {
+            platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("WindowX"), 40);
+            settings.setValue(QStringLiteral("Padding"), QString(2000, u'o'));
+            ASSERT_TRUE(settings.sync());
+        }
+        const QByteArray old = contentOf(scratch.path());
+        ASSERT_TRUE(old.contains("WindowX=40"));
+
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("WindowX"), 70);
+        for (int i = 0; i < 20; ++i)
+            settings.setValue(QStringLiteral("Padding%1").arg(i), QString(c.padding, u'n'));
+        {
+            const FileSizeLimit fullDisk(c.room);
+            ASSERT_TRUE(fullDisk.isActive());
+            EXPECT_FALSE(settings.sync());
+        }
+        EXPECT_EQ(contentOf(scratch.path()), old) << "the old file is kept byte for byte";
+        EXPECT_EQ(QDir(QFileInfo(scratch.path()).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("App.ini")})
+            << "nothing of the failed save is left beside it";
+        EXPECT_EQ(settings.value(QStringLiteral("WindowX")).toInt(), 70) << "still this run's setting";
+        if (c.room != RLIM_INFINITY) {
+            EXPECT_TRUE(settings.sync()) << "what failed to save is saved once the disk has room";
+            EXPECT_TRUE(contentOf(scratch.path()).contains("WindowX=70"));
+        }
+    }
 }
