@@ -402,6 +402,8 @@ TEST_F(TemplatePageTest, InstrumentChooserRenamesOnlyAnAutomaticTemplateName)
         {"Calyra Sonic SE", "Calyra Sonic"},      // 13 characters end in a blank: it goes
         {"Calyra Sonic S", "Calyra Sonic"},       // 14 characters, the thirteenth a blank
         {"Fourteen Chars", "Fourteen Char"},
+        {"ABCDEFGHIJKL\U0001F600x", "ABCDEFGHIJKL"},  // a pair across the thirteenth unit goes whole
+        {"ABCDEFGHIJKLe\u0301", "ABCDEFGHIJKL"},        // so does a letter whose mark lies beyond
         {"", ""},
     };
     for (const Case &c : cases)
