@@ -15,7 +15,7 @@ set(rules
   "device/midi=device/midi,platform"
   "device/api=device/model,device/protocol,device/midi,device/api,platform"
   "device/binding=device/model,device/api,device/binding"
-  "controls=controls,device/binding"
+  "controls=controls,device/binding,platform"
   "vsti=vsti,platform"
   "editor=editor,controls,vsti,device,platform"
   "editor/pages=editor/pages,editor/overlays,editor/context,editor/files,editor/sync,controls,vsti,device,platform"

@@ -1,5 +1,7 @@
 #include "controls/CLineEdit.h"
 
+#include "platform/CharacterCut.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -33,6 +35,11 @@ void CLineEdit::setValidatorRegExp(const QString &pattern)
     const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
     m_validator = new QRegularExpressionValidator(expression, this);
     setValidator(m_validator);
+}
+
+void CLineEdit::setTextWithin(const QString &text)
+{
+    setText(platform::leftWholeCharacters(text, maxLength()));
 }
 
 void CLineEdit::connectMemory()
@@ -115,7 +122,7 @@ void CLineEdit::contextMenuEvent(QContextMenuEvent *event)
 void CLineEdit::paramUpdate()
 {
     if (isActive())
-        setText(MemProxy::stringValue());
+        setTextWithin(MemProxy::stringValue());
 }
 
 void CLineEdit::updateText()

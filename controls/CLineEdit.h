@@ -32,6 +32,10 @@ public:
     void setEndTrim(bool trim) { m_endTrim = trim; }
 
     bool isEditing() const { return m_editing; }
+    // setText for a text from elsewhere (a cell, a bank name): one longer
+    // than maxLength is cut there by whole characters, where the toolkit
+    // would cut a surrogate pair in two.
+    void setTextWithin(const QString &text);
 
     void connectMemory() override;
 

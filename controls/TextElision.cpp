@@ -1,5 +1,7 @@
 #include "controls/TextElision.h"
 
+#include "platform/CharacterCut.h"
+
 #include <QFont>
 #include <QFontMetrics>
 
@@ -45,7 +47,9 @@ QString elidedToWidth(const QString &text, const QFontMetrics &metrics, int widt
         else
             tooWide = length;
     }
-    return text.left(fits) + mark;
+    // The mark stands for whole characters: a pair or a combining mark is
+    // never cut in two.
+    return text.left(platform::characterBoundaryAtOrBefore(text, fits)) + mark;
 }
 
 namespace {

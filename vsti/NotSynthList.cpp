@@ -89,6 +89,15 @@ const QSet<QByteArray> &NotSynthList::listedNames() const
     return m_listed;
 }
 
+bool NotSynthList::endsWithinLine() const
+{
+    QFile file(QFile::decodeName(m_listPath));
+    if (platform::openRegularFile(file) != platform::FileOpen::Opened || file.size() == 0)
+        return false;
+    char last = '\n';
+    return file.seek(file.size() - 1) && file.getChar(&last) && last != '\n';
+}
+
 bool NotSynthList::append(const QByteArray &path)
 {
     if (m_listPath.isEmpty())
@@ -102,11 +111,14 @@ bool NotSynthList::append(const QByteArray &path)
         return false;
     // Read the file first, so that the names in memory never miss what it held.
     listedNames();
+    // An append cut short leaves a last line without its end; the new name
+    // goes on a line of its own rather than onto that one.
+    const QByteArray entry = (endsWithinLine() ? QByteArray("\n") : QByteArray()) + fileName + '\n';
     QFile file(QFile::decodeName(m_listPath));
     if (platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
         != platform::FileOpen::Opened)
         return false;
-    if (file.write(fileName + '\n') != fileName.size() + 1)
+    if (file.write(entry) != entry.size())
         return false;
     m_listed.insert(fileName);
     return true;

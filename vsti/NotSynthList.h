@@ -48,6 +48,8 @@ public:
 
 private:
     const QSet<QByteArray> &listedNames() const;
+    // Whether the list file's last line has no line end.
+    bool endsWithinLine() const;
 
     QByteArray m_listPath;
     QSet<QByteArray> m_databaseFiles;

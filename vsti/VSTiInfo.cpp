@@ -1,6 +1,7 @@
 #include "vsti/VSTiInfo.h"
 
 #include "platform/AppPathsRegistry.h"
+#include "platform/CharacterCut.h"
 #include "platform/KnownFolders.h"
 #include "platform/WindowsExecutable.h"
 #include "vsti/HostEditions.h"
@@ -171,7 +172,7 @@ QString VSTiInfo::deviceVSTiName(const QString &name)
 {
     if (isPseudoTrack(name))
         return name;
-    return withoutBlanks(name).left(12);
+    return platform::leftWholeCharacters(withoutBlanks(name), 12);
 }
 
 QString VSTiInfo::findVSTiName(const QString &deviceName) const

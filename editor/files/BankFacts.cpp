@@ -1,6 +1,7 @@
 #include "editor/files/BankFacts.h"
 
 #include "device/api/memAPI.h"
+#include "platform/CharacterCut.h"
 
 #include <QStringList>
 
@@ -51,7 +52,7 @@ QString uniqueBankName(const memAPI &api, int bank)
         return name;
     for (int number = 2;; ++number) {
         const QString suffix = QLatin1Char('_') + QString::number(number);
-        const QString candidate = name.left(NameLength - int(suffix.size())) + suffix;
+        const QString candidate = platform::leftWholeCharacters(name, NameLength - suffix.size()) + suffix;
         if (findUserBank(api, candidate, bank) < 0)
             return candidate;
     }

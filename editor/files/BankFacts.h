@@ -32,7 +32,8 @@ int usableBankCount(const memAPI &api);
 // except; -1 when none.
 int findUserBank(const memAPI &api, const QString &name, int except = -1);
 // The bank's name made unique among the other available user banks by a
-// suffix "_2", "_3", ...; never longer than NameLength.
+// suffix "_2", "_3", ...; never longer than NameLength. The name is
+// shortened for the suffix by whole characters.
 QString uniqueBankName(const memAPI &api, int bank);
 
 } // namespace BankFacts

@@ -24,6 +24,9 @@ QString errorFileStem()
     return QStringLiteral("ErrorUserBank") + QUuid::createUuid().toString(QUuid::WithBraces);
 }
 
+// XML holds no U+FFFF, so no bank file can give this name.
+const QString NameNotRead = QString(QChar(0xFFFF));
+
 } // namespace
 
 UserBankFiles::UserBankFiles(memAPI &api, const QString &dataFolder) : m_api(api), m_dataFolder(dataFolder) {}
@@ -38,11 +41,15 @@ int UserBankFiles::load(const Report &report)
         return 0;
     }
     moveAsideUndecodableNames(report);
+    // A file the user may read but not write is loaded all the same; only a
+    // save into it is refused (writeBankFile), in words that say why.
     const QFileInfoList files = folder.entryInfoList(
         {EditorConstants::userBankFilePrefix + QStringLiteral("*") + EditorConstants::bankFileExtension},
-        QDir::Files | QDir::Readable | QDir::Writable, QDir::Unsorted);
+        QDir::Files | QDir::Readable, QDir::Unsorted);
 
     QSet<QString> usedNames;
+    QList<int> nameless; // read whole but for a name too long to hold
+    QString defaultName;
     int spare = -1;
     int bankCount = BankFacts::FirstUserBank;
     int loaded = 0;
@@ -55,6 +62,11 @@ int UserBankFiles::load(const Report &report)
             // behind; the next file must not inherit them.
             m_api.resetBank(spare);
         }
+        const MemAddress nameItem = bankItem(spare, MemAddress::BankNameItem);
+        defaultName = m_api.stringValue(nameItem);
+        // The store refuses a name longer than it holds and keeps the one it
+        // had: a name no bank file can give shows that refusal.
+        m_api.setStringValue(nameItem, NameNotRead);
         const QString path = file.absoluteFilePath();
         QString error;
         if (!m_api.loadBankFile(spare, path, &error)) {
@@ -63,25 +75,43 @@ int UserBankFiles::load(const Report &report)
             continue;
         }
         const QString name = BankFacts::bankName(m_api, spare);
-        if (name.isEmpty()) {
+        const bool tooLong = name == NameNotRead;
+        if (tooLong) {
+            // Named once every file is in (below), so that the name it gets
+            // is none that a later file holds.
+            m_api.setStringValue(nameItem, QString());
+        } else if (name.isEmpty()) {
             moveAside(path);
             report(QStringLiteral("Bank User : Bank name is empty."));
             continue;
-        }
-        if (usedNames.contains(name)) {
+        } else if (usedNames.contains(name)) {
             moveAside(path);
             report(QStringLiteral("Bank User : Bank name overlaps."));
             continue;
         }
         m_api.setStringValue(bankItem(spare, MemAddress::FileNameItem), path);
+        if (tooLong)
+            nameless.append(spare);
+        else
+            usedNames.insert(name);
         spare = -1;
         ++loaded;
         if (bankCount > BankFacts::MaxBanks - 1)
             break;
-        usedNames.insert(name);
     }
-    if (spare >= 0)
+    if (spare >= 0) {
+        m_api.setStringValue(bankItem(spare, MemAddress::BankNameItem), defaultName);
         m_api.setValue(bankItem(spare, MemAddress::BankAvailableFlagItem), 0);
+    }
+    // The default name, made unique; the file keeps its long name until the
+    // bank is saved under this one.
+    for (const int bank : std::as_const(nameless)) {
+        const MemAddress nameItem = bankItem(bank, MemAddress::BankNameItem);
+        m_api.setStringValue(nameItem, defaultName);
+        m_api.setStringValue(nameItem, BankFacts::uniqueBankName(m_api, bank));
+        report(QStringLiteral("Bank User : Bank name is too long. The bank is loaded as \"%1\".")
+                   .arg(m_api.stringValue(nameItem)));
+    }
     return loaded;
 }
 
@@ -170,7 +200,7 @@ bool UserBankFiles::overwriteWithCurrent(int bank, const QString &name, QString 
     m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), name);
     takeFileNameOf(bank);
     m_api.copyBankFromCurrent(bank);
-    if (!m_api.saveBankFile(bank, BankFacts::fileName(m_api, bank), error))
+    if (!writeBankFile(bank, BankFacts::fileName(m_api, bank), error))
         return false;
     // Last: writing bank 0's name and file name marked it edited.
     clearEditFlag();
@@ -180,7 +210,7 @@ bool UserBankFiles::overwriteWithCurrent(int bank, const QString &name, QString 
 bool UserBankFiles::saveCurrentToSource(int source, QString *error)
 {
     m_api.copyBankFromCurrent(source);
-    if (!m_api.saveBankFile(source, BankFacts::fileName(m_api, 0), error))
+    if (!writeBankFile(source, BankFacts::fileName(m_api, 0), error))
         return false;
     clearEditFlag();
     return true;
@@ -190,7 +220,7 @@ bool UserBankFiles::saveBank(int bank, QString *error)
 {
     if (bank < BankFacts::FirstUserBank)
         return true;
-    return m_api.saveBankFile(bank, BankFacts::fileName(m_api, bank), error);
+    return writeBankFile(bank, BankFacts::fileName(m_api, bank), error);
 }
 
 UserBankFiles::Rename UserBankFiles::renameBank(int bank, const QString &name, QString *error)
@@ -223,6 +253,19 @@ bool UserBankFiles::deleteBank(int bank, QString *error)
 
 bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)
 {
+    return writeBankFile(bank, path, error);
+}
+
+bool UserBankFiles::writeBankFile(int bank, const QString &path, QString *error)
+{
+    // The writer's own words for this would be those of any failed write;
+    // a file the user made read-only deserves its own.
+    const QFileInfo file(path);
+    if (file.exists() && !file.isWritable()) {
+        if (error)
+            *error = QStringLiteral("The bank file %1 is read-only. The bank cannot be saved into it.").arg(path);
+        return false;
+    }
     return m_api.saveBankFile(bank, path, error);
 }
 

@@ -15,7 +15,8 @@ class memAPI;
 // bank whose file could not be written never shows in the bank list.
 //
 // Failures come back as the bank-file reader's or writer's error text (a
-// delete that leaves the file behind says so in words of its own). The bank
+// delete that leaves the file behind, and a save into a read-only file, say
+// so in words of their own). The bank
 // that bank 0 stands for is the caller's to know and is passed in.
 class UserBankFiles
 {
@@ -29,7 +30,10 @@ public:
     // Reads UserBank*.xml from the data folder into new banks, in the order
     // the folder lists them, up to the bank limit; the folder is created
     // when missing. A file that cannot be read, holds no name or a name
-    // read before is moved aside and reported. Returns the banks loaded.
+    // read before is moved aside and reported. A name too long for the
+    // store is reported, and the bank loaded under the default name made
+    // unique. A read-only file is loaded like any other (a save into it is
+    // refused). Returns the banks loaded.
     int load(const Report &report);
     // Moves a file aside within its folder under ErrorUserBank, a new braced
     // UUID and its former suffix, where the next start no longer looks; a
@@ -84,6 +88,9 @@ private:
     // Renames user bank files whose names do not decode, and reports each.
     void moveAsideUndecodableNames(const Report &report);
     void takeFileNameOf(int bank);
+    // The bank written over the file; a file that exists but may not be
+    // written is refused before anything is written.
+    bool writeBankFile(int bank, const QString &path, QString *error);
     // Gives a new bank its file; a failure leaves the bank unavailable.
     int finishNewBank(int bank, QString *error);
 

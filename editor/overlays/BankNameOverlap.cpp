@@ -60,7 +60,7 @@ void BankNameOverlap::setUpNameField(CLineEdit *field, QAbstractButton *acceptBu
     // all selected, with the focus.
     field->setValidatorRegExp(EditorConstants::bankNameCharacters);
     field->setMaxLength(BankFacts::NameLength);
-    field->setText(BankFacts::bankName(*context().api(), 0));
+    field->setTextWithin(BankFacts::bankName(*context().api(), 0));
     field->selectAll();
     field->setFocus(Qt::OtherFocusReason);
     bankNameChange(field->text());

@@ -25,7 +25,7 @@ void BankRenameField::open(int row, int bank, const QString &name)
     }
     field->setPalette(palette);
     field->setAutoFillBackground(true);
-    field->setText(name);
+    field->setTextWithin(name);
     field->selectAll();
     connect(field, &CLineEdit::accepted, this, &BankRenameField::accepted);
     connect(field, &CLineEdit::aborted, this, &BankRenameField::aborted);

@@ -19,6 +19,7 @@
 #include "editor/overlays/OverlayHost.h"
 #include "editor/files/EditorPaths.h"
 #include "editor/pages/KnobPreview.h"
+#include "platform/CharacterCut.h"
 #include "vsti/VSTiInfo.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ EditorTemplate::EditorTemplate(EditorContext &context, const OverlayHost &overla
 
 QString EditorTemplate::automaticTemplateName(const QString &instrument)
 {
-    QString name = instrument.left(AutomaticNameLength);
+    QString name = platform::leftWholeCharacters(instrument, AutomaticNameLength);
     name.replace(QRegularExpression(QStringLiteral(" $")), QString());
     return name;
 }

@@ -1,6 +1,7 @@
 // The shared text shortener against the rule it stands for: drop the last
 // character until the rest followed by the mark fits.
 #include "controls/TextElision.h"
+#include "platform/CharacterCut.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,28 @@ TEST(TextElisionTest, ATextThatNeverGrowsWiderIsMeasuredOnlyUpToTheBound)
                 EXPECT_TRUE(shown.endsWith(mark)) << c.what << " counts as too wide at " << width;
                 EXPECT_LT(shown.size() - mark.size(), c.text.size()) << c.what << " is shortened at " << width;
             }
+        }
+    }
+}
+
+TEST(TextElisionTest, AShortenedTextKeepsWholeCharacters)
+{
+    const QFontMetrics metrics{QFont()};
+    const QStringList texts = {
+        QString::fromUtf16(u"Pad \U0001F600\U0001F600\U0001F600\U0001F600 Warm"),
+        QString::fromUtf16(u"Cafe\u0301 e\u0301e\u0301e\u0301e\u0301 Bass"),
+        QString::fromUtf16(u"Kit \U0001F468\u200D\U0001F469\u200D\U0001F467 Drums"),
+    };
+    const QString mark(QChar(0xFB02));
+    for (const QString &text : texts) {
+        for (int width = 0; width <= metrics.horizontalAdvance(text); ++width) {
+            const QString shown = elidedToWidth(text, metrics, width, mark);
+            if (shown == text)
+                continue;
+            const QString kept = shown.chopped(mark.size());
+            EXPECT_TRUE(text.startsWith(kept));
+            EXPECT_EQ(platform::characterBoundaryAtOrBefore(text, kept.size()), kept.size())
+                << qPrintable(text) << " at " << width << " kept " << qPrintable(kept);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/files/BankLoader.h"
 #include "editor/files/LeftoverTemporaries.h"
 #include "editor/files/UserBankFiles.h"
+#include "tests/support/ReadOnlyFile.h"
 #include "tests/support/Watchdog.h"
 #include "tests/editor/BankXml.h"
 
@@ -57,6 +58,12 @@ protected:
         BankLoader loader(api, [this](const QString &text) { reports << text; });
         UserBankFiles userBanks(api, data.path());
         loader.loadAll(program.path(), userBanks);
+    }
+    // The user banks alone, after the fixed banks: no word of the preset bank.
+    void loadUserBanks()
+    {
+        BankLoader(api, {}).ensureFixedBanks();
+        UserBankFiles(api, data.path()).load([this](const QString &text) { reports << text; });
     }
 
     QTemporaryDir program;
@@ -185,6 +192,98 @@ TEST_F(BankLoaderTest, UnusableUserBankFilesAreMovedAsideAndReported)
     UserBankFiles(again, data.path()).load([&](const QString &text) { reports << text; });
     EXPECT_EQ(again.bankCount(), 5);
     EXPECT_EQ(reports.size(), 4);
+}
+
+// A name longer than a bank holds is the file's only fault: the bank is
+// loaded under the default name made unique (none a later file holds), the
+// reason is told, and no file is moved aside or changed until the bank is
+// saved under its new name.
+TEST_F(BankLoaderTest, ABankNameTooLongIsReportedAndTheBankLoaded)
+{
+    struct File {
+        QString name;
+        QString loadedAs;
+    };
+    const File banks[] = {
+        {QString(256, u'x'), "no title_2"},
+        {QString(255, u'y'), QString(255, u'y')}, // the longest name a bank holds
+        {QString(300, u'z'), "no title_3"},
+        {"no title", "no title"}, // after the long ones: keeps its own name
+    };
+    const QStringList files = createInListingOrder(4);
+    QList<QByteArray> bytes;
+    for (int i = 0; i < 4; ++i) {
+        bytes << bankXml(banks[i].name);
+        writeFile(data.filePath(files[i]), bytes.last());
+    }
+
+    loadUserBanks();
+    EXPECT_EQ(reports, QStringList({"Bank User : Bank name is too long. The bank is loaded as \"no title_2\".",
+                                    "Bank User : Bank name is too long. The bank is loaded as \"no title_3\"."}));
+    ASSERT_EQ(api.bankCount(), 8);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(bankName(api, 4 + i), banks[i].loadedAs) << i;
+        EXPECT_EQ(available(api, 4 + i), 1) << i;
+        EXPECT_EQ(api.stringValue(MemAddress(4 + i, 0, 0, MemAddress::DisplayNameItem)), "K0") << i;
+        QFile file(data.filePath(files[i]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes[i]) << i;
+    }
+    EXPECT_TRUE(quarantined().isEmpty());
+
+    // The start tells a refused name by a name no bank file can give: XML
+    // holds no U+FFFF, neither as a reference nor as its bytes.
+    for (const QByteArray &name : {QByteArray("&#xFFFF;"), QByteArray("\xEF\xBF\xBF")}) {
+        const QString path = program.filePath("noncharacter.xml");
+        writeFile(path, bankXml("N").replace("<name>N</name>", "<name>" + name + "</name>"));
+        memAPI probe;
+        BankLoader(probe, {}).ensureFixedBanks();
+        EXPECT_FALSE(probe.loadBankFile(3, path)) << name.toHex().constData();
+    }
+
+    // A save writes the name the bank now has.
+    UserBankFiles userBanks(api, data.path());
+    QString error;
+    ASSERT_TRUE(userBanks.saveBank(4, &error)) << error.toStdString();
+    memAPI again;
+    BankLoader(again, {}).ensureFixedBanks();
+    ASSERT_TRUE(again.loadBankFile(3, data.filePath(files[0])));
+    EXPECT_EQ(bankName(again, 3), "no title_2");
+}
+
+// A bank file the user may read but not write is loaded like the others;
+// only a save into it is refused, in words that say why, and the file stays
+// as it was.
+TEST_F(BankLoaderTest, AReadOnlyBankFileIsLoadedAndOnlyASaveIntoItRefused)
+{
+    const QStringList files = createInListingOrder(2);
+    writeFile(data.filePath(files[0]), bankXml("Keys"));
+    writeFile(data.filePath(files[1]), bankXml("Pads"));
+    const QString readOnlyPath = QDir(data.path()).absoluteFilePath(files[0]);
+    const ReadOnlyFile readOnly(readOnlyPath);
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "this file system lets the test's user write every file";
+    const QByteArray before = bankXml("Keys");
+
+    loadUserBanks();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    EXPECT_TRUE(quarantined().isEmpty());
+    ASSERT_EQ(api.bankCount(), 6);
+    EXPECT_EQ(bankName(api, 4), "Keys");
+    EXPECT_EQ(api.stringValue(MemAddress(4, MemAddress::FileNameItem, -1, -1)), readOnlyPath);
+    EXPECT_EQ(bankName(api, 5), "Pads");
+
+    UserBankFiles userBanks(api, data.path());
+    QString error;
+    api.setStringValue(MemAddress(4, 0, MemAddress::TemplateNameItem, -1), "Changed");
+    EXPECT_FALSE(userBanks.saveBank(4, &error));
+    EXPECT_EQ(error, "The bank file " + readOnlyPath + " is read-only. The bank cannot be saved into it.");
+    EXPECT_EQ(userBanks.renameBank(4, "Keys 2", &error), UserBankFiles::Rename::WriteFailed);
+    EXPECT_EQ(error, "The bank file " + readOnlyPath + " is read-only. The bank cannot be saved into it.");
+    QFile file(readOnlyPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(userBanks.saveBank(5, &error)) << error.toStdString();
 }
 
 TEST_F(BankLoaderTest, ARefusedFileLeavesNothingBehindForTheNextFile)

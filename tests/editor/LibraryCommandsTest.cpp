@@ -167,6 +167,40 @@ TEST_F(LibraryFixture, ExportProposesTheBankNameAndAsksBeforeOverwriting)
     EXPECT_NE(contentOf(outside.filePath("Show.xml")), before);
 }
 
+// A name imported twice gives way to its number by whole characters: the
+// list, the stored file and the export proposal all hold the characters
+// the user gave, none cut in two.
+TEST_F(LibraryFixture, ANameImportedTwiceKeepsWholeCharacters)
+{
+    EditorLibrary &page = openLibrary();
+    QTemporaryDir outside;
+    const QString name = QString::fromUtf16(u"ABCDEFGHIJKLMNO\U0001F600xyz");
+    const int source = api->newBank();
+    api->setStringValue(MemAddress(source, MemAddress::BankNameItem, -1, -1), name);
+    const QString path = outside.filePath("twice.xml");
+    ASSERT_TRUE(api->saveBankFile(source, path));
+    api->setBankAvailable(0, source);
+
+    dialogAnswers.enqueue(path);
+    page.importBank();
+    const int first = page.selectedBank();
+    dialogAnswers.enqueue(path);
+    page.importBank();
+    const int second = page.selectedBank();
+    ASSERT_TRUE(messages.isEmpty());
+    EXPECT_EQ(bankName(first), name);
+    EXPECT_EQ(bankName(second), "ABCDEFGHIJKLMNO_2");
+    EXPECT_TRUE(bankRows().contains("ABCDEFGHIJKLMNO_2"));
+    EXPECT_EQ(nameInFile(fileName(second)), "ABCDEFGHIJKLMNO_2");
+    EXPECT_FALSE(contentOf(fileName(second)).contains("\xEF\xBF\xBD"));
+
+    window->context().setWorkingFolder(outside.filePath("any"));
+    dialogCalls.clear();
+    page.exportBank();
+    ASSERT_EQ(dialogCalls.size(), 1);
+    EXPECT_EQ(dialogCalls[0].path, outside.path() + "/ABCDEFGHIJKLMNO_2.xml");
+}
+
 TEST_F(LibraryFixture, ExportProposalNeverLeavesTheWorkingFolder)
 {
     EditorLibrary &page = openLibrary();

@@ -222,16 +222,21 @@ TEST_F(MainWindowFixture, UserBanksWithHostileNamesStartTheWindowAtOnce)
         const char *what;
         QByteArray fileName;
         QString bankName;
-        // The message the start shows, if any, and the name the bank gets.
+        // The message the start shows, if any, the name the bank gets, and
+        // whether the file is moved aside.
         QString message;
         QString shownName;
+        bool movedAside;
     };
+    const QString tooLong = QStringLiteral("Bank User : Bank name is too long. The bank is loaded as \"no title\".");
     const Case cases[] = {
-        {"a bank name of 20,000 combining accents", "UserBankAccents.xml", "Za" + accents, QString(), "no title"},
-        {"a bank name just longer than a name can be", "UserBankLong.xml", QString(256, 'n'), QString(), "no title"},
-        {"a bank name as long as a name can be", "UserBankLongest.xml", QString(255, 'n'), QString(), QString(255, 'n')},
+        {"a bank name of 20,000 combining accents", "UserBankAccents.xml", "Za" + accents, tooLong, "no title", false},
+        {"a bank name just longer than a name can be", "UserBankLong.xml", QString(256, 'n'), tooLong, "no title",
+         false},
+        {"a bank name as long as a name can be", "UserBankLongest.xml", QString(255, 'n'), QString(),
+         QString(255, 'n'), false},
         {"a file name that is not UTF-8", "UserBank\xff\xfe.xml", "Latin", "Bank User : File name is not readable.",
-         QString()},
+         QString(), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,8 +258,13 @@ TEST_F(MainWindowFixture, UserBanksWithHostileNamesStartTheWindowAtOnce)
             QCoreApplication::sendPostedEvents();
             window->grab();
         }
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(messages.isEmpty());
+        if (!c.movedAside) {
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(messages.isEmpty());
+            } else {
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_EQ(messages.first().text, c.message);
+            }
             EXPECT_EQ(bankName(BankFacts::FirstUserBank), c.shownName);
             QFile file(QFile::decodeName(path));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the file keeps its name";

@@ -371,6 +371,39 @@ TEST_F(TemplatePageTest, TemplateChooserListsTheThirtyTemplatesAndMovesTheCurren
     EXPECT_TRUE(p.btnTemplate->hasFocus() || !window->isActiveWindow());
 }
 
+// Names read from a bank file may be longer than the page's fields; a field
+// shows the longest start of whole characters that fits.
+TEST_F(TemplatePageTest, ANameLongerThanItsFieldIsCutByWholeCharacters)
+{
+    EditorTemplate &p = openPage();
+    struct Case {
+        const char *what;
+        CLineEdit *field;
+        MemAddress address;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"a template name with a pair across its 13th unit", p.editTemplateName,
+         MemAddress(0, 0, MemAddress::TemplateNameItem, -1), QString::fromUtf16(u"ABCDEFGHIJKL\U0001F600"),
+         "ABCDEFGHIJKL"},
+        {"a template name with a mark beyond its 13th unit", p.editTemplateName,
+         MemAddress(0, 0, MemAddress::TemplateNameItem, -1), QString::fromUtf16(u"ABCDEFGHIJKLe\u0301"),
+         "ABCDEFGHIJKL"},
+        {"a template name that fits", p.editTemplateName, MemAddress(0, 0, MemAddress::TemplateNameItem, -1),
+         QString::fromUtf16(u"ABCDEFGHIJK\U0001F600"), QString::fromUtf16(u"ABCDEFGHIJK\U0001F600")},
+        {"an instrument name with a pair across its 12th unit", p.editVSTiName,
+         MemAddress(0, 0, MemAddress::VstiNameItem, -1), QString::fromUtf16(u"ABCDEFGHIJK\U0001F600"),
+         "ABCDEFGHIJK"},
+    };
+    for (const Case &c : cases) {
+        api->setStringValue(c.address, c.stored);
+        EXPECT_EQ(c.field->text(), c.shown) << c.what;
+        // Where the field hands its text back, it hands back whole characters.
+        const QString cell = api->stringValue(c.address);
+        EXPECT_TRUE(cell == c.stored || cell == c.shown) << c.what;
+    }
+}
+
 TEST_F(TemplatePageTest, ControllerChooserRowsLineUpAndAChoiceNamesTheKnob)
 {
     EditorTemplate &p = openPage();
@@ -402,6 +435,8 @@ TEST_F(TemplatePageTest, InstrumentChooserRenamesOnlyAnAutomaticTemplateName)
         {"Calyra Sonic SE", "Calyra Sonic"},      // 13 characters end in a blank: it goes
         {"Calyra Sonic S", "Calyra Sonic"},       // 14 characters, the thirteenth a blank
         {"Fourteen Chars", "Fourteen Char"},
+        {"ABCDEFGHIJKL\U0001F600x", "ABCDEFGHIJKL"},  // a pair across the thirteenth unit goes whole
+        {"ABCDEFGHIJKLe\u0301", "ABCDEFGHIJKL"},        // so does a letter whose mark lies beyond
         {"", ""},
     };
     for (const Case &c : cases)

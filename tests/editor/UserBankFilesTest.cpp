@@ -24,6 +24,7 @@
 namespace {
 
 using BankFacts::bankItem;
+using namespace Qt::StringLiterals;
 
 const QString WriteFailed = QStringLiteral("Failed in the file writing.");
 const QRegularExpression UserBankFileName(
@@ -141,6 +142,18 @@ TEST_F(UserBankFilesTest, NewBanksGetUniqueNamesAndFilesOfTheirOwn)
         {"a nameless import, default name taken", {"no title"}, Op::Import, "", "no title_2"},
         {"a full-length name is cut for its number", {"ABCDEFGHIJKLMNOPQR"}, Op::Import, "ABCDEFGHIJKLMNOPQR",
          "ABCDEFGHIJKLMNOP_2"},
+        // The name gives way to the number by whole characters.
+        {"a pair the number would cut in two", {u"ABCDEFGHIJKLMNO\U0001F600xyz"_s}, Op::Import,
+         u"ABCDEFGHIJKLMNO\U0001F600xyz"_s, "ABCDEFGHIJKLMNO_2"},
+        {"a pair just before the cut", {u"ABCDEFGHIJKLMN\U0001F600xyz"_s}, Op::Import,
+         u"ABCDEFGHIJKLMN\U0001F600xyz"_s, u"ABCDEFGHIJKLMN\U0001F600_2"_s},
+        {"a combining mark the number would part from its letter", {u"ABCDEFGHIJKLMNOe\u0301xyz"_s},
+         Op::Import, u"ABCDEFGHIJKLMNOe\u0301xyz"_s, "ABCDEFGHIJKLMNO_2"},
+        {"an emoji sequence joined by ZWJ",
+         {u"ABCDEFGHIJKLMN\U0001F468\u200D\U0001F469\u200D\U0001F467"_s}, Op::Import,
+         u"ABCDEFGHIJKLMN\U0001F468\u200D\U0001F469\u200D\U0001F467"_s, "ABCDEFGHIJKLMN_2"},
+        {"a duplicate of a name with a pair", {u"ABCDEFGHIJKLMNO\U0001F600xyz"_s}, Op::Duplicate,
+         u"ABCDEFGHIJKLMNO\U0001F600xyz"_s, "ABCDEFGHIJKLMNO_2"},
         {"a duplicate", {"Keys"}, Op::Duplicate, "Keys", "Keys_2"},
         {"a duplicate with its first number taken", {"Keys", "Keys_2"}, Op::Duplicate, "Keys", "Keys_3"},
     };
@@ -178,6 +191,7 @@ TEST_F(UserBankFilesTest, NewBanksGetUniqueNamesAndFilesOfTheirOwn)
         EXPECT_EQ(file.absolutePath(), QDir(folder.path()).absolutePath()) << c.what;
         EXPECT_TRUE(UserBankFileName.match(file.fileName()).hasMatch()) << c.what << ": " << qPrintable(file.fileName());
         EXPECT_EQ(readBack(file.filePath()).name, c.expected) << c.what;
+        EXPECT_FALSE(readFile(file.filePath()).contains("\xEF\xBF\xBD")) << c.what << ": no replacement mark";
         // Nothing else was written: not the banks there were, not the imported file.
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(readFile(BankFacts::fileName(fresh, it.key())), it.value()) << c.what;

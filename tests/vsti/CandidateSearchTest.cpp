@@ -68,6 +68,45 @@ TEST(NotSynthList, ReadsListsWithCrLfAndIgnoresOverlongLines)
     EXPECT_FALSE(list.contains(tree.bytes("Long.dll")));
 }
 
+// An append always starts on a line of its own: a last line left without
+// its end (an append cut short, a list edited by hand) is never joined to
+// the next name, and both are listed at the next scan.
+TEST(NotSynthList, AnAppendStartsOnALineOfItsOwn)
+{
+    struct Case {
+        const char *what;
+        QByteArray before;
+        QByteArray after;
+        QList<QByteArray> listed;
+    } cases[] = {
+        {"no list yet", QByteArray(), "New.dll\n", {"New.dll"}},
+        {"an empty list", "", "New.dll\n", {"New.dll"}},
+        {"a last line with its end", "Old.dll\n", "Old.dll\nNew.dll\n", {"Old.dll", "New.dll"}},
+        {"a last line cut short", "Old.dll\nHalfWrit", "Old.dll\nHalfWrit\nNew.dll\n",
+         {"Old.dll", "HalfWrit", "New.dll"}},
+        {"a one-line list without its end", "HalfWrit", "HalfWrit\nNew.dll\n", {"HalfWrit", "New.dll"}},
+        {"a CR LF list cut between CR and LF", "Old.dll\r", "Old.dll\r\nNew.dll\n", {"Old.dll", "New.dll"}},
+        {"a CR LF list with its ends", "Old.dll\r\n", "Old.dll\r\nNew.dll\n", {"Old.dll", "New.dll"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        if (!c.before.isNull())
+            tree.file("NotSynthList.txt", c.before);
+        ASSERT_TRUE(NotSynthList(tree.bytes()).append(tree.bytes("A/New.dll")));
+        EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), c.after);
+
+        // The next scan's list, read from the file.
+        const NotSynthList next(tree.bytes());
+        for (const QByteArray &name : c.listed)
+            EXPECT_TRUE(next.contains(tree.bytes("B/" + QString::fromLatin1(name)))) << name.constData();
+        EXPECT_FALSE(next.contains(tree.bytes("B/HalfWritNew.dll")));
+        // A second append finds the line ended and adds no empty line.
+        ASSERT_TRUE(NotSynthList(tree.bytes()).append(tree.bytes("A/Next.dll")));
+        EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), c.after + "Next.dll\n");
+    }
+}
+
 TEST(NotSynthList, ReadsItsFileOnceAndKeepsItsAppendsInMemory)
 {
     // One scan asks about every candidate: the file is read at the first

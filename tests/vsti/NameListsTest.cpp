@@ -102,6 +102,8 @@ TEST(DeviceVSTiName, DropsBlanksAndKeepsTwelveCharacters)
         {"Twelve Chars", "TwelveChars"},
         {"ExactlyTwelv", "ExactlyTwelv"},
         {"ThirteenChars", "ThirteenChar"},
+        {"ABCDEFGHIJK\U0001F600", "ABCDEFGHIJK"}, // a pair across the twelfth unit goes whole
+        {"ABCDEFGHIJK\U0001F600Z", "ABCDEFGHIJK"},
         {"MIDI Track", "MIDI Track"},
         {"Audio Track", "Audio Track"},
         {"", ""},
