@@ -96,9 +96,15 @@ void CLineEdit::focusOutEvent(QFocusEvent *event)
 
 void CLineEdit::keyPressEvent(QKeyEvent *event)
 {
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (event->key() == Qt::Key_Escape) {
         if (m_editing)
             abort();
+    } else if (returnKey && m_editing && !hasAcceptableInput()) {
+        // The toolkit holds Return back while the validator finds the text
+        // unfinished (an empty number, a lone sign), which would leave the
+        // editor open; the edit ends here as a focus loss would end it.
+        abort();
     } else {
         QLineEdit::keyPressEvent(event);
     }

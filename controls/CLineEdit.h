@@ -9,7 +9,7 @@ class QValidator;
 // A frameless line editor bound to a text cell. Idle, every text change
 // goes to the cell at once; from focus-in (started()) it edits, writing
 // nothing until the edit is accepted (Return or focus lost: the text is
-// written, accepted()) or aborted (Escape, or focus lost with text the
+// written, accepted()) or aborted (Escape, or Return or focus lost with text the
 // validator does not accept: the old text comes back, aborted()).
 // No key press ever reaches the widgets around it.
 class CLineEdit : public QLineEdit, public MemProxy

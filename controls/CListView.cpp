@@ -1,5 +1,6 @@
 #include "controls/CListView.h"
 
+#include "controls/SkinFonts.h"
 #include "controls/TextElision.h"
 
 #include <QCoreApplication>
@@ -331,10 +332,8 @@ void CListView::paint(QPainter *painter)
 {
     if (m_visibleCount <= 0)
         return;
-    // The skin's small fonts are drawn without antialiasing.
-    QFont aliased = font();
-    aliased.setStyleStrategy(QFont::StyleStrategy(aliased.styleStrategy() | QFont::NoAntialias));
-    painter->setFont(aliased);
+    const QFont drawn = SkinFonts::drawn(font());
+    painter->setFont(drawn);
 
     int top = m_marginHeight;
     const int current = value();
@@ -366,7 +365,7 @@ void CListView::paint(QPainter *painter)
 
             if (column < texts.size()) {
                 const int textWidth = columnWidth - 2 * m_itemMarginWidth - iconSpace;
-                const QString shown = m_trim ? rememberedElision(texts.at(column), aliased, textWidth, m_trimLabel)
+                const QString shown = m_trim ? rememberedElision(texts.at(column), drawn, textWidth, m_trimLabel)
                                              : texts.at(column);
                 painter->setPen(text);
                 painter->drawText(QRect(left + m_textDrawXPointOffset + m_itemMarginWidth + iconSpace,

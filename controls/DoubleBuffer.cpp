@@ -1,5 +1,7 @@
 #include "controls/DoubleBuffer.h"
 
+#include "controls/SkinFonts.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
@@ -37,9 +39,7 @@ void DoubleBuffer::render()
         painter.setPen(m_owner->palette().color(m_owner->foregroundRole()));
         painter.setBackground(m_owner->palette().brush(m_owner->backgroundRole()));
         // Skin text is drawn aliased whatever the font asks for.
-        QFont font = m_owner->font();
-        font.setStyleStrategy(QFont::NoAntialias);
-        painter.setFont(font);
+        painter.setFont(SkinFonts::drawn(m_owner->font()));
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         paint(&painter);
     }

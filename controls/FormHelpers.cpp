@@ -33,8 +33,7 @@ void applySkinFont(QWidget *widget)
     if (!widget)
         return;
     if (widget->testAttribute(Qt::WA_SetFont)) {
-        QFont font = widget->font();
-        font.setStyleHint(QFont::AnyStyle, QFont::NoAntialias);
+        QFont font = SkinFonts::drawn(widget->font());
         if (font.family() == SkinFonts::smallFamily) {
             font.setPointSize(8);
             widget->setFont(font);

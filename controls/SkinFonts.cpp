@@ -23,3 +23,10 @@ bool SkinFonts::install()
     }();
     return installed && QFontDatabase::hasFamily(smallFamily) && QFontDatabase::hasFamily(largeFamily);
 }
+
+QFont SkinFonts::drawn(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}

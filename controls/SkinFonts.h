@@ -5,6 +5,7 @@
 // share a 21-pixel knob display.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class SkinFonts
@@ -17,4 +18,13 @@ public:
     // the application object; further calls do nothing. Returns whether both
     // families are available.
     static bool install();
+
+    // The font as the skin draws text: without antialiasing (a painter's
+    // render hint alone does not reach every font engine, so the font says it
+    // as well) and fully hinted. Aliased glyphs read only when each stands on
+    // whole pixels; the fully hinted face advances by whole pixels, where a
+    // lighter hinting (fontconfig's usual default, or the X resources')
+    // places glyphs at fractional positions that aliasing then rounds
+    // unevenly.
+    static QFont drawn(QFont font);
 };

@@ -1,6 +1,7 @@
 #include "controls/ZAZStyle.h"
 
 #include "controls/DeferredIconEngine.h"
+#include "controls/SkinFonts.h"
 #include "controls/StylePictures.h"
 
 #include <QApplication>
@@ -80,14 +81,6 @@ bool isPopupList(const QWidget *widget)
 {
     return widget && qobject_cast<const QListView *>(widget)
            && widget->objectName() == QLatin1String("CPopupListWidget");
-}
-
-// Text of the skin is drawn without antialiasing; the painter's render hint
-// alone does not reach every font engine, so the font says it as well.
-QFont aliased(QFont font)
-{
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
-    return font;
 }
 
 QRect inclusive(int left, int top, int right, int bottom)
@@ -275,7 +268,7 @@ void ZAZStyle::drawControl(ControlElement element, const QStyleOption *option, Q
         // Entries of the popup list and tree: the same look, unsmoothed text.
         if (const auto *view = qstyleoption_cast<const QStyleOptionViewItem *>(option)) {
             QStyleOptionViewItem copy = *view;
-            copy.font = aliased(copy.font);
+            copy.font = SkinFonts::drawn(copy.font);
             QProxyStyle::drawControl(element, &copy, painter, widget);
             return;
         }
@@ -304,7 +297,7 @@ void ZAZStyle::drawMenuItem(const QStyleOption *option, QPainter *painter, const
         painter->fillRect(r, kMenuBackground);
         int allowance = 0;
         if (!item->text.isEmpty()) {
-            painter->setFont(aliased(item->font));
+            painter->setFont(SkinFonts::drawn(item->font));
             painter->setPen(kMenuText);
             const QRect textRect = visualRect(item->direction, r, inclusive(r.left() + 5, r.top(), r.right() - 5, r.bottom()));
             painter->drawText(textRect, int(visualAlignment(item->direction, Qt::AlignLeft | Qt::AlignVCenter)),
@@ -374,14 +367,14 @@ void ZAZStyle::drawMenuItem(const QStyleOption *option, QPainter *painter, const
     const int tab = text.indexOf(QLatin1Char('\t'));
     if (tab >= 0) {
         const QRect shortcutRect = inclusive(textRect.right(), textRect.top(), r.right(), textRect.bottom());
-        painter->setFont(aliased(item->font));
+        painter->setFont(SkinFonts::drawn(item->font));
         painter->drawText(visualRect(item->direction, r, shortcutRect), alignedFlags, text.mid(tab + 1));
         text = text.left(tab);
     }
     QFont font = item->font;
     if (item->menuItemType == QStyleOptionMenuItem::DefaultItem)
         font.setBold(true);
-    painter->setFont(aliased(font));
+    painter->setFont(SkinFonts::drawn(font));
     painter->drawText(visualRect(item->direction, r, textRect), alignedFlags, text);
 
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
@@ -431,7 +424,7 @@ void ZAZStyle::drawMenuBarItem(const QStyleOption *option, QPainter *painter, co
         flags |= Qt::TextHideMnemonic;
     painter->save();
     painter->setPen(text);
-    painter->setFont(aliased(item->font));
+    painter->setFont(SkinFonts::drawn(item->font));
     painter->drawText(item->rect, flags, item->text);
     painter->restore();
 }

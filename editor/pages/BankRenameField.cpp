@@ -11,6 +11,11 @@ void BankRenameField::open(int row, int bank, const QString &name)
 {
     close();
     m_bank = bank;
+    // The field is lower than the row, and the row's name would show above
+    // and below it: the row stands empty while the field lies over it.
+    m_row = row;
+    m_rowTexts = QStringList{m_list->itemText(row, 0)};
+    m_list->setItem(row, QStringList{QString()});
 
     auto *field = new CLineEdit(m_list);
     field->setMaxLength(BankFacts::NameLength);
@@ -44,4 +49,7 @@ void BankRenameField::close()
     m_field = nullptr;
     field->hide();
     field->deleteLater();
+    // Unless the list was filled anew meanwhile, the row shows its name again.
+    if (m_list->itemText(m_row, 0).isEmpty())
+        m_list->setItem(m_row, m_rowTexts);
 }

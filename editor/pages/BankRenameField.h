@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class CLineEdit;
 class CListView;
@@ -33,4 +34,6 @@ private:
     CListView *m_list;
     QPointer<CLineEdit> m_field;
     int m_bank = -1;
+    int m_row = -1;
+    QStringList m_rowTexts; // what the row showed before the field emptied it
 };

@@ -1,5 +1,7 @@
 #include "editor/pages/DragStart.h"
 
+#include "controls/SkinFonts.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,9 +23,7 @@ QPixmap DragStart::picture(const QImage &background, const QFont &font, const QC
 {
     QImage picture = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
-    QFont plain = font;
-    plain.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(plain);
+    painter.setFont(SkinFonts::drawn(font));
     painter.setPen(color);
     painter.drawText(textArea, alignment, text);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);

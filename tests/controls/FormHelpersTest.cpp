@@ -175,6 +175,7 @@ TEST(FormHelpersTest, SkinFontsTakeTheirSizeWithoutAntialiasingOthersStayAsTheyA
         applySkinFont(&window);
         EXPECT_EQ(window.font().pointSize(), c.expectedSize) << c.family;
         EXPECT_EQ(bool(window.font().styleStrategy() & QFont::NoAntialias), c.aliased) << c.family;
+        EXPECT_EQ(window.font().hintingPreference() == QFont::PreferFullHinting, c.aliased) << c.family;
         EXPECT_TRUE(label->testAttribute(Qt::WA_SetFont)) << c.family << ": descendants take the font";
         EXPECT_EQ(label->font(), window.font()) << c.family;
     }

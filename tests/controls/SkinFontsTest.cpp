@@ -1,6 +1,7 @@
 // The skin families are installed under their own names, draw without
-// antialiasing, and fit the fields the windows put them in, on the offscreen
-// platform and on a real X display alike.
+// antialiasing with every glyph on whole pixels, and fit the fields the
+// windows put them in, on the offscreen platform and on a real X display
+// alike, whatever hinting the font configuration asks for.
 #include "controls/SkinFonts.h"
 
 #include <QFont>
@@ -14,6 +15,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,26 +27,28 @@ class SkinFontsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(SkinFonts::install()); }
 
-    static QFont skinFont(const QString &family, int points)
-    {
-        QFont font(family, points);
-        font.setStyleStrategy(QFont::NoAntialias);
-        return font;
-    }
+    // The font as the skin draws with it.
+    static QFont skinFont(const QString &family, int points) { return SkinFonts::drawn(QFont(family, points)); }
 
-    // The blank columns between each letter's ink and the next one's, as the
-    // letters stand in the laid-out word.
-    static std::vector<int> gapsBetweenLetters(const QFont &font, const QString &word)
+    // The columns a glyph inks, from its first to its last (-1, -1 for a
+    // blank), drawn alone at its place in the laid-out text.
+    struct Ink
     {
-        QTextLayout layout(word, font);
+        qreal position;
+        int left;
+        int right;
+    };
+
+    static std::vector<Ink> inkOfEachGlyph(const QFont &font, const QString &text)
+    {
+        QTextLayout layout(text, font);
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
         const QGlyphRun run = layout.glyphRuns().constFirst();
-        EXPECT_EQ(run.glyphIndexes().size(), word.size());
+        EXPECT_EQ(run.glyphIndexes().size(), text.size());
 
-        std::vector<int> gaps;
-        int previousRight = 0;
+        std::vector<Ink> inks;
         for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
             QGlyphRun letter = run;
             letter.setGlyphIndexes({run.glyphIndexes().at(i)});
@@ -55,28 +59,54 @@ protected:
             painter.setPen(Qt::black);
             painter.drawGlyphRun(QPointF(4, 0), letter);
             painter.end();
-            int left = -1;
-            int right = -1;
+            Ink ink{run.positions().at(i).x(), -1, -1};
             for (int x = 0; x < image.width(); ++x) {
                 for (int y = 0; y < image.height(); ++y) {
                     if (image.pixel(x, y) != qRgb(255, 255, 255)) {
-                        left = left < 0 ? x : left;
-                        right = x;
+                        ink.left = ink.left < 0 ? x : ink.left;
+                        ink.right = x;
                     }
                 }
             }
-            if (i > 0)
-                gaps.push_back(left - previousRight - 1);
-            previousRight = right;
+            inks.push_back(ink);
+        }
+        return inks;
+    }
+
+    // The blank columns between each letter's ink and the next one's, as the
+    // letters stand in the laid-out text; a word space counts as no letter.
+    struct Gap
+    {
+        QString letters; // the two letters on either side
+        int columns;
+    };
+
+    static std::vector<Gap> gapsBetweenLetters(const QFont &font, const QString &text)
+    {
+        const std::vector<Ink> inks = inkOfEachGlyph(font, text);
+        std::vector<Gap> gaps;
+        int previous = -1;
+        for (int i = 0; i < int(inks.size()); ++i) {
+            if (inks[i].left < 0)
+                continue;
+            if (previous >= 0)
+                gaps.push_back({QString(text.at(previous)) + text.at(i), inks[i].left - inks[previous].right - 1});
+            previous = i;
         }
         return gaps;
+    }
+
+    // The skin's two faces at the sizes it uses them.
+    static std::array<std::pair<QString, int>, 2> faces()
+    {
+        return {{{SkinFonts::smallFamily, 8}, {SkinFonts::largeFamily, 10}}};
     }
 };
 
 TEST_F(SkinFontsTest, BothFamiliesResolveToThemselvesAtTheirSize)
 {
     SkinFonts::install(); // a second call changes nothing
-    for (const auto &[family, points] : {std::pair{SkinFonts::smallFamily, 8}, std::pair{SkinFonts::largeFamily, 10}}) {
+    for (const auto &[family, points] : faces()) {
         SCOPED_TRACE(family.toStdString());
         const QFontInfo info(skinFont(family, points));
         EXPECT_EQ(info.family(), family);
@@ -144,7 +174,7 @@ TEST_F(SkinFontsTest, ShorteningMarkIsTheEllipsis)
 {
     // A shortened name ends in U+FB02; the skin fonts draw it as their
     // ellipsis, not as the f-l ligature a fallback font would draw.
-    for (const auto &[family, points] : {std::pair{SkinFonts::smallFamily, 8}, std::pair{SkinFonts::largeFamily, 10}}) {
+    for (const auto &[family, points] : faces()) {
         SCOPED_TRACE(family.toStdString());
         const QRawFont raw = QRawFont::fromFont(skinFont(family, points));
         ASSERT_EQ(raw.familyName(), family);
@@ -160,20 +190,58 @@ TEST_F(SkinFontsTest, LetterWKeepsTheSpacingOfItsNeighbours)
 {
     // The blank after a "w" is no wider than the widest blank between the
     // other letters of the same word ("Overw rite" was the fault).
-    for (const auto &[family, points] : {std::pair{SkinFonts::smallFamily, 8}, std::pair{SkinFonts::largeFamily, 10}}) {
+    for (const auto &[family, points] : faces()) {
         for (const QString &word : {QStringLiteral("Overwrite"), QStringLiteral("ownership"), QStringLiteral("Wowing"),
                                     QStringLiteral("window")}) {
             SCOPED_TRACE(family.toStdString() + " " + word.toStdString());
-            const std::vector<int> gaps = gapsBetweenLetters(skinFont(family, points), word);
+            const std::vector<Gap> gaps = gapsBetweenLetters(skinFont(family, points), word);
             int widestOther = 0;
-            for (size_t i = 0; i < gaps.size(); ++i) {
-                if (word.at(i).toLower() != u'w')
-                    widestOther = std::max(widestOther, gaps[i]);
+            for (const Gap &gap : gaps) {
+                if (gap.letters.at(0).toLower() != u'w')
+                    widestOther = std::max(widestOther, gap.columns);
             }
-            for (size_t i = 0; i < gaps.size(); ++i) {
-                if (word.at(i).toLower() == u'w')
-                    EXPECT_LE(gaps[i], widestOther) << "after the w at " << i;
+            for (const Gap &gap : gaps) {
+                if (gap.letters.at(0).toLower() == u'w')
+                    EXPECT_LE(gap.columns, widestOther) << "after the w of " << gap.letters.toStdString();
             }
+        }
+    }
+}
+
+TEST_F(SkinFontsTest, EveryGlyphStandsOnAWholePixelAndARepeatedLetterStepsEvenly)
+{
+    // Placed at fractions of a pixel, an aliased "w" stepped 7, 8, 7, 8 pixels.
+    for (const auto &[family, points] : faces()) {
+        for (const QChar letter : QStringLiteral("wnomeaiW0")) {
+            SCOPED_TRACE(family.toStdString() + " " + QString(letter).toStdString());
+            const std::vector<Ink> inks = inkOfEachGlyph(skinFont(family, points), QString(9, letter));
+            for (const Ink &ink : inks)
+                EXPECT_EQ(ink.position, qRound(ink.position)) << "a whole-pixel position";
+            for (size_t i = 2; i < inks.size(); ++i) {
+                EXPECT_EQ(inks[i].left - inks[i - 1].left, inks[1].left - inks[0].left) << "step " << i;
+                EXPECT_EQ(inks[i].right - inks[i].left, inks[0].right - inks[0].left) << "the same ink each time";
+            }
+        }
+    }
+}
+
+TEST_F(SkinFontsTest, ABlankColumnStandsBetweenTheLettersOfTheProgramsWords)
+{
+    // Titles, menus, list rows, notices and knob displays ("Final Set" read
+    // "Anal Set" when the F's bar touched the i).
+    const char *texts[] = {
+        "Final Set already exists.", "QZ Editor", "File", "Save Bank", "Save Bank As...", "New Bank", "Import...",
+        "Export...", "Duplicate Bank", "Delete Bank", "Setup", "VSTi Database", "Full Scan", "Update", "Edit",
+        "Copy", "Paste", "Initialize Template", "Help", "Manual", "About", "Current [Final Set]", "Editor Backup",
+        "QZ Backup", "Preset", "Other", "Template No:30", "Not Assigned", "Receiving", "Sending", "Scanning VSTi",
+        "Track Control", "Double-click a knob to choose its parameter.", "Copyright (C) Tolvex. All rights reserved.",
+        "CutOff", "Resonance", "Pan", "Level", "ModDpth", "CC127", "Overwrite", "Bank name is empty.",
+    };
+    for (const auto &[family, points] : faces()) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(family.toStdString() + " " + text);
+            for (const Gap &gap : gapsBetweenLetters(skinFont(family, points), QString::fromLatin1(text)))
+                EXPECT_GE(gap.columns, 1) << gap.letters.toStdString();
         }
     }
 }

@@ -58,12 +58,11 @@ TEST_F(SkinImagesTest, EveryImageHasItsSizeColourTypeAndRows)
         EXPECT_EQ(bigEndian32(bytes, 16), quint32(entry.width));
         EXPECT_EQ(bigEndian32(bytes, 20), quint32(entry.height));
         EXPECT_EQ(int(quint8(bytes[24])), 8) << "bit depth";
-        // RGBA whether or not the image has transparent pixels, and no
-        // row filtered: the reader's quickest path (see tools/skingen).
-        EXPECT_EQ(int(quint8(bytes[25])), 6) << "colour type (6 RGBA)";
+        // No row filtered: the reader's quickest path (see tools/skingen).
+        ASSERT_EQ(int(quint8(bytes[25])), int(entry.colourType)) << "colour type (2 RGB, 6 RGBA)";
         const int dataAt = bytes.indexOf("IDAT") + 4;
         const int dataSize = int(bigEndian32(bytes, dataAt - 8));
-        const int rowBytes = entry.width * 4 + 1;
+        const int rowBytes = entry.width * bytesPerPixel(entry.colourType) + 1;
         QByteArray sized(4, '\0');
         qToBigEndian(quint32(rowBytes * entry.height), sized.data());
         const QByteArray rows = qUncompress(sized + bytes.mid(dataAt, dataSize));

@@ -201,20 +201,21 @@ TEST_F(TextSliderTest, DirectEditSetsTheTypedNumberClampedToTheRange)
         double multiplier;
         const char *typed;
         Qt::Key key;
-        bool staysOpen; // until the editor loses the focus
         int expected;
     };
     const Case cases[] = {
-        {"plain number", 0, 1, "12", Qt::Key_Return, false, 12},
-        {"letters cannot be typed", 0, 1, "ab", Qt::Key_Return, true, 40},
-        {"a lone sign is not a number", 0, 1, "-", Qt::Key_Return, true, 40},
-        {"Escape", 0, 1, "12", Qt::Key_Escape, false, 40},
-        {"above the range", 0, 1, "500", Qt::Key_Return, false, 127},
-        {"below the range", 0, 1, "-3", Qt::Key_Return, false, 0},
-        {"with an offset", -64, 1, "-10", Qt::Key_Return, false, 54},
-        {"with a fractional multiplier", 0, 0.5, "3.5", Qt::Key_Return, false, 7},
-        {"truncated toward zero", 0, 0.5, "3.9", Qt::Key_Return, false, 7},
-        {"with a zero multiplier", 0, 0, "5", Qt::Key_Return, false, 40},
+        {"plain number", 0, 1, "12", Qt::Key_Return, 12},
+        {"nothing typed", 0, 1, "", Qt::Key_Return, 40},
+        {"nothing typed, Enter", 0, 1, "", Qt::Key_Enter, 40},
+        {"letters cannot be typed", 0, 1, "ab", Qt::Key_Return, 40},
+        {"a lone sign is not a number", 0, 1, "-", Qt::Key_Return, 40},
+        {"Escape", 0, 1, "12", Qt::Key_Escape, 40},
+        {"above the range", 0, 1, "500", Qt::Key_Return, 127},
+        {"below the range", 0, 1, "-3", Qt::Key_Return, 0},
+        {"with an offset", -64, 1, "-10", Qt::Key_Return, 54},
+        {"with a fractional multiplier", 0, 0.5, "3.5", Qt::Key_Return, 7},
+        {"truncated toward zero", 0, 0.5, "3.9", Qt::Key_Return, 7},
+        {"with a zero multiplier", 0, 0, "5", Qt::Key_Return, 40},
     };
     slider->setRange(0, 127);
     slider->setDirectEdit(true);
@@ -228,11 +229,10 @@ TEST_F(TextSliderTest, DirectEditSetsTheTypedNumberClampedToTheRange)
                 ++edits;
         });
         edit(QString::fromLatin1(c.typed), c.key);
-        EXPECT_EQ(slider->editor()->isVisible(), c.staysOpen) << c.what;
-        if (c.staysOpen) {
-            slider->setFocus();
-            EXPECT_FALSE(slider->editor()->isVisible()) << c.what << ": closed when the focus goes";
-        }
+        // Whatever was typed, the key closes the editor: a text that is no
+        // number leaves the value as it was.
+        EXPECT_FALSE(slider->editor()->isVisible()) << c.what;
+        EXPECT_FALSE(slider->editor()->hasFocus()) << c.what;
         EXPECT_EQ(slider->value(), c.expected) << c.what;
         EXPECT_EQ(edits, c.expected != 40 ? 1 : 0) << c.what;
         QObject::disconnect(connection);

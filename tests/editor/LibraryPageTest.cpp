@@ -4,8 +4,11 @@
 
 #include "editor/pages/BankListEntry.h"
 #include "editor/overlays/RenameCaution.h"
+#include "tests/support/UserPointer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QFileInfo>
 #include <QTest>
@@ -249,6 +252,52 @@ TEST_F(LibraryFixture, RenameInPlace)
     QTest::keyClick(page.renameEditor(), Qt::Key_Escape);
     EXPECT_EQ(bankName(user), "New name");
     ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
+}
+
+// The rename field is lower than its row: nothing of the old name may show
+// around it, neither with the name in the field nor with the field emptied;
+// once the field closes, the row shows its name again.
+TEST_F(LibraryFixture, RenameFieldLeavesNoTraceOfTheOldNameAroundIt)
+{
+    UserPointer::WarningGuard guard;
+    EditorLibrary &page = openLibrary();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int user = addUserBank("Final Set");
+    selectBank(user);
+    CListView *list = page.listBank;
+    const int row = list->value();
+    const QRect rowRect = list->rowRect(row);
+
+    // Pixels of the row, outside the field when one is open, in any colour
+    // but the selected row's background.
+    auto inkAroundField = [&] {
+        const QImage face = list->grab().toImage();
+        const QWidget *field = QApplication::focusWidget();
+        const QRect fieldRect = field && field->parentWidget() == list ? field->geometry() : QRect();
+        int ink = 0;
+        for (int y = rowRect.top(); y <= rowRect.bottom(); ++y)
+            for (int x = rowRect.left(); x <= rowRect.right(); ++x)
+                if (!fieldRect.contains(x, y) && face.pixelColor(x, y) != list->backgroundFocusColor())
+                    ++ink;
+        return ink;
+    };
+    const int nameInk = inkAroundField();
+    ASSERT_GT(nameInk, 0) << "the name is drawn in its row";
+
+    UserPointer::doubleClick(list, rowRect.center());
+    ASSERT_NE(page.renameEditor(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page.renameEditor(); }));
+    EXPECT_EQ(inkAroundField(), 0) << "with the old name in the field";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    ASSERT_EQ(page.renameEditor()->text(), "");
+    EXPECT_EQ(inkAroundField(), 0) << "with the field emptied";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
+    EXPECT_EQ(list->itemText(row, 0), "Final Set");
+    EXPECT_EQ(inkAroundField(), nameInk);
+    EXPECT_TRUE(guard.warnings().isEmpty()) << guard.warnings().join('\n').toStdString();
 }
 
 TEST_F(LibraryFixture, PreviewShowsTheSelectedTemplatesKnobs)

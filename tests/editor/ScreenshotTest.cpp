@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -67,6 +68,15 @@ TEST_F(ScreenshotTest, MainWindowAndSynchronisationOverlay)
     sync->btnRetry->click();
     ASSERT_TRUE(waitFor([&] { return !w.overlays().find<AutoSync>(OverlayKind::AutoSync); }));
     capture(w, QStringLiteral("main-window"));
+    // File, Edit and Help all stand in the skin's narrow menu bar itself,
+    // none behind an overflow button.
+    for (QAction *menu : w.menuBar()->actions()) {
+        const QRect place = w.menuBar()->actionGeometry(menu);
+        EXPECT_TRUE(!place.isEmpty() && place.left() >= 0 && place.right() < w.menuBar()->width())
+            << menu->text().toStdString() << " at " << place.left() << " to " << place.right();
+    }
+    for (const QWidget *button : w.menuBar()->findChildren<QWidget *>(QStringLiteral("qt_menubar_ext_button")))
+        EXPECT_FALSE(button->isVisible()) << "the overflow button";
 }
 
 TEST_F(ScreenshotTest, PortNotFoundNotice)

@@ -537,3 +537,30 @@ TEST_F(UserPathTest, ACcNumberTypedIntoTheFieldReachesTheKeyboard)
     EXPECT_TRUE(qobject_cast<QAbstractButton *>(find("btnCC"))->isChecked()) << "a CC edit switches to CC mode";
     EXPECT_EQ(w.pos(), home);
 }
+
+// A CC number edit ended with Return while the field holds no number (left
+// empty, emptied again, or a lone sign): the field closes, the number stays.
+TEST_F(UserPathTest, ReturnClosesTheCcNumberFieldLeftWithoutANumber)
+{
+    start();
+    auto *field = qobject_cast<QAbstractSlider *>(find("txtCCNumber"));
+    ASSERT_NE(field, nullptr);
+    const int before = field->value();
+    for (const char *typed : {"", "5\b", "-"}) {
+        SCOPED_TRACE(typed);
+        UserPointer::doubleClick(field, field->rect().center());
+        ASSERT_TRUE(waitFor([] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr; }));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        for (const char *key = typed; *key; ++key) {
+            if (*key == '\b')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            else
+                QTest::keyClick(QApplication::focusWidget(), *key);
+        }
+        EXPECT_FALSE(editor->hasAcceptableInput());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible()) << "the field closed";
+        EXPECT_NE(QApplication::focusWidget(), editor);
+        EXPECT_EQ(field->value(), before);
+    }
+}

@@ -32,6 +32,24 @@ DESCENT = 0.18
 # space all but vanishes between the rounded glyph positions.
 SPACE_SCALE = 1.45
 
+# Every advance grows by a twentieth of the source em, half a pixel at the
+# skin's sizes, rounded per glyph by the hinting: the glyphs, made smaller
+# inside the em, would otherwise keep less than a pixel between them, and
+# letters drawn without antialiasing touch. More would not let "File", "Edit"
+# and "Help" share the 97-pixel menu bar.
+TRACKING = 0.05
+
+# Each face is drawn at one size, in pixels per em at 96 dots per inch (8 and
+# 10 points); whole pixels at that size move a glyph by whole pixels.
+PIXELS_PER_EM = {"Tolvex EBM 8": 11, "Tolvex EBM 10": 13}
+
+# Glyphs whose arms, bars or tails reach a neighbour at these sizes get whole
+# pixels of room: (pixels before the glyph, pixels after it), per face.
+OPENED_GLYPHS = {
+    "Tolvex EBM 8": {"y": (2, 0), "f": (1, 1), "r": (0, 1), "T": (0, 1), "t": (0, 1), "p": (0, 1), "s": (0, 1)},
+    "Tolvex EBM 10": {"y": (1, 0), "f": (0, 2), "r": (0, 1), "T": (0, 1), "t": (0, 1), "p": (0, 1), "s": (0, 1)},
+}
+
 # Printable ASCII, Latin-1 and the punctuation a name or a path may carry.
 UNICODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) + [
     0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122]
@@ -57,7 +75,9 @@ def build(source, folder, family):
     options.name_IDs = ["*"]
     options.name_legacy = True
     options.name_languages = ["*"]
-    options.layout_features = ["kern"]
+    # No pair kerning: its fractions of a pixel, rounded at these sizes, bring
+    # letters into contact ("F" against "i") or leave gaps between others.
+    options.layout_features = []
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=UNICODES)
     subsetter.subset(font)
@@ -77,6 +97,21 @@ def build(source, folder, family):
         glyph = cmap[code]
         advance, bearing = hmtx[glyph]
         hmtx[glyph] = (round(advance * SPACE_SCALE), bearing)
+
+    source_em = font["head"].unitsPerEm
+    for glyph in hmtx.metrics:
+        advance, bearing = hmtx[glyph]
+        if advance:
+            hmtx[glyph] = (advance + round(source_em * TRACKING), bearing)
+    glyf = font["glyf"]
+    pixel = round(source_em / GLYPH_SCALE) / PIXELS_PER_EM[family]
+    for code, (before, after) in OPENED_GLYPHS[family].items():
+        name = cmap[ord(code)]
+        outline = glyf[name]
+        outline.coordinates.translate((round(pixel * before), 0))
+        outline.recalcBounds(glyf)
+        advance, _ = hmtx[name]
+        hmtx[name] = (advance + round(pixel * (before + after)), outline.xMin)
 
     head = font["head"]
     em = round(head.unitsPerEm / GLYPH_SCALE)
@@ -116,9 +151,10 @@ def write_licence(source, folder):
         out.write("TolvexEBM8.ttf and TolvexEBM10.ttf are derived from %s %s\n"
                   % (names.getDebugName(1), names.getDebugName(5).replace("Version ", "")))
         out.write("by tools/skinfont/make_skin_font.py: reduced to the Latin characters, glyphs\n"
-                  "made smaller inside the em, word spaces widened, line spacing tightened,\n"
-                  "the ellipsis also mapped to U+FB02, the hinting of \"w\" and \"W\" dropped,\n"
-                  "and renamed. The copyright and licence of the original follow.\n\n")
+                  "made smaller inside the em, letters and word spaces spaced wider, kerning\n"
+                  "dropped, line spacing tightened, the ellipsis also mapped to U+FB02, the\n"
+                  "hinting of \"w\" and \"W\" dropped, and renamed. The copyright and licence\n"
+                  "of the original follow.\n\n")
         out.write(names.getDebugName(0).strip() + "\n\n")
         out.write(names.getDebugName(13).strip() + "\n")
     return path

@@ -42,22 +42,23 @@ QByteArray chunk(const char *type, const QByteArray &data)
 
 bool UnfilteredPng::write(const QImage &image, const QString &path)
 {
-    // Byte order R, G, B, A, not premultiplied: a PNG row as it is.
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    const qsizetype rowBytes = qsizetype(rgba.width()) * 4;
+    // Byte order R, G, B (, A), not premultiplied: a PNG row as it is.
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const qsizetype rowBytes = qsizetype(pixels.width()) * (alpha ? 4 : 3);
     QByteArray rows;
-    rows.reserve((rowBytes + 1) * rgba.height());
-    for (int y = 0; y < rgba.height(); ++y) {
+    rows.reserve((rowBytes + 1) * pixels.height());
+    for (int y = 0; y < pixels.height(); ++y) {
         rows.append('\0'); // filter type: none
-        rows.append(reinterpret_cast<const char *>(rgba.constScanLine(y)), rowBytes);
+        rows.append(reinterpret_cast<const char *>(pixels.constScanLine(y)), rowBytes);
     }
     // qCompress writes a zlib stream behind four bytes of length: the
     // stream is what the image data chunk holds.
     const QByteArray deflated = qCompress(rows, 9).mid(4);
 
-    QByteArray header = bigEndian(quint32(rgba.width())) + bigEndian(quint32(rgba.height()));
-    header.append(char(8)); // bits per sample
-    header.append(char(6)); // colour type: RGBA
+    QByteArray header = bigEndian(quint32(pixels.width())) + bigEndian(quint32(pixels.height()));
+    header.append(char(8));             // bits per sample
+    header.append(char(alpha ? 6 : 2)); // colour type: RGBA or RGB
     header.append(3, '\0'); // deflate, adaptive filtering method, no interlace
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", deflated)
                            + chunk("IEND", QByteArray());

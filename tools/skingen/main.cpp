@@ -22,7 +22,7 @@ struct SkinImage
     const char *fileName;
     int width;
     int height;
-    bool opaque; // drawn without transparency
+    bool opaque; // drawn without transparency, and stored without an alpha channel
     std::function<QImage()> draw;
 };
 
