@@ -42,9 +42,36 @@ function(qz_write_copyright template fontLicense out)
   configure_file(${template} ${out} @ONLY)
 endfunction()
 
+# The date of the release: that of the changelog's newest entry, as
+# YYYY-MM-DD. The manual page carries it, so that every build of a release
+# makes the same page.
+function(qz_release_date changelog out)
+  file(STRINGS ${changelog} signatures REGEX "^ -- ")
+  list(GET signatures 0 newest)
+  if(NOT newest MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "${changelog}: no date in \"${newest}\"")
+  endif()
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND months ${CMAKE_MATCH_2} month)
+  if(month EQUAL -1)
+    message(FATAL_ERROR "${changelog}: no month \"${CMAKE_MATCH_2}\"")
+  endif()
+  math(EXPR month "${month} + 1")
+  set(day ${CMAKE_MATCH_1})
+  foreach(part month day)
+    string(LENGTH "${${part}}" length)
+    if(length EQUAL 1)
+      set(${part} "0${${part}}")
+    endif()
+  endforeach()
+  set(${out} "${CMAKE_MATCH_3}-${month}-${day}" PARENT_SCOPE)
+endfunction()
+
 # The manual page, made from the text of --help: "Usage:" becomes the
-# synopsis, "Options:" the options, every other paragraph the description.
-function(qz_write_manual_page helpFile summary version out)
+# synopsis, "Options:" the options, every other paragraph the description;
+# the sections that follow (files, environment) are written out in troff in
+# sectionsFile, with @QZ_MANUAL_PAGE_DATADIR@ for the installed data folder.
+function(qz_write_manual_page helpFile sectionsFile summary version date dataFolder out)
   file(READ ${helpFile} help)
   string(STRIP "${help}" help)
   # Backslashes first, then the minus signs of options and words alike.
@@ -75,13 +102,17 @@ function(qz_write_manual_page helpFile summary version out)
       string(APPEND description ".PP\n${paragraph}\n")
     endif()
   endforeach()
+  set(QZ_MANUAL_PAGE_DATADIR ${dataFolder})
+  file(READ ${sectionsFile} sections)
+  string(CONFIGURE "${sections}" sections @ONLY)
   string(CONCAT page
-    ".TH QZEDITOR 1 \"\" \"QZ Editor ${version}\" \"User Commands\"\n"
+    ".TH QZEDITOR 1 \"${date}\" \"QZ Editor ${version}\" \"User Commands\"\n"
     ".SH NAME\nQZEditor \\- ${summary}\n"
     "${synopsis}"
     ".SH DESCRIPTION\n${description}"
     "${options}")
   string(REPLACE "<semicolon>" ";" page "${page}")
+  string(APPEND page "${sections}")
   file(WRITE ${out} "${page}")
 endfunction()
 

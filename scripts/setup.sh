@@ -15,7 +15,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   xvfb xauth
   xdotool  # the real-pointer tests press and move the X pointer with it
-  fonts-dejavu-core
+  fonts-dejavu-core  # the manual's faces (DejaVu Sans, DejaVu Sans Mono), the skin fonts' source
   libxml2-utils
   python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
   desktop-file-utils poppler-utils  # the desktop entry's and the manual's tests

@@ -38,9 +38,11 @@ QString programFilePath(const QString &programFolder, const QString &fileName)
     const QString beside = folder.filePath(fileName);
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral(QZ_INSTALLED_DATA_FOLDER) + u'/' + fileName));
-    if (QFileInfo::exists(installed))
-        return installed;
+    const QString dataFolder = QDir::cleanPath(folder.filePath(QStringLiteral(QZ_INSTALLED_DATA_FOLDER)));
+    // The data folder is there in an installed tree only: its files belong
+    // in it even when one of them has gone.
+    if (QFileInfo(dataFolder).isDir())
+        return dataFolder + u'/' + fileName;
     return beside;
 }
 

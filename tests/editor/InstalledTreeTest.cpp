@@ -155,7 +155,7 @@ TEST_F(InstalledTreeTest, HelpManualOpensTheInstalledManualOrWarns)
               "Failed to load \"" + manual + "\" help document.\nNo program on this system could open it.");
 
     // Without the manual nothing is handed over, and the warning names
-    // the place beside the program, where it is looked for first.
+    // the data folder, where the package puts it, not the program's folder.
     // (Moved away and back: the tests after this one read it too.)
     ASSERT_TRUE(QFile::rename(manual, manual + ".away"));
     openerAnswer = UrlOpener::Outcome::Opened;
@@ -163,8 +163,8 @@ TEST_F(InstalledTreeTest, HelpManualOpensTheInstalledManualOrWarns)
     EXPECT_TRUE(QFile::rename(manual + ".away", manual));
     EXPECT_EQ(opened.size(), 2);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[1].text, "Failed to load \"" + bin().filePath(EditorConstants::manualFileName)
-                                    + "\" help document.\nPlease try re-installing the package.");
+    EXPECT_EQ(messages[1].text,
+              "Failed to load \"" + manual + "\" help document.\nPlease try re-installing the package.");
 }
 
 TEST_F(InstalledTreeTest, HelpManualWaitsForTheOpenersExitStatus)

@@ -43,11 +43,18 @@ TEST(EditorPathsTest, ProgramFilesLieBesideTheProgramOrElseInTheInstalledDataFol
         {"Beside.xml", root.filePath("bin/Beside.xml")},
         {"Both.xml", root.filePath("bin/Both.xml")},
         {"Installed.pdf", root.filePath("share/qzeditor/Installed.pdf")},
-        // Found nowhere: where it belongs beside the program, for the message.
-        {"Missing.pdf", root.filePath("bin/Missing.pdf")},
+        // Found nowhere: where it belongs, the installed tree's data folder,
+        // for the message.
+        {"Missing.pdf", root.filePath("share/qzeditor/Missing.pdf")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(programFilePath(bin, QString::fromLatin1(c.name)), c.expected) << c.name;
+
+    // A folder with no data folder beside it, like the build folder: the
+    // program's files belong beside the program.
+    ASSERT_TRUE(root.mkpath("build/editor"));
+    EXPECT_EQ(programFilePath(root.filePath("build/editor"), QStringLiteral("Missing.pdf")),
+              root.filePath("build/editor/Missing.pdf"));
 }
 
 TEST(EditorPathsTest, ElideTextCutsFromTheEndAndMarksTheCut)

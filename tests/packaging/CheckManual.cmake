@@ -1,6 +1,7 @@
 # The printed manual PDF holds every section heading of its SOURCE and every
 # picture the source shows, lists the sections on its first page and in its
-# outline, and keeps the table of keys on one page.
+# outline, keeps the table of keys on one page, and prints no line on both
+# sides of a page break nor a heading at a page's foot.
 execute_process(COMMAND pdftotext -layout ${PDF} - OUTPUT_VARIABLE text RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "pdftotext cannot read ${PDF} (${result})")
@@ -8,7 +9,9 @@ endif()
 # pdftotext may break a line anywhere a space was, and ends each page with a
 # form feed.
 string(ASCII 12 form_feed)
-string(REPLACE ";" "," text_by_page "${text}")
+# (Semicolons and brackets would split or join the pages when the text
+# becomes a CMake list.)
+string(REGEX REPLACE "[][;]" "," text_by_page "${text}")
 string(REGEX REPLACE "[ \t\r\n${form_feed}]+" " " text "${text}")
 
 set(sections
@@ -76,3 +79,27 @@ endforeach()
 if(NOT table_whole)
   message(FATAL_ERROR "the table of keys is split across pages")
 endif()
+
+# No line stands at the foot of one page and again at the head of the next:
+# the last line of each page's text (the page number set aside) differs from
+# the first line of the next page's. No page ends in a section's heading.
+set(previous_last "")
+set(page_number 0)
+foreach(page ${pages})
+  math(EXPR page_number "${page_number} + 1")
+  string(REGEX REPLACE "\n[ \t]*[0-9]+[ \t\n]*$" "\n" page "${page}")
+  string(REGEX REPLACE "\n[ \t\n]*\n" "\n" page "\n${page}\n")
+  string(REGEX MATCH "^\n([^\n]*)\n" first "${page}")
+  string(STRIP "${CMAKE_MATCH_1}" first)
+  string(REGEX MATCH "\n([^\n]*)\n$" last "${page}")
+  string(STRIP "${CMAKE_MATCH_1}" last)
+  if(NOT previous_last STREQUAL "" AND first STREQUAL previous_last)
+    math(EXPR before "${page_number} - 1")
+    message(FATAL_ERROR "\"${first}\" stands at the foot of page ${before} and at the head of page ${page_number}")
+  endif()
+  list(FIND sections "${last}" heading)
+  if(NOT heading EQUAL -1)
+    message(FATAL_ERROR "page ${page_number} ends in the heading \"${last}\"")
+  endif()
+  set(previous_last "${last}")
+endforeach()

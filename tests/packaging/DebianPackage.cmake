@@ -1,6 +1,8 @@
 # cpack -G DEB with CONFIG into a fresh OUT folder; checks the package's file
 # list, that dpkg-shlibdeps found the Qt and ALSA libraries, the copyright
-# file, and that lintian finds no error. Prints lintian's findings.
+# file, the manual page, the editor's hardening when HARDENED is 1 (a release
+# build without sanitizers), and that lintian finds no error. Prints
+# lintian's findings.
 include(${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake)
 
 file(REMOVE_RECURSE ${OUT})
@@ -64,6 +66,53 @@ foreach(expected
 endforeach()
 if(copyright MATCHES "@[A-Z_]+@|\n\n\n|\n[^ \nA-Z]")
   message(FATAL_ERROR "the copyright file is not well formed:\n${copyright}")
+endif()
+
+# The manual page: dated as the changelog's newest entry (not the day of the
+# build), with the files and the environment the editor reads.
+execute_process(COMMAND gzip -dc ${OUT}/root/usr/share/man/man1/QZEditor.1.gz OUTPUT_VARIABLE page RESULT_VARIABLE result)
+execute_process(COMMAND gzip -dc ${OUT}/root/usr/share/doc/qzeditor/changelog.Debian.gz OUTPUT_VARIABLE changelog
+  RESULT_VARIABLE result2)
+if(NOT result EQUAL 0 OR NOT result2 EQUAL 0)
+  message(FATAL_ERROR "cannot read the manual page or the changelog of the package")
+endif()
+file(WRITE ${OUT}/changelog "${changelog}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/DebianDocs.cmake)
+qz_release_date(${OUT}/changelog release_date)
+if(NOT page MATCHES "^\\.TH QZEDITOR 1 \"${release_date}\" ")
+  message(FATAL_ERROR "the manual page is not dated ${release_date}, as the release:\n${page}")
+endif()
+foreach(expected
+    "\n\\.SH FILES\n"
+    "\n\\.I ~/\\.config/Tolvex/QZ Editor\\.conf\n"
+    "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/\n"
+    "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/UserBank{\\.\\.\\.}\\.xml\n"
+    "\n\\.I /usr/share/qzeditor/BankPreset1\\.xml\n"
+    "\n\\.I /usr/share/qzeditor/QZEditor\\.pdf\n"
+    "\n\\.SH ENVIRONMENT\n"
+    "\n\\.B QZ_APP_PATHS_FILE\n"
+    "\n\\.B QZ_MIDI_DRIVER\n")
+  if(NOT page MATCHES "${expected}")
+    message(FATAL_ERROR "the manual page does not match \"${expected}\":\n${page}")
+  endif()
+endforeach()
+
+# A release build's editor as distributions build theirs: full RELRO, and
+# the stack protector's failure handler imported. (Fortified calls leave no
+# mark to look for: the editor makes none that the compiler cannot prove
+# safe, so it imports no __*_chk function.)
+if(HARDENED)
+  set(editor ${OUT}/root/usr/${BINDIR}/QZEditor)
+  execute_process(COMMAND readelf -W --dyn-syms --program-headers --dynamic ${editor}
+    OUTPUT_VARIABLE elf RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "readelf cannot read ${editor} (${result})")
+  endif()
+  foreach(expected "GNU_RELRO" "\\(FLAGS\\)[^\n]* BIND_NOW" "UND __stack_chk_fail(@|\n)")
+    if(NOT elf MATCHES "${expected}")
+      message(FATAL_ERROR "the editor is not hardened: readelf finds no \"${expected}\"")
+    endif()
+  endforeach()
 endif()
 
 # lintian on the package: its findings are printed, an error fails the test.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
@@ -59,6 +61,61 @@ QImage withoutBlackBands(const QImage &picture)
     while (height > 1 && rowIsBlack(height - 1))
         --height;
     return picture.copy(0, 0, width, height);
+}
+
+// The faces the manual is printed in, by name: a generic name such as
+// "monospace", which the Markdown reader gives the code, takes whatever face
+// the build machine calls so, and with it other widths and other page
+// breaks. Both come with Debian's fonts-dejavu-core.
+const QString TextFace = QStringLiteral("DejaVu Sans");
+const QString CodeFace = QStringLiteral("DejaVu Sans Mono");
+
+// Sets the code (the text the Markdown reader gave a fixed-pitch face) in the
+// code face; everything else takes the document's font, in the text face.
+// Returns what the named faces cannot print: a face this machine does not
+// have, or a character its face has no glyph for, which the toolkit would
+// take from whichever other face has it.
+QStringList nameFaces(QTextDocument &document)
+{
+    // Code spans are marked fixed-pitch; the lines of code blocks only have
+    // the system's fixed-pitch face.
+    const QString systemFixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const auto isCode = [&systemFixed](const QTextCharFormat &format) {
+        return format.fontFixedPitch() || format.fontFamilies().toStringList().contains(systemFixed);
+    };
+    QTextCharFormat code;
+    code.setFontFamilies(QStringList{CodeFace});
+    std::vector<std::pair<int, int>> codeRanges;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (isCode(it.fragment().charFormat()))
+                codeRanges.emplace_back(it.fragment().position(), it.fragment().length());
+        }
+    }
+    for (const auto &[start, length] : codeRanges) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(code);
+    }
+
+    QStringList problems;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QFont font = it.fragment().charFormat().font().resolve(document.defaultFont());
+            const QRawFont face = QRawFont::fromFont(font);
+            if (face.familyName() != font.family()) {
+                problems << QStringLiteral("the face %1 (this machine gives %2)").arg(font.family(), face.familyName());
+                continue;
+            }
+            for (const char32_t c : it.fragment().text().toUcs4()) {
+                if (c != QChar::ObjectReplacementCharacter && c != QChar::LineSeparator && !face.supportsCharacter(c))
+                    problems << QStringLiteral("U+%1 in %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(font.family());
+            }
+        }
+    }
+    problems.removeDuplicates();
+    return problems;
 }
 
 // A section of the manual: its title and where its heading stands.
@@ -136,22 +193,84 @@ void fillPageNumbers(QTextTable *contents, const std::vector<Section> &found)
     }
 }
 
-// A table that would run over a page break starts on a new page instead, so
-// that a table of keys can be read without turning the page. A moved table
-// moves everything after it: the document is laid out again before the next
-// table is measured.
-void keepTablesWhole(QTextDocument &document, qreal pageHeight, const std::function<void()> &layOut)
+// One piece of the page flow: a paragraph (a heading, a list item, a picture)
+// or a table.
+struct Piece
 {
-    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        auto *table = qobject_cast<QTextTable *>(frame);
-        if (!table)
+    QTextBlock block;             // when a paragraph
+    QTextFrame *table = nullptr;  // when a table
+
+    bool isHeading() const { return block.isValid() && block.blockFormat().headingLevel() > 0; }
+};
+
+std::vector<Piece> pieces(const QTextDocument &document)
+{
+    std::vector<Piece> found;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            found.push_back({QTextBlock(), it.currentFrame()});
+        else if (it.currentBlock().isValid())
+            found.push_back({it.currentBlock(), nullptr});
+    }
+    return found;
+}
+
+// From the top of a piece's first line to the foot of its last, without the
+// room around it; empty for a paragraph with no lines.
+QRectF extent(const QTextDocument &document, const Piece &piece)
+{
+    if (piece.table)
+        return document.documentLayout()->frameBoundingRect(piece.table);
+    const QTextLayout *lines = piece.block.layout();
+    if (!lines || lines->lineCount() == 0)
+        return {};
+    const QTextLine first = lines->lineAt(0);
+    const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+    const qreal top = lines->position().y();
+    return QRectF(0, top + first.y(), 1, last.y() + last.height() - first.y());
+}
+
+// A paragraph or table that would run over a page break starts on the next
+// page instead, so that a table of keys can be read without turning the
+// page, and the headings right before it go along, so that no heading
+// stands at a page's foot apart from its text. A paragraph kept whole also
+// leaves no line standing on both sides of a break: where a paragraph
+// carries on over a break, the toolkit draws on the new page the last line
+// before the break as well, outside the page's text area. Only what is
+// taller than a page is still split. A move moves everything after it: the
+// document is laid out again before the next piece is measured.
+void keepPiecesWhole(QTextDocument &document, qreal pageHeight, const std::function<void()> &layOut)
+{
+    const std::vector<Piece> flow = pieces(document);
+    const auto pageOf = [pageHeight](qreal y) { return int(y / pageHeight); };
+    for (size_t i = 0; i < flow.size(); ++i) {
+        if (flow[i].isHeading())
             continue;
-        const QRectF box = document.documentLayout()->frameBoundingRect(table);
-        if (int(box.top() / pageHeight) == int((box.bottom() - 1) / pageHeight) || box.height() > pageHeight)
+        const QRectF box = extent(document, flow[i]);
+        if (box.isEmpty())
             continue;
-        QTextTableFormat format = table->format();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
+        const int firstPage = pageOf(box.top());
+        const bool split = firstPage != pageOf(box.bottom() - 1) && box.height() <= pageHeight;
+        size_t lead = i;
+        while (lead > 0 && flow[lead - 1].isHeading())
+            --lead;
+        const bool headingLeftBehind = lead < i && pageOf(extent(document, flow[lead]).top()) < firstPage;
+        if (!split && !headingLeftBehind)
+            continue;
+        const Piece &moved = flow[lead];
+        if (moved.table) {
+            QTextFrameFormat format = moved.table->frameFormat();
+            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            moved.table->setFrameFormat(format);
+        } else {
+            QTextBlockFormat format = moved.block.blockFormat();
+            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(moved.block).setBlockFormat(format);
+        }
         layOut();
     }
 }
@@ -294,8 +413,14 @@ int main(int argc, char **argv)
         return 1;
     }
     QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    document.setDefaultFont(QFont(TextFace, 10));
     document.setMarkdown(QString::fromUtf8(source.readAll()), QTextDocument::MarkdownDialectGitHub);
+    const QStringList unprintable = nameFaces(document);
+    if (!unprintable.isEmpty()) {
+        err << "manualpdf: the manual's faces cannot print " << unprintable.join(QStringLiteral(", "))
+            << " (the faces come with fonts-dejavu-core)\n";
+        return 1;
+    }
 
     // Pictures are named relative to the manual's folder.
     const QStringList missing = addPictures(document, QFileInfo(sourcePath).absoluteDir());
@@ -330,7 +455,7 @@ int main(int argc, char **argv)
         writer.setResolution(96);
         document.documentLayout()->setPaintDevice(&writer);
         const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
-        const QFont numberFont(QStringLiteral("DejaVu Sans"), 9);
+        const QFont numberFont(TextFace, 9);
         const qreal footer = QFontMetricsF(numberFont, &writer).height() * 2;
         const qreal pageHeight = area.height() - footer;
         // The positions read below need the whole document laid out, while
@@ -344,7 +469,7 @@ int main(int argc, char **argv)
         };
         QTextTable *contents = insertContents(document, found);
         layOut();
-        keepTablesWhole(document, pageHeight, layOut);
+        keepPiecesWhole(document, pageHeight, layOut);
         placeSections(pageHeight, found);
         fillPageNumbers(contents, found);
         layOut();
