@@ -6,9 +6,9 @@
 #   build-win64/extension/tolvex_qz_u.dll  64-bit: built, checked, and its tests
 #                                          run under 64-bit Wine
 # Both DLLs must export exactly ExitDll, GetPluginFactory and InitDll and
-# import only KERNEL32.dll, msvcrt.dll and ole32.dll (the C and C++ runtimes
-# are linked in); in the 32-bit build every host-interface method must be
-# stdcall.
+# import only KERNEL32.dll, msvcrt.dll and ole32.dll (the C++ runtime and the
+# thread library are linked in); in the 32-bit build every host-interface
+# method must be stdcall.
 #
 #   tools/windows-build.sh [--no-tests]
 # --no-tests builds and checks the two DLLs only: neither googletest nor the
