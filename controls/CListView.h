@@ -113,7 +113,6 @@ public:
     int columnAt(int x) const;
     int visibleRowCount() const { return m_visibleCount; }
     QList<int> columnWidths() const { return m_columnWidths; }
-    QList<int> widthHints() const { return m_widthHints; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,6 +1,6 @@
-// The main window's menus and the commands behind them, the services the
-// overlays call on it (working folder, unique bank names, the host choice)
-// and the command overlays it opens.
+// The main window's menus and the commands behind them: the command table
+// and its rules, the commands' slots and the overlays they open, and how the
+// host chosen in Setup is applied.
 #include "editor/EditorMainWindow.h"
 
 #include "controls/CSimpleNotifier.h"

@@ -27,6 +27,7 @@ std::u16string translation(ILocalizer* localizer, const char16_t* english)
     return translated ? std::u16string(translated) : std::u16string(english);
 }
 
+// True when the host offers its localizer and names a language other than English.
 bool isForeign(ILocalizer* localizer)
 {
     if (!localizer)
@@ -38,12 +39,6 @@ bool isForeign(ILocalizer* localizer)
 }
 
 } // namespace
-
-bool isForeignLanguage(IHostContext* host)
-{
-    FUnknownPtr<ILocalizer> localizer = FUnknownPtr<ILocalizer>::fromService(host);
-    return isForeign(localizer.get());
-}
 
 void normalizeValueText(IHostContext* host, std::u16string& text)
 {

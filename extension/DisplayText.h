@@ -9,9 +9,6 @@ struct IHostContext;
 // sign character, and the equaliser's band names spelled alike.
 namespace DisplayText {
 
-// True when the host offers its localizer and names a language other than English.
-bool isForeignLanguage(IHostContext* host);
-
 // For value fields.
 void normalizeValueText(IHostContext* host, std::u16string& text);
 

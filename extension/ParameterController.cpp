@@ -296,11 +296,6 @@ bool ParameterController::hasDefault(double& value) const
     return parameter && parameter->getDefault(&value) != 0;
 }
 
-double ParameterController::plainValue() const
-{
-    return parameter ? parameter->getValue() : 0.0;
-}
-
 bool ParameterController::applyFrequencyFineStep(int sum)
 {
     std::string text = HostText::toNarrow(HostText::valueText(parameter.get()));

@@ -68,7 +68,6 @@ protected:
     void clearSteps();
     void applyStep(int sum, int curve);
     bool hasDefault(double& value) const;
-    double plainValue() const;
 
     // The bound parameter, with one reference.
     FUnknownPtr<IHostParameter> parameter;

@@ -6,10 +6,13 @@
 #   build-win64/extension/tolvex_qz_u.dll  64-bit: built, checked, and its tests
 #                                          run under 64-bit Wine
 # Both DLLs must export exactly ExitDll, GetPluginFactory and InitDll and
-# import only system DLLs; in the 32-bit build every host-interface method
-# must be stdcall.
+# import only KERNEL32.dll, msvcrt.dll and ole32.dll (the C++ runtime and the
+# thread library are linked in); in the 32-bit build every host-interface
+# method must be stdcall.
 #
 #   tools/windows-build.sh [--no-tests]
+# --no-tests builds and checks the two DLLs only: neither googletest nor the
+# tests are built, and nothing runs under Wine (set-up still installs it).
 # JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,12 +74,14 @@ check_module() {
   [ "$count" = 3 ] || fail "$dll has $count exports, not 3"
   [ "$names" = "ExitDll GetPluginFactory InitDll " ] || fail "$dll exports: $names"
 
-  # A user's machine has Windows' own DLLs and nothing more.
+  # A user's machine has Windows' own DLLs and nothing more, and the module
+  # needs only these three of them: the system calls, the C runtime and COM
+  # (each worker thread starts COM for itself).
   local library
   while read -r library; do
     case "${library,,}" in
-      kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | user32.dll | advapi32.dll | shell32.dll) ;;
-      *) fail "$dll imports $library, which is not a system DLL" ;;
+      kernel32.dll | msvcrt.dll | ole32.dll) ;;
+      *) fail "$dll imports $library, not one of KERNEL32.dll, msvcrt.dll and ole32.dll" ;;
     esac
   done < <(awk '/DLL Name:/ {print $3}' <<<"$headers")
   say "$dll: $format, exports ${names% }, imports $(awk '/DLL Name:/ {printf "%s ", $3}' <<<"$headers")"
@@ -150,10 +155,16 @@ check_module build-win32/extension/tolvex_qz_u.dll i686-w64-mingw32-objdump pei-
 check_stdcall build-win32/extension/libqzextension.a
 check_entry_points build-win32/extension/CMakeFiles/tolvex_qz_u.dir/ModuleEntry.cpp.obj
 
-say "64-bit module and tests"
-build_googletest build-win64 mingw-x86_64.cmake
-configure build-win64 mingw-x86_64.cmake -DGTest_DIR="$root/build-win64/googletest/lib/cmake/GTest" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)"
+if [ "$run_tests" = yes ]; then
+  say "64-bit module and tests"
+  build_googletest build-win64 mingw-x86_64.cmake
+  configure build-win64 mingw-x86_64.cmake -DQZ_BUILD_TESTS=ON \
+    -DGTest_DIR="$root/build-win64/googletest/lib/cmake/GTest" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)"
+else
+  say "64-bit module"
+  configure build-win64 mingw-x86_64.cmake -DQZ_BUILD_TESTS=OFF
+fi
 cmake --build build-win64 -j "$jobs" -- --quiet
 check_module build-win64/extension/tolvex_qz_u.dll x86_64-w64-mingw32-objdump pei-x86-64
 say "built in $((SECONDS - start)) s"

@@ -23,8 +23,6 @@
 class MemStore
 {
 public:
-    static constexpr int InitialBankCount = 3;
-
     MemStore();
     ~MemStore();
 

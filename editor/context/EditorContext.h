@@ -77,7 +77,6 @@ public:
     // device name per keyboard found; index 0 means no port.
     void buildPortLists();
     QStringList portNameList() const { return m_portNames; }
-    QList<KeyboardPortRecord> portRecords() const { return m_portRecords; }
     int currentPortIndex() const { return m_currentPort; }
     bool portsOpen() const { return m_portsOpen; }
     QString failedPortName() const { return m_failedPortName; }

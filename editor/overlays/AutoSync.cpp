@@ -77,11 +77,6 @@ bool AutoSync::isReceiving() const
     return m_sync->state() == KeyboardSync::State::Receiving;
 }
 
-bool AutoSync::isSending() const
-{
-    return m_sync->state() == KeyboardSync::State::Sending;
-}
-
 void AutoSync::startIfIdle()
 {
     if (!hasFailed())

@@ -32,10 +32,8 @@ public:
 
     const KeyboardSync &synchronisation() const { return *m_sync; }
     bool sendRequest() const;
-    int chosenPort() const { return m_chosenPort; }
     bool hasFailed() const;
     bool isReceiving() const;
-    bool isSending() const;
 
 protected:
     void timerEvent(QTimerEvent *event) override;

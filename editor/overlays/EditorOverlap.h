@@ -23,8 +23,6 @@ class EditorOverlap : public CFrame
 public:
     // Where every overlay stands in the main window.
     static constexpr QPoint Place{14, 31};
-    // How long a key press shows as a click of its button.
-    static constexpr int ClickAnimationMs = 100;
 
     // frame: the main window, the overlay's parent.
     EditorOverlap(EditorContext &context, QWidget *frame);

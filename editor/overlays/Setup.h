@@ -14,8 +14,6 @@ class Setup : public EditorOverlap, public Ui_Setup
 public:
     explicit Setup(EditorContext &context, QWidget *frame);
 
-    int chosenPortIndex() const { return m_portIndex; }
-    QString chosenDAWName() const { return m_dawName; }
     // What a pick from the port or host popup does.
     void choosePort(int index);
     void chooseDAW(const QString &name);

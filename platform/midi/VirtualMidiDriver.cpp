@@ -9,7 +9,6 @@ struct VirtualMidiDriver::Device
     std::string name;
     bool present = true;
     bool openFails = false;
-    bool sendFails = false;
     bool sendStalls = false;
     unsigned cancelGeneration = 0;
     MidiInputSink *sink = nullptr;  // set while the input is open
@@ -211,13 +210,6 @@ void VirtualMidiDriver::setOpenFails(const std::string &name, bool fails)
             device->openFails = fails;
 }
 
-void VirtualMidiDriver::setSendFails(const std::string &name, bool fails)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto device = find(Side::Output, name))
-        device->sendFails = fails;
-}
-
 void VirtualMidiDriver::setSendStalls(const std::string &name, bool stalls)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -270,7 +262,7 @@ bool VirtualMidiDriver::sendFrom(const std::shared_ptr<Device> &device, const st
             return !device->sendStalls || !device->present
                    || device->cancelGeneration != cancelGeneration;
         });
-        if (!device->present || device->sendFails || device->cancelGeneration != cancelGeneration)
+        if (!device->present || device->cancelGeneration != cancelGeneration)
             return false;
         if (device->sent.size() >= SentLimit)
             device->sent.pop_front();

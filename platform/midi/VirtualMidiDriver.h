@@ -67,7 +67,6 @@ public:
 
     // Failures on demand, for a device of either side with that name.
     void setOpenFails(const std::string &name, bool fails);
-    void setSendFails(const std::string &name, bool fails);
     // A stalled device accepts a send and never finishes it until released,
     // cancelled or removed.
     void setSendStalls(const std::string &name, bool stalls);
