@@ -144,8 +144,10 @@ public:
     // Bank files: UTF-8 XML documents of type QZEditorFile. Failures give
     // one of the file's seven error texts. Loading does not clear the bank
     // first; a partly found file leaves what it did find applied. Text
-    // characters that XML cannot hold are written as spaces.
-    bool loadBankFile(int bank, const QString &path, QString *error = nullptr);
+    // characters that XML cannot hold are written as spaces. nameRefused,
+    // when given, tells whether the bank kept its old name because the
+    // file's was refused (too long for the item).
+    bool loadBankFile(int bank, const QString &path, QString *error = nullptr, bool *nameRefused = nullptr);
     // Writes to a temporary file and renames it over the target only when
     // everything was written, so a failed save keeps the previous file.
     bool saveBankFile(int bank, const QString &path, QString *error = nullptr);

@@ -146,13 +146,18 @@ struct TreeNode
     QString text() const { return document->text(element); }
 };
 
+// refused, when given, tells whether the store kept its old value because
+// it refused the file's text (a name too long for its item).
 template <class Node>
-bool readString(memAPI &api, const Node &parent, int name, const MemAddress &address)
+bool readString(memAPI &api, const Node &parent, int name, const MemAddress &address, bool *refused = nullptr)
 {
     const Node child = parent.child(name);
     if (child.isNull())
         return false;
-    api.setStringValue(address, child.text());
+    const QString text = child.text();
+    api.setStringValue(address, text);
+    if (refused)
+        *refused = api.stringValue(address) != BankText::storable(text);
     return true;
 }
 
@@ -192,9 +197,9 @@ bool readTemplate(memAPI &api, const Node &element, int bank, int templ)
 }
 
 template <class Node>
-bool readBank(memAPI &api, const Node &element, int bank)
+bool readBank(memAPI &api, const Node &element, int bank, bool *nameRefused = nullptr)
 {
-    bool complete = readString(api, element, BankDocument::NameTag, MemAddress(bank, 30, -1, -1));
+    bool complete = readString(api, element, BankDocument::NameTag, MemAddress(bank, 30, -1, -1), nameRefused);
     for (int templ = 0; templ < MemAddress::TemplateCount; ++templ) {
         const Node child = element.child(BankDocument::FirstTemplateTag + templ);
         complete &= !child.isNull() && readTemplate(api, child, bank, templ);
@@ -298,8 +303,10 @@ bool memAPI::readBankElement(const QDomElement &element, int bank, const QString
     return readBank(*this, DomNode{element}, bank);
 }
 
-bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
+bool memAPI::loadBankFile(int bank, const QString &path, QString *error, bool *nameRefused)
 {
+    if (nameRefused)
+        *nameRefused = false;
     // Anything but a regular file (a FIFO would block the start for good)
     // is no bank file.
     QFile file(path);
@@ -331,7 +338,7 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
             message = QStringLiteral("Root tag ID name is different.");
         else if (tree.rootVersion().toDouble() > FileVersion.toDouble())
             message = QStringLiteral("It doesn't correspond to this version.");
-        else if (!readBank(*this, TreeNode{&tree, tree.root()}, bank))
+        else if (!readBank(*this, TreeNode{&tree, tree.root()}, bank, nameRefused))
             message = QStringLiteral("Parameter is not found.");
         break;
     case BankDocument::Outcome::NeedsDom: {
@@ -346,7 +353,7 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error)
             message = QStringLiteral("Root tag ID name is different.");
         else if (document.documentElement().attribute(version).toDouble() > FileVersion.toDouble())
             message = QStringLiteral("It doesn't correspond to this version.");
-        else if (!readBankElement(document.documentElement(), bank))
+        else if (!readBank(*this, DomNode{document.documentElement()}, bank, nameRefused))
             message = QStringLiteral("Parameter is not found.");
         break;
     }

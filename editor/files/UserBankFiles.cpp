@@ -24,9 +24,6 @@ QString errorFileStem()
     return QStringLiteral("ErrorUserBank") + QUuid::createUuid().toString(QUuid::WithBraces);
 }
 
-// XML holds no U+FFFF, so no bank file can give this name.
-const QString NameNotRead = QString(QChar(0xFFFF));
-
 } // namespace
 
 UserBankFiles::UserBankFiles(memAPI &api, const QString &dataFolder) : m_api(api), m_dataFolder(dataFolder) {}
@@ -64,18 +61,15 @@ int UserBankFiles::load(const Report &report)
         }
         const MemAddress nameItem = bankItem(spare, MemAddress::BankNameItem);
         defaultName = m_api.stringValue(nameItem);
-        // The store refuses a name longer than it holds and keeps the one it
-        // had: a name no bank file can give shows that refusal.
-        m_api.setStringValue(nameItem, NameNotRead);
         const QString path = file.absoluteFilePath();
         QString error;
-        if (!m_api.loadBankFile(spare, path, &error)) {
+        bool tooLong = false;
+        if (!m_api.loadBankFile(spare, path, &error, &tooLong)) {
             moveAside(path);
             report(QStringLiteral("Bank User : ") + error);
             continue;
         }
         const QString name = BankFacts::bankName(m_api, spare);
-        const bool tooLong = name == NameNotRead;
         if (tooLong) {
             // Named once every file is in (below), so that the name it gets
             // is none that a later file holds.

@@ -231,16 +231,6 @@ TEST_F(BankLoaderTest, ABankNameTooLongIsReportedAndTheBankLoaded)
     }
     EXPECT_TRUE(quarantined().isEmpty());
 
-    // The start tells a refused name by a name no bank file can give: XML
-    // holds no U+FFFF, neither as a reference nor as its bytes.
-    for (const QByteArray &name : {QByteArray("&#xFFFF;"), QByteArray("\xEF\xBF\xBF")}) {
-        const QString path = program.filePath("noncharacter.xml");
-        writeFile(path, bankXml("N").replace("<name>N</name>", "<name>" + name + "</name>"));
-        memAPI probe;
-        BankLoader(probe, {}).ensureFixedBanks();
-        EXPECT_FALSE(probe.loadBankFile(3, path)) << name.toHex().constData();
-    }
-
     // A save writes the name the bank now has.
     UserBankFiles userBanks(api, data.path());
     QString error;
