@@ -48,7 +48,8 @@ targets=(
 # Tests that start another process stay out: a fork under clang-14's
 # ThreadSanitizer runtime ends the test program ("CHECK failed" in the
 # runtime's ForkAfter), whatever the child is.
-#   the second start of the real editor, which must raise the running one
+#   the second start of the real editor, which must raise the running one,
+#   and the starts of the real editor that must fail or say why
 #   the scans in the menus' tests, which start the fake scanner
 #   the user bank save killed half-way, which starts the saving program
 #   the overlay screenshots and the evening scenario, which scan with it too,
@@ -56,6 +57,7 @@ targets=(
 #     (these three programs are not built here)
 forking=(
   'MainWindowFixture\.ASecondStartBringsTheRunningEditorForwardAndEnds'
+  'ProgramStartTest\..*'
   'CommandsTest\.TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine'
   'CommandsTest\.AScanOverlayThatGoesMidScanWaitsForItsWorker'
   'UserBankFilesTest\.ASaveKilledHalfWayLeavesWholeFiles'
