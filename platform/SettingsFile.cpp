@@ -160,6 +160,10 @@ bool SettingsFile::save()
     const QDir folder = QFileInfo(target).absoluteDir();
     if (!folder.exists() && !QDir().mkpath(folder.path()))
         return false;
+    // A file the user made read-only stays as it is: a rename over it would
+    // get past its permissions, which a save in place respects.
+    if (file.exists() && !QFileInfo(target).isWritable())
+        return false;
     // The lock QSettings takes for its saves: another program's save of this
     // file waits, and is not lost in between the read and the rename.
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
@@ -210,6 +214,10 @@ bool SettingsFile::save()
     if (!written.open(QIODevice::ReadOnly) || !syncFile(written))
         return false;
     written.close();
+    // The new file takes the old one's permissions, not the private ones of
+    // a temporary file.
+    if (file.exists() && !QFile::setPermissions(checked.fileName(), QFile::permissions(target)))
+        return false;
     if (::rename(checkedName.constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     m_settings->sync();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ReadOnlyFile.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -302,4 +303,38 @@ TEST(SettingsFile, AFailedSaveIsReportedAndLeavesTheOldFileWhole)
             EXPECT_TRUE(contentOf(scratch.path()).contains("WindowX=70"));
         }
     }
+}
+
+// A save replaces the file by a rename: it must neither get past a file the
+// user made read-only nor leave a file with other permissions than it had.
+TEST(SettingsFile, ASaveRespectsTheFilesPermissions)
+{
+    const ScratchSettingsFolder scratch;
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("WindowX"), 40);
+        ASSERT_TRUE(settings.sync());
+    }
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(scratch.path(), shared));
+    {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("WindowX"), 50);
+        ASSERT_TRUE(settings.sync());
+    }
+    EXPECT_TRUE(contentOf(scratch.path()).contains("WindowX=50"));
+    // The owner's, group's and others' bits; the toolkit adds the user's.
+    const QFile::Permissions bits = QFile::Permissions::fromInt(0x7077);
+    EXPECT_EQ(QFile::permissions(scratch.path()) & bits, shared);
+
+    const QByteArray old = contentOf(scratch.path());
+    const ReadOnlyFile readOnly(scratch.path());
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "this file system keeps no read-only file from root";
+    platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("WindowX"), 60);
+    EXPECT_FALSE(settings.sync());
+    EXPECT_EQ(contentOf(scratch.path()), old);
+    EXPECT_EQ(QDir(QFileInfo(scratch.path()).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("App.ini")});
 }
