@@ -9,6 +9,7 @@
 #include "editor/files/EditorPaths.h"
 #include "editor/ToolkitMessages.h"
 #include "editor/files/LeftoverTemporaries.h"
+#include "platform/SettingsFile.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,10 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
     QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
     SkinResources::install();
     LeftoverTemporaries::remove(userDataFolder(), startedAt);
+    LeftoverTemporaries::removeBesideSettings(
+        platform::SettingsFile::pathFor(QCoreApplication::organizationName(), QCoreApplication::applicationName(),
+                                        QSettings::NativeFormat),
+        startedAt);
     instance.listen();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
                      &CApplication::activateMainWindow);

@@ -1,5 +1,6 @@
 #include "platform/FileSync.h"
 
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -58,6 +59,22 @@ bool syncFile(QFileDevice &file, FileFault fault)
 #endif
 }
 
+bool syncFolder(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // Windows keeps a folder's entries with the files' own metadata.
+    Q_UNUSED(folder);
+    return true;
+#else
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool synced = ::fsync(handle) == 0;
+    ::close(handle);
+    return synced;
+#endif
+}
+
 bool claimName(QTemporaryFile &file, const QString &name, FileFault fault)
 {
     if (fault == FileStep::Claim)
@@ -66,6 +83,12 @@ bool claimName(QTemporaryFile &file, const QString &name, FileFault fault)
     file.close();
     if (!renameNoReplace(QFile::encodeName(current), QFile::encodeName(name)))
         return false;
+    // A name a power cut could still take back is not the save's: it goes,
+    // and the save has failed.
+    if (!syncFolder(QFileInfo(name).absolutePath())) {
+        ::unlink(QFile::encodeName(name).constData());
+        return false;
+    }
     file.setAutoRemove(false);
     return true;
 }

@@ -20,9 +20,15 @@ using FileFault = std::optional<FileStep>;
 // file syncs too, but ignores a failure.)
 bool syncFile(QFileDevice &file, FileFault fault = std::nullopt);
 
+// Makes the system write the folder's entries to the device, so that a
+// file renamed or linked into it is found there after a power cut. False when
+// the folder cannot be opened or synced.
+bool syncFolder(const QString &folder);
+
 // Gives a complete temporary file its final name, only when no file of that
-// name exists (checked and done in one step by the system). On success the
-// file is no longer removed when the object goes.
+// name exists (checked and done in one step by the system), and syncs the
+// folder so that the name stays. On success the file is no longer removed
+// when the object goes; on failure no file of that name is left.
 bool claimName(QTemporaryFile &file, const QString &name, FileFault fault = std::nullopt);
 
 } // namespace platform

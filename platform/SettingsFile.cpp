@@ -1,11 +1,14 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/FileSync.h"
+#include "platform/RememberedExpression.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -155,14 +158,14 @@ bool SettingsFile::sync()
 bool SettingsFile::save()
 {
     // Through a link, the file it names is replaced and the link stays.
-    const QFileInfo file(m_fileName);
-    const QString target = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
-    const QDir folder = QFileInfo(target).absoluteDir();
-    if (!folder.exists() && !QDir().mkpath(folder.path()))
+    const FileReplacement replacement(m_fileName);
+    const QString &target = replacement.target();
+    const QString folderPath = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folderPath))
         return false;
-    // A file the user made read-only stays as it is: a rename over it would
-    // get past its permissions, which a save in place respects.
-    if (file.exists() && !QFileInfo(target).isWritable())
+    // A file the user made read-only, or another's, stays as it is: a rename
+    // over it would get past what a save in place respects.
+    if (replacement.refusal() != FileReplacement::Refusal::None)
         return false;
     // The lock QSettings takes for its saves: another program's save of this
     // file waits, and is not lost in between the read and the rename.
@@ -171,12 +174,15 @@ bool SettingsFile::save()
         return false;
 
     // What the file holds now, with every value stored here over it, goes
-    // to a new file beside it.
+    // to a new file beside it, under a name a later start knows for a
+    // save's own (isTemporaryName) and removes if this one is cut short.
     m_settings->sync();
-    QTemporaryFile staged(target + QStringLiteral(".XXXXXX"));
+    const QString temporaryTemplate = target + QStringLiteral(".XXXXXX.tmp");
+    QTemporaryFile staged(temporaryTemplate);
     if (!staged.open())
         return false;
     staged.close();
+    reach(SaveStep::Staged);
     QMap<QString, QVariant> expected;
     {
         QSettings writer(staged.fileName(), m_format);
@@ -194,11 +200,12 @@ bool SettingsFile::save()
         if (writer.status() != QSettings::NoError)
             return false;
     }
+    reach(SaveStep::Written);
 
     // Read back under a name no settings object has read yet, so that the
     // file is read, not what QSettings remembers of it: a write cut short
     // loses keys or ends a value early.
-    QTemporaryFile checked(target + QStringLiteral(".XXXXXX"));
+    QTemporaryFile checked(temporaryTemplate);
     if (!checked.open())
         return false;
     checked.close();
@@ -206,22 +213,46 @@ bool SettingsFile::save()
     const QByteArray checkedName = QFile::encodeName(checked.fileName());
     if (::rename(stagedName.constData(), checkedName.constData()) != 0)
         return false;
+    reach(SaveStep::Checked);
     if (stateOf(checked.fileName()) != State::Usable)
         return false;  // a file the next start would refuse
     if (!holdsExactly(checked.fileName(), m_format, expected))
         return false;
+    // The new file takes the old one's mode and owner, not those of a
+    // temporary file, before it is synced and takes the old one's place.
     QFile written(checked.fileName());
-    if (!written.open(QIODevice::ReadOnly) || !syncFile(written))
+    if (!written.open(QIODevice::ReadOnly) || !replacement.giveAttributesTo(written.handle())
+        || !syncFile(written))
         return false;
     written.close();
-    // The new file takes the old one's permissions, not the private ones of
-    // a temporary file.
-    if (file.exists() && !QFile::setPermissions(checked.fileName(), QFile::permissions(target)))
-        return false;
+    reach(SaveStep::Synced);
     if (::rename(checkedName.constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    reach(SaveStep::Replaced);
+    // Saved only once the new name is on the device too.
+    if (!syncFolder(folderPath))
         return false;
     m_settings->sync();
     return true;
+}
+
+void SettingsFile::reach(SaveStep step) const
+{
+    if (m_saveStepHook)
+        m_saveStepHook(step);
+}
+
+bool SettingsFile::isTemporaryName(const QString &fileName, const QString &settingsFileName)
+{
+    // A save's own new file: the settings file's name, the six letters or
+    // digits the toolkit fills in, ".tmp". Behind it may stand what the
+    // toolkit's settings writer makes beside a file it writes: its lock, or
+    // a new file of its own where the system has no unnamed ones.
+    return rememberedExpression(QRegularExpression::anchoredPattern(
+                                    QRegularExpression::escape(settingsFileName)
+                                    + QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp(\\.lock|\\.[A-Za-z0-9]{6})?")))
+        .match(fileName)
+        .hasMatch();
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -51,10 +52,22 @@ public:
     void remove(const QString &key);
     // Writes out what was stored since the last save, over what the file
     // holds now. The file is replaced whole or left as it was: a new file is
-    // written beside it, read back and only then renamed over it. False when
-    // that fails (a full disk, a folder that cannot be written, a file that
-    // would grow past MaxFileSize); the changes stay for the next save.
+    // written beside it, read back, given the old one's mode and owner,
+    // synced and only then renamed over it, and the folder is synced. False
+    // when that fails (a full disk, a folder that cannot be written, a file
+    // that would grow past MaxFileSize, a file its owner made read-only or
+    // whose owner the new file could not be given); the changes stay for
+    // the next save.
     bool sync();
+
+    // The steps of a save, each told once it is done; tests stop a save
+    // there as a kill or a power cut would.
+    enum class SaveStep { Staged, Written, Checked, Synced, Replaced };
+    void setSaveStepHook(std::function<void(SaveStep)> hook) { m_saveStepHook = std::move(hook); }
+
+    // Whether a file name (without folder) beside the settings file is one
+    // of the files a save of it makes, and leaves behind when cut short.
+    static bool isTemporaryName(const QString &fileName, const QString &settingsFileName);
 
     // Where QSettings keeps these settings, and what lies there.
     static QString pathFor(const QString &organization, const QString &application, QSettings::Format format);
@@ -63,6 +76,7 @@ public:
 private:
     QVariant storedValue(const QString &key) const;
     bool save();
+    void reach(SaveStep step) const;
 
     QString m_fileName;
     QSettings::Format m_format;
@@ -75,6 +89,7 @@ private:
     // read before the file's, and written over the file at each save.
     QMap<QString, QVariant> m_stored;
     bool m_unsaved = false;
+    std::function<void(SaveStep)> m_saveStepHook;
 };
 
 } // namespace platform

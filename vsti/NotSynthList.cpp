@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 namespace {
 
 // Name and extension of the path's last component; false when it cannot be split.
@@ -115,11 +117,21 @@ bool NotSynthList::append(const QByteArray &path)
     // goes on a line of its own rather than onto that one.
     const QByteArray entry = (endsWithinLine() ? QByteArray("\n") : QByteArray()) + fileName + '\n';
     QFile file(QFile::decodeName(m_listPath));
-    if (platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)
+    // Unbuffered: a write the disk refuses fails here, where it is seen,
+    // not later when a buffer goes out and nobody looks.
+    if (platform::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text
+                                            | QIODevice::Unbuffered)
         != platform::FileOpen::Opened)
         return false;
-    if (file.write(entry) != entry.size())
+    const qint64 before = file.size();
+    if (file.write(entry) != entry.size()) {
+        // What part of the entry reached the file goes again, so that no
+        // piece of a name stands in the list as a name of its own. Where
+        // even that fails, the piece is a name no plug-in file has.
+        const bool cutBack = ::ftruncate(file.handle(), before) == 0;
+        Q_UNUSED(cutBack);
         return false;
+    }
     m_listed.insert(fileName);
     return true;
 }

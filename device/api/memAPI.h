@@ -150,6 +150,10 @@ public:
     bool loadBankFile(int bank, const QString &path, QString *error = nullptr, bool *nameRefused = nullptr);
     // Writes to a temporary file and renames it over the target only when
     // everything was written, so a failed save keeps the previous file.
+    // Through links the file they lead to is replaced. The new file keeps
+    // the old one's mode bits, owner and group; a file whose owner has no
+    // write bit, or whose owner and group the new file could not be given,
+    // is not replaced (platform::FileReplacement).
     bool saveBankFile(int bank, const QString &path, QString *error = nullptr);
     // Only a QSaveFile device keeps the previous contents on a failed write.
     bool saveBankFile(int bank, QIODevice *device, QString *error = nullptr);

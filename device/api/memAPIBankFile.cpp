@@ -6,6 +6,7 @@
 
 #include "device/api/BankDocument.h"
 #include "device/api/BankText.h"
+#include "platform/FileReplacement.h"
 #include "platform/FileSync.h"
 #include "platform/RegularFile.h"
 #include "platform/RememberedExpression.h"
@@ -390,8 +391,25 @@ bool memAPI::saveBankFile(int bank, QIODevice *device, QString *error)
 
 bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    return saveBankFile(bank, &file, error);
+    // The save file's rename would replace a file its owner made read-only,
+    // or one of another owner, and leave a file of other permissions.
+    const platform::FileReplacement replacement(path);
+    QSaveFile file(replacement.target());
+    if (replacement.refusal() != platform::FileReplacement::Refusal::None || !file.open(QIODevice::WriteOnly)) {
+        report(error, WriteFailed);
+        return false;
+    }
+    // Not committed, the new file goes with the save file.
+    if (!writeBankDocument(bank, file) || !replacement.giveAttributesTo(file.handle())) {
+        report(error, WriteFailed);
+        return false;
+    }
+    // Saved only once the new name is on the device too.
+    if (!file.commit() || !platform::syncFolder(QFileInfo(replacement.target()).absolutePath())) {
+        report(error, WriteFailed);
+        return false;
+    }
+    return true;
 }
 
 bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &prefix,

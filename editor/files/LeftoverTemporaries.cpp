@@ -2,26 +2,61 @@
 
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
+#include "platform/SettingsFile.h"
 #include "vsti/DurableFileWriter.h"
 #include "vsti/VSTiDatabaseFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
-int LeftoverTemporaries::remove(const QString &dataFolder, const QDateTime &startedAt)
+#include <functional>
+
+namespace {
+
+int removeFrom(const QString &folderPath, const QDateTime &startedAt, const std::function<bool(const QString &)> &ours)
 {
-    const QDir folder(dataFolder);
-    // Regular files only (and links to them): the filter leaves out FIFOs,
-    // sockets and devices.
+    const QDir folder(folderPath);
+    // Regular files only: the filter leaves out FIFOs, sockets, devices and
+    // links.
     const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
     int removed = 0;
     for (const QFileInfo &file : files) {
-        const QString name = file.fileName();
-        const bool ours =
-            memAPI::isBankSaveTemporary(name, EditorConstants::userBankFilePrefix, EditorConstants::bankFileExtension)
-            || DurableFileWriter::isTemporaryName(name, VSTiDatabaseFile::fileName());
-        if (ours && file.lastModified() < startedAt && QFile::remove(file.absoluteFilePath()))
+        if (ours(file.fileName()) && file.lastModified() < startedAt && QFile::remove(file.absoluteFilePath()))
             ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+int LeftoverTemporaries::remove(const QString &dataFolder, const QDateTime &startedAt)
+{
+    return removeFrom(dataFolder, startedAt, [](const QString &name) {
+        return memAPI::isBankSaveTemporary(name, EditorConstants::userBankFilePrefix,
+                                           EditorConstants::bankFileExtension)
+            || DurableFileWriter::isTemporaryName(name, VSTiDatabaseFile::fileName());
+    });
+}
+
+int LeftoverTemporaries::removeBesideSettings(const QString &settingsFile, const QDateTime &startedAt)
+{
+    // A save writes its new files beside the file a link leads to.
+    const QString canonical = QFileInfo(settingsFile).canonicalFilePath();
+    const QFileInfo settings(canonical.isEmpty() ? settingsFile : canonical);
+    const QString settingsName = settings.fileName();
+    int removed = removeFrom(settings.absolutePath(), startedAt, [&](const QString &name) {
+        return platform::SettingsFile::isTemporaryName(name, settingsName);
+    });
+    // The lock tells a live holder from a dead one itself: only the lock of
+    // a program that is gone is taken, and gone once let go.
+    const QString lockPath = settingsFile + QStringLiteral(".lock");
+    if (QFileInfo::exists(lockPath)) {
+        QLockFile lock(lockPath);
+        if (lock.tryLock(0)) {
+            lock.unlock();
+            ++removed;
+        }
     }
     return removed;
 }

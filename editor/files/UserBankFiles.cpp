@@ -4,6 +4,7 @@
 #include "device/api/memAPI.h"
 #include "editor/files/BankFacts.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,8 +104,7 @@ int UserBankFiles::load(const Report &report)
         const MemAddress nameItem = bankItem(bank, MemAddress::BankNameItem);
         m_api.setStringValue(nameItem, defaultName);
         m_api.setStringValue(nameItem, BankFacts::uniqueBankName(m_api, bank));
-        report(QStringLiteral("Bank User : Bank name is too long. The bank is loaded as \"%1\".")
-                   .arg(m_api.stringValue(nameItem)));
+        report(QStringLiteral("Bank User : ") + nameTooLongText(m_api.stringValue(nameItem)));
     }
     return loaded;
 }
@@ -156,19 +156,28 @@ int UserBankFiles::createBank(QString *error)
     return finishNewBank(bank, error);
 }
 
-int UserBankFiles::importBank(const QString &path, QString *error)
+int UserBankFiles::importBank(const QString &path, QString *error, const Report &report)
 {
     const int bank = m_api.newBank();
     const QString defaultName = BankFacts::bankName(m_api, bank);
-    if (!m_api.loadBankFile(bank, path, error)) {
+    bool tooLong = false;
+    if (!m_api.loadBankFile(bank, path, error, &tooLong)) {
         m_api.setBankAvailable(0, bank);
         return -1;
     }
     const MemAddress name = bankItem(bank, MemAddress::BankNameItem);
-    if (m_api.stringValue(name).isEmpty())
+    if (tooLong || m_api.stringValue(name).isEmpty())
         m_api.setStringValue(name, defaultName);
     m_api.setStringValue(name, BankFacts::uniqueBankName(m_api, bank));
-    return finishNewBank(bank, error);
+    const int imported = finishNewBank(bank, error);
+    if (imported >= 0 && tooLong && report)
+        report(nameTooLongText(m_api.stringValue(name)));
+    return imported;
+}
+
+QString UserBankFiles::nameTooLongText(const QString &givenName)
+{
+    return QStringLiteral("Bank name is too long. The bank is loaded as \"%1\".").arg(givenName);
 }
 
 int UserBankFiles::duplicateBank(int source, QString *error)
@@ -252,15 +261,22 @@ bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)
 
 bool UserBankFiles::writeBankFile(int bank, const QString &path, QString *error)
 {
-    // The writer's own words for this would be those of any failed write;
-    // a file the user made read-only deserves its own.
-    const QFileInfo file(path);
-    if (file.exists() && !file.isWritable()) {
-        if (error)
-            *error = QStringLiteral("The bank file %1 is read-only. The bank cannot be saved into it.").arg(path);
-        return false;
+    // The writer refuses these too, in the words of any failed write; a file
+    // the user made read-only, or another's, deserves words of its own.
+    QString refused;
+    switch (platform::FileReplacement(path).refusal()) {
+    case platform::FileReplacement::Refusal::None:
+        return m_api.saveBankFile(bank, path, error);
+    case platform::FileReplacement::Refusal::ReadOnly:
+        refused = QStringLiteral("The bank file %1 is read-only. The bank cannot be saved into it.");
+        break;
+    case platform::FileReplacement::Refusal::OtherOwner:
+        refused = QStringLiteral("The bank file %1 belongs to another user or group. The bank cannot be saved into it.");
+        break;
     }
-    return m_api.saveBankFile(bank, path, error);
+    if (error)
+        *error = refused.arg(path);
+    return false;
 }
 
 void UserBankFiles::markCurrentSavedAs(int bank)

@@ -47,7 +47,9 @@ public:
     int createBank(QString *error);
     // A copy of a bank file from anywhere; the chosen file is only read.
     // A file without a name gives the default name; the name is made unique.
-    int importBank(const QString &path, QString *error);
+    // A name too long for the store gives the default name too, and is
+    // reported once the bank has its file, as the start reports it.
+    int importBank(const QString &path, QString *error, const Report &report = {});
     // A copy of the bank under its name made unique, with a file of its own.
     int duplicateBank(int source, QString *error);
     // Bank 0 named so, kept as a new user bank; bank 0 itself keeps its file
@@ -85,6 +87,9 @@ public:
     void clearEditFlag();
 
 private:
+    // What is said of a bank whose name in its file was too long, and
+    // that was given this one.
+    static QString nameTooLongText(const QString &givenName);
     // Renames user bank files whose names do not decode, and reports each.
     void moveAsideUndecodableNames(const Report &report);
     void takeFileNameOf(int bank);

@@ -515,8 +515,13 @@ void EditorLibrary::importBank()
     if (path.isEmpty())
         return;
     QString error;
-    const int bank = m_context.bankFiles().importBank(path, &error);
+    QString notice;
+    const int bank =
+        m_context.bankFiles().importBank(path, &error, [&notice](const QString &text) { notice = text; });
     showNewBank(bank, error);
+    // Said once the new bank shows in the list under the name it was given.
+    if (!notice.isEmpty())
+        showError(notice);
     m_context.setWorkingFolder(path);
 }
 

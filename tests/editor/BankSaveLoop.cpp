@@ -4,6 +4,9 @@
 // (bank 0 is kept as one new user bank after another, until the bank limit,
 // then it waits). Before each save every template name of the bank becomes
 // the round's number; after each save one line "saved" goes out.
+// "once" writes the one user bank found there once, and "export PATH"
+// writes it to PATH once: each says "saved", or the error on standard error
+// with exit status 1 (the ownership tests run them as another user).
 #include "device/api/memAPI.h"
 #include "editor/files/BankFacts.h"
 #include "editor/files/BankLoader.h"
@@ -18,14 +21,30 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 3)
+    if (arguments.size() < 3)
         return 2;
-    const bool rewrite = arguments.at(2) == QLatin1String("rewrite");
+    const QString mode = arguments.at(2);
+    const bool rewrite = mode == QLatin1String("rewrite");
 
     memAPI api;
     BankLoader(api, {}).ensureFixedBanks();
     UserBankFiles files(api, arguments.at(1));
     files.load([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
+
+    if (mode == QLatin1String("once") || (mode == QLatin1String("export") && arguments.size() == 4)) {
+        api.setStringValue(MemAddress(BankFacts::FirstUserBank, 0, MemAddress::TemplateNameItem, -1),
+                           QStringLiteral("once"));
+        QString error;
+        const bool saved = mode == QLatin1String("once")
+            ? files.saveBank(BankFacts::FirstUserBank, &error)
+            : files.exportBank(BankFacts::FirstUserBank, arguments.at(3), &error);
+        if (!saved) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("saved\n");
+        return 0;
+    }
     const int bank = rewrite ? BankFacts::FirstUserBank : 0;
 
     for (int round = 1;; ++round) {

@@ -1,6 +1,7 @@
 // The File menu's bank commands as the library page carries them out: new,
 // import, export, duplicate and delete, with real files.
 #include "LibraryFixture.h"
+#include "tests/editor/BankXml.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -121,6 +122,45 @@ TEST_F(LibraryFixture, ImportWorksOnItsOwnCopyWithAUniqueName)
     EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
     page.updateBankList();
     EXPECT_EQ(bankRows(), rows);
+}
+
+// A bank name too long for a bank gives the default name, made unique, and
+// the import says so once the bank is listed, as a start says it.
+TEST_F(LibraryFixture, AnImportedNameTooLongIsReportedWithTheNameGiven)
+{
+    EditorLibrary &page = openLibrary();
+    addUserBank("no title");
+    QTemporaryDir outside;
+    struct Case { const char *what; QString nameInFile; QString given; bool told; } cases[] = {
+        {"one character too long", QString(256, u'x'), "no title_2", true},
+        {"far too long", QString(300, u'y'), "no title_3", true},
+        {"the longest a bank holds", QString(255, u'z'), QString(255, u'z'), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const QString path = outside.filePath(QStringLiteral("long-%1.xml").arg(c.nameInFile.size()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bankXml(c.nameInFile));
+        file.close();
+        dialogAnswers.enqueue(path);
+
+        page.importBank();
+
+        const int bank = page.selectedBank();
+        EXPECT_EQ(bankName(bank), c.given);
+        EXPECT_TRUE(bankRows().contains(c.given));
+        if (c.told) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+            EXPECT_EQ(messages.first().title, "QZ Editor");
+            EXPECT_EQ(messages.first().text,
+                      QStringLiteral("Bank name is too long. The bank is loaded as \"%1\".").arg(c.given));
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
 }
 
 TEST_F(LibraryFixture, ExportProposesTheBankNameAndAsksBeforeOverwriting)

@@ -8,6 +8,7 @@
 #include "editor/files/UserBankFiles.h"
 #include "platform/FileSync.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/OtherUser.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -495,5 +500,157 @@ TEST_F(UserBankFilesTest, ImportedNamesOfBlanksComeBackAtTheNextStart)
         ASSERT_GE(bank, BankFacts::FirstUserBank) << c.what;
         EXPECT_EQ(templateName(next, bank), c.listedTemplate) << c.what;
         EXPECT_EQ(contents(folder.path()), saved) << c.what;
+    }
+}
+
+namespace {
+
+struct FileAttributes
+{
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool operator==(const FileAttributes &other) const
+    {
+        return mode == other.mode && owner == other.owner && group == other.group;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const FileAttributes &attributes)
+{
+    return out << std::oct << attributes.mode << std::dec << " " << attributes.owner << ":" << attributes.group;
+}
+
+FileAttributes attributesOf(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {mode_t(status.st_mode & 07777), status.st_uid, status.st_gid};
+}
+
+bool setAttributes(const QString &path, const FileAttributes &attributes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), attributes.owner, attributes.group) == 0
+        && ::chmod(name.constData(), attributes.mode) == 0;
+}
+
+} // namespace
+
+// A save, a rename's save or an export puts a new file in the old one's
+// place: the old file's mode and owner decide whether it may, and the new
+// file takes both exactly. A file whose owner has no write bit is read-only
+// whoever saves, root included; root keeps a user's file that user's; an
+// ordinary user never takes over another's file, even one all may write.
+TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
+{
+    if (!OtherUser::available())
+        GTEST_SKIP() << "files of other owners need root";
+    const mode_t modes[] = {0400, 0440, 0444, 0464, 0600, 0640, 0644, 0664, 0666};
+    struct Saver { const char *who; bool asOtherUser; uid_t owner; gid_t group; bool ownFile; };
+    const Saver savers[] = {
+        {"root over a user's file", false, 4242, 4243, true},
+        {"a user over their own file", true, OtherUser::uid, OtherUser::gid, true},
+        {"a user over root's file", true, 0, 0, false},
+    };
+    for (const bool exporting : {false, true}) {
+        for (const Saver &saver : savers) {
+            for (const mode_t mode : modes) {
+                const FileAttributes before{mode, saver.owner, saver.group};
+                // A bank file the user may not read is not loaded: there is no bank to save.
+                if (saver.asOtherUser && !exporting && !(mode & S_IROTH) && !saver.ownFile)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << (exporting ? "export, " : "save, ") << saver.who << ", " << before);
+                QTemporaryDir folder;
+                ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+                {
+                    memAPI maker;
+                    ensureFixedBanks(maker);
+                    ASSERT_GE(UserBankFiles(maker, folder.path()).createBank(nullptr), BankFacts::FirstUserBank);
+                }
+                const QStringList made = QDir(folder.path()).entryList(QDir::Files);
+                ASSERT_EQ(made.size(), 1);
+                const QString bankFile = folder.filePath(made.first());
+                // An export goes over a file of the same attributes outside.
+                const QString replaced = exporting ? folder.filePath(QStringLiteral("Exported.xml")) : bankFile;
+                if (exporting) {
+                    ASSERT_TRUE(QFile::copy(bankFile, replaced));
+                    // The bank exported is the saver's own.
+                    ASSERT_TRUE(setAttributes(bankFile, {0600, saver.asOtherUser ? OtherUser::uid : 0,
+                                                         saver.asOtherUser ? OtherUser::gid : 0}));
+                }
+                ASSERT_TRUE(setAttributes(replaced, before));
+                const QByteArray old = readFile(replaced);
+
+                bool saved = false;
+                QString error;
+                if (saver.asOtherUser) {
+                    QProcess process;
+                    OtherUser::runAs(process);
+                    QStringList arguments{folder.path(), exporting ? QStringLiteral("export") : QStringLiteral("once")};
+                    if (exporting)
+                        arguments << replaced;
+                    process.start(QStringLiteral(QZ_BANK_SAVE_LOOP_PATH), arguments);
+                    ASSERT_TRUE(process.waitForFinished(20000));
+                    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+                    ASSERT_NE(process.exitCode(), 127) << "the user could not be taken";
+                    saved = process.exitCode() == 0;
+                    error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+                } else {
+                    memAPI saving;
+                    ensureFixedBanks(saving);
+                    UserBankFiles bankFiles(saving, folder.path());
+                    ASSERT_EQ(bankFiles.load([](const QString &) {}), 1);
+                    saving.setStringValue(MemAddress(BankFacts::FirstUserBank, 0, MemAddress::TemplateNameItem, -1),
+                                          QStringLiteral("once"));
+                    saved = exporting ? bankFiles.exportBank(BankFacts::FirstUserBank, replaced, &error)
+                                      : bankFiles.saveBank(BankFacts::FirstUserBank, &error);
+                }
+
+                const bool readOnly = !(mode & S_IWUSR);
+                const bool writable = !readOnly && saver.ownFile;
+                EXPECT_EQ(saved, writable) << qPrintable(error);
+                if (writable) {
+                    EXPECT_EQ(readBack(replaced).firstTemplate, QStringLiteral("once"));
+                } else {
+                    EXPECT_EQ(readFile(replaced), old) << "the file is left byte for byte";
+                    EXPECT_EQ(error, QStringLiteral("The bank file %1 %2. The bank cannot be saved into it.")
+                                         .arg(replaced, readOnly ? QStringLiteral("is read-only")
+                                                                 : QStringLiteral("belongs to another user or group")));
+                }
+                EXPECT_EQ(attributesOf(replaced), before);
+                EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), exporting ? 2 : 1)
+                    << "nothing of the save is left beside the file";
+            }
+        }
+    }
+}
+
+// Through a link the file it leads to is what a save replaces or refuses;
+// the link stays a link.
+TEST_F(UserBankFilesTest, ALinkedBankFileIsReplacedOrRefusedByItsOwnMode)
+{
+    const int keys = userBank(QStringLiteral("Keys"));
+    const QString keysFile = fileName(keys);
+    for (const mode_t mode : {mode_t(0444), mode_t(0640)}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
+        const QString target = outside.filePath(QStringLiteral("target %1.xml").arg(mode));
+        const QString link = outside.filePath(QStringLiteral("link %1.xml").arg(mode));
+        ASSERT_TRUE(QFile::copy(keysFile, target));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        ASSERT_TRUE(QFile::link(target, link));
+        const QByteArray old = readFile(target);
+        editBankZero(QStringLiteral("Through"));
+        api.copyBankFromCurrent(keys);
+
+        QString error;
+        EXPECT_EQ(files.exportBank(keys, link, &error), bool(mode & S_IWUSR)) << qPrintable(error);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (mode & S_IWUSR)
+            EXPECT_EQ(readBack(target).firstTemplate, QStringLiteral("Through"));
+        else
+            EXPECT_EQ(readFile(target), old);
+        EXPECT_EQ(attributesOf(target).mode, mode);
     }
 }

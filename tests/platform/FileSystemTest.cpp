@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ReadOnlyFile.h"
 #include "tests/support/Watchdog.h"
 
@@ -337,4 +339,152 @@ TEST(SettingsFile, ASaveRespectsTheFilesPermissions)
     EXPECT_EQ(contentOf(scratch.path()), old);
     EXPECT_EQ(QDir(QFileInfo(scratch.path()).path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("App.ini")});
+}
+
+namespace {
+
+struct FileAttributes
+{
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool operator==(const FileAttributes &other) const
+    {
+        return mode == other.mode && owner == other.owner && group == other.group;
+    }
+};
+
+FileAttributes attributesOf(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {mode_t(status.st_mode & 07777), status.st_uid, status.st_gid};
+}
+
+void setAttributes(const QString &path, const FileAttributes &attributes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chown(name.constData(), attributes.owner, attributes.group), 0);
+    ASSERT_EQ(::chmod(name.constData(), attributes.mode), 0);
+}
+
+std::ostream &operator<<(std::ostream &out, const FileAttributes &attributes)
+{
+    return out << std::oct << attributes.mode << std::dec << " " << attributes.owner << ":" << attributes.group;
+}
+
+} // namespace
+
+// A save puts a new file in the old one's place: the old file's mode and
+// owner decide whether it may, and the new file takes both exactly. A file
+// whose owner has no write bit is read-only whoever saves, root included;
+// root keeps a user's file that user's; an ordinary user never takes over
+// another's file, even one that all may write.
+TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
+{
+    if (!OtherUser::available())
+        GTEST_SKIP() << "files of other owners need root";
+    const mode_t modes[] = {0400, 0440, 0444, 0464, 0600, 0640, 0644, 0664, 0666};
+    struct Saver { const char *who; bool asOtherUser; uid_t owner; gid_t group; bool ownFile; };
+    const Saver savers[] = {
+        {"root over a user's file", false, 4242, 4243, true},
+        {"a user over their own file", true, OtherUser::uid, OtherUser::gid, true},
+        {"a user over root's file", true, 0, 0, false},
+    };
+    for (const Saver &saver : savers) {
+        for (const mode_t mode : modes) {
+            const FileAttributes before{mode, saver.owner, saver.group};
+            SCOPED_TRACE(::testing::Message() << saver.who << ", " << before);
+            const ScratchSettingsFolder scratch;
+            const QString folder = QFileInfo(scratch.path()).path();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            // The user may reach the folder and make files in it.
+            ASSERT_EQ(::chmod(QFile::encodeName(scratch.folder.path()).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+            {
+                QFile file(scratch.path());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("[General]\nRound=1\n");
+            }
+            setAttributes(scratch.path(), before);
+            const QByteArray old = contentOf(scratch.path());
+
+            bool saved = false;
+            if (saver.asOtherUser) {
+                QProcess process;
+                OtherUser::runAs(process);
+                process.start(QStringLiteral(QZ_SETTINGS_SAVER_PATH), {scratch.folder.path(), QStringLiteral("once")});
+                ASSERT_TRUE(process.waitForFinished(20000));
+                ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+                ASSERT_NE(process.exitCode(), 127) << "the user could not be taken";
+                saved = process.exitCode() == 0;
+            } else {
+                platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+                settings.setValue(QStringLiteral("Round"), 1000);
+                saved = settings.sync();
+            }
+
+            const bool writable = (mode & S_IWUSR) && saver.ownFile;
+            EXPECT_EQ(saved, writable);
+            if (writable)
+                EXPECT_TRUE(contentOf(scratch.path()).contains("Round=1000"));
+            else
+                EXPECT_EQ(contentOf(scratch.path()), old) << "the file is left byte for byte";
+            EXPECT_EQ(attributesOf(scratch.path()), before);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("App.ini")})
+                << "nothing of the save is left beside the file";
+        }
+    }
+}
+
+// Through a link the file it leads to is what a save replaces or refuses;
+// the link stays a link.
+TEST(SettingsFile, ALinkedFileIsReplacedOrRefusedByItsOwnMode)
+{
+    for (const mode_t mode : {mode_t(0444), mode_t(0640)}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
+        const ScratchSettingsFolder scratch;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(scratch.path()).path()));
+        const QString target = scratch.folder.filePath(QStringLiteral("elsewhere.ini"));
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nRound=1\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        ASSERT_TRUE(QFile::link(target, scratch.path()));
+        const QByteArray old = contentOf(target);
+
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Round"), 1000);
+        EXPECT_EQ(settings.sync(), bool(mode & S_IWUSR));
+        EXPECT_TRUE(QFileInfo(scratch.path()).isSymLink());
+        if (mode & S_IWUSR)
+            EXPECT_TRUE(contentOf(target).contains("Round=1000"));
+        else
+            EXPECT_EQ(contentOf(target), old);
+        EXPECT_EQ(attributesOf(target).mode, mode);
+    }
+}
+
+// The names a save gives its new files, and only those, are what a later
+// start takes for a save's leftovers.
+TEST(SettingsFile, TellsTheNamesOfItsSavesTemporaries)
+{
+    const QString settings = QStringLiteral("QZ Editor.conf");
+    struct Case { const char *name; bool temporary; } cases[] = {
+        {"QZ Editor.conf.aB3xY9.tmp", true},
+        {"QZ Editor.conf.aB3xY9.tmp.lock", true},
+        {"QZ Editor.conf.aB3xY9.tmp.Zz0011", true},
+        {"QZ Editor.conf", false},
+        {"QZ Editor.conf.lock", false},
+        {"QZ Editor.conf.aB3xY9", false},
+        {"QZ Editor.conf.aB3xY.tmp", false},
+        {"QZ Editor.conf.aB3xY9.tmp~", false},
+        {"Other.conf.aB3xY9.tmp", false},
+        {"QZ EditorXconf.aB3xY9.tmp", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::SettingsFile::isTemporaryName(QString::fromUtf8(c.name), settings), c.temporary) << c.name;
 }

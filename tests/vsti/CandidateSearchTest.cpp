@@ -3,6 +3,7 @@
 #include "vsti/NotSynthList.h"
 #include "vsti/PathText.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Watchdog.h"
 #include "tests/vsti/TempTree.h"
 
@@ -104,6 +105,35 @@ TEST(NotSynthList, AnAppendStartsOnALineOfItsOwn)
         // A second append finds the line ended and adds no empty line.
         ASSERT_TRUE(NotSynthList(tree.bytes()).append(tree.bytes("A/Next.dll")));
         EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), c.after + "Next.dll\n");
+    }
+}
+
+// An append the disk has no room for, whole or in part, fails when its
+// buffer goes out: the name is not counted as listed, the file keeps what it
+// held, and the next append, with room, adds its name on a line of its own.
+TEST(NotSynthList, AnAppendTheDiskRefusesIsNotListed)
+{
+    const QByteArray before = "Old.dll\n";
+    struct Case { const char *what; rlim_t room; } cases[] = {
+        {"no room at all", rlim_t(before.size())},
+        {"room for part of the name", rlim_t(before.size() + 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.file("NotSynthList.txt", before);
+        NotSynthList list(tree.bytes());
+        {
+            const FileSizeLimit fullDisk(c.room);
+            ASSERT_TRUE(fullDisk.isActive());
+            EXPECT_FALSE(list.append(tree.bytes("A/New.dll")));
+        }
+        EXPECT_FALSE(list.contains(tree.bytes("B/New.dll")));
+        EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), before);
+        EXPECT_FALSE(NotSynthList(tree.bytes()).contains(tree.bytes("B/New.dll")));
+
+        ASSERT_TRUE(list.append(tree.bytes("A/New.dll")));
+        EXPECT_EQ(readAll(tree.path("NotSynthList.txt")), before + "New.dll\n");
     }
 }
 
