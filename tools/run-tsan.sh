@@ -51,7 +51,9 @@ targets=(
 #   the second start of the real editor, which must raise the running one,
 #   and the starts of the real editor that must fail or say why
 #   the scans in the menus' tests, which start the fake scanner
-#   the user bank save killed half-way, which starts the saving program
+#   the user bank save killed half-way, which starts the saving program,
+#   and the saves as another user, which start it as that user
+#   the settings saves killed or stopped, which start the settings' saver
 #   the overlay screenshots and the evening scenario, which scan with it too,
 #   and the knobs under the real pointer, which start xdotool
 #     (these three programs are not built here)
@@ -61,6 +63,8 @@ forking=(
   'CommandsTest\.TheScanShowsEachFileInOrderAndEndsWithAnEmptyLine'
   'CommandsTest\.AScanOverlayThatGoesMidScanWaitsForItsWorker'
   'UserBankFilesTest\.ASaveKilledHalfWayLeavesWholeFiles'
+  'UserBankFilesTest\.AReplacedBankFileKeepsItsModeAndOwner'
+  'SettingsLeftovers\..*'
   'editor_overlay_screenshots'
   'editor_scenario'
   'editor_pointer_xvfb'
