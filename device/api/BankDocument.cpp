@@ -118,9 +118,15 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
 
     XmlInputGuard guard(content, MaxElements);
     const QXmlStreamReader &reader = guard.reader();
+    // Each token is taken only where the DOM is known to take it the same
+    // way; any other goes to the DOM, which refuses it in its own words.
+    // The stream reader is more lenient than the DOM about where a document
+    // type stands: it reports one inside or after the root, which the DOM
+    // refuses, as it does a second one.
     QVector<int> open; // the elements from the root to the current one
     bool needsDom = false;
     bool seenDtd = false;
+    bool rootStarted = false;
     while (!guard.atEnd()) {
         const QXmlStreamReader::TokenType token = guard.readNext();
         if (needsDom)
@@ -130,14 +136,16 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
+            // Before, inside and after the root alike.
             break;
         case QXmlStreamReader::DTD:
-            needsDom = seenDtd || reader.text().contains(u'[') || reader.dtdName().contains(u':');
+            needsDom = seenDtd || rootStarted || reader.text().contains(u'[') || reader.dtdName().contains(u':');
             seenDtd = true;
             m_doctypeName = reader.dtdName().toString();
             break;
         case QXmlStreamReader::StartElement: {
-            if (!reader.prefix().isEmpty() || !reader.namespaceUri().isEmpty()
+            // A second root the stream reader refuses itself; the DOM says so.
+            if ((open.isEmpty() && rootStarted) || !reader.prefix().isEmpty() || !reader.namespaceUri().isEmpty()
                 || !reader.namespaceDeclarations().isEmpty()) {
                 needsDom = true;
                 break;
@@ -148,6 +156,7 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
             if (needsDom)
                 break;
             if (open.isEmpty()) {
+                rootStarted = true;
                 m_rootTag = reader.qualifiedName().toString();
                 m_rootVersion = attributes.value(QLatin1String("version")).toString();
             }
@@ -158,7 +167,9 @@ BankDocument::Outcome BankDocument::read(const QByteArray &content)
             closeElement(open);
             break;
         case QXmlStreamReader::Characters:
-            if (!open.isEmpty() && keptByDom(reader))
+            if (open.isEmpty())
+                needsDom = true; // the stream reader reports no text outside the root
+            else if (keptByDom(reader))
                 m_text.append(reader.text());
             break;
         default:

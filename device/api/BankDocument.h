@@ -16,11 +16,11 @@
 // The compact tree covers documents as the editor writes them and the plain
 // variations of them a person makes by hand. Anything it does not model the
 // way the toolkit's DOM does (namespaces, an internal DTD subset, a second
-// document type, unresolved entities, a document that is not well-formed)
-// makes read() answer NeedsDom, and the caller parses with the DOM instead,
-// which gives the same result and the parser's own error text. Either way
-// the whole document has been through the input guard, and the DOM reads
-// the characters the guard checked.
+// document type or one inside or after the root, unresolved entities, a
+// document that is not well-formed) makes read() answer NeedsDom, and the
+// caller parses with the DOM instead, which gives the same result and the
+// parser's own error text. Either way the whole document has been through
+// the input guard, and the DOM reads the characters the guard checked.
 class BankDocument
 {
 public:

@@ -659,30 +659,93 @@ TEST_F(BankFileTest, LoadingAgreesWithTheElementReaders)
          edit(name, "<name>&amp;\xF0\x9F\x98\x80<i/>\xF0\x9F\x98\x80</name>"), QStringLiteral("&\U0001F600\U0001F600")},
         {"comment in the document type's place", edit("<!DOCTYPE QZEditorFile>", "<!-- x --><!DOCTYPE QZEditorFile>")},
     };
-    for (const Case &c : cases) {
+    // The load, the DOM given the checked characters and the DOM given the
+    // bytes, on one document.
+    auto expectAgreement = [&](const QByteArray &what, const QByteArray &content, const QString &bankName = {}) {
         // Three fresh banks per case keep the comparison independent of the cases before.
         const int loaded = api.newBank();
         const int reference = api.newBank();
         const int fromBytes = api.newBank();
         QString loadError;
-        const bool loadedOk = api.loadBankFile(loaded, writeFile(QStringLiteral("case.xml"), c.content), &loadError);
+        const bool loadedOk = api.loadBankFile(loaded, writeFile(QStringLiteral("case.xml"), content), &loadError);
 
         // The DOM reads what the input guard passes, as the characters it checked.
         std::optional<XmlInputGuard::Refusal> refusal;
-        const std::optional<QString> text = XmlInputGuard::checkedText(c.content, BankDocument::MaxElements, &refusal);
+        const std::optional<QString> text = XmlInputGuard::checkedText(content, BankDocument::MaxElements, &refusal);
         const QString referenceError = text
             ? documentReaderLoad(api, *text, reference)
             : QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + ")";
-        EXPECT_EQ(loadedOk, referenceError.isEmpty()) << c.what;
-        EXPECT_EQ(loadError, referenceError) << c.what;
-        EXPECT_TRUE(banksEqual(loaded, reference)) << c.what;
+        EXPECT_EQ(loadedOk, referenceError.isEmpty()) << what.constData();
+        EXPECT_EQ(loadError.toStdString(), referenceError.toStdString()) << what.constData();
+        EXPECT_TRUE(banksEqual(loaded, reference)) << what.constData();
 
-        if (documentReaderLoad(api, c.content, fromBytes).isEmpty() && loadedOk) {
-            EXPECT_TRUE(banksEqual(loaded, fromBytes)) << c.what;
+        if (documentReaderLoad(api, content, fromBytes).isEmpty() && loadedOk) {
+            EXPECT_TRUE(banksEqual(loaded, fromBytes)) << what.constData();
         }
-        if (!c.bankName.isNull()) {
-            EXPECT_TRUE(loadedOk) << c.what << ": " << qPrintable(loadError);
-            EXPECT_EQ(api.stringValue(MemAddress(loaded, 30, -1, -1)), c.bankName) << c.what;
+        if (!bankName.isNull()) {
+            EXPECT_TRUE(loadedOk) << what.constData() << ": " << qPrintable(loadError);
+            EXPECT_EQ(api.stringValue(MemAddress(loaded, 30, -1, -1)), bankName) << what.constData();
+        }
+    };
+    for (const Case &c : cases)
+        expectAgreement(c.what, c.content, c.bankName);
+
+    // What a document holds besides its elements and text, placed before,
+    // inside and after the root of a small bank and of the preset bank. The
+    // DOM takes one document type and only before the root; the stream
+    // reader reports one wherever it stands.
+    struct Structure { const char *what; QByteArray text; bool movesDocumentType = false; };
+    const Structure structures[] = {
+        {"document type moved", "<!DOCTYPE QZEditorFile>", true},
+        {"second document type", "<!DOCTYPE QZEditorFile>"},
+        {"other document type moved", "<!DOCTYPE Other>", true},
+        {"document type with a system identifier moved", "<!DOCTYPE QZEditorFile SYSTEM \"bank.dtd\">", true},
+        {"comment and document type moved", "<!-- note --><!DOCTYPE QZEditorFile>", true},
+        {"instruction and document type moved", "<?editor keep?>\n<!DOCTYPE QZEditorFile>", true},
+        {"XML declaration", "<?xml version=\"1.0\"?>"},
+        {"processing instruction", "<?editor keep?>"},
+        {"comment", "<!-- note -->"},
+        {"CDATA section", "<![CDATA[x]]>"},
+        {"text", "x"},
+    };
+    // Where a structure goes: before or after the first occurrence of a
+    // marker, or at the end of the file.
+    struct Place { const char *what; const char *marker; bool afterMarker; };
+    const Place places[] = {
+        {"at the start", "", false},
+        {"before the root", "<bank", false},
+        {"first in the root", "version=\"1.0\">", true},
+        {"in the bank's name", "<name>", true},
+        {"last in the root", "</bank>", false},
+        {"after the root", "</bank>", true},
+        {"at the end", nullptr, true},
+    };
+    QFile presetFile(QStringLiteral(QZ_PRESET_BANK_FILE));
+    ASSERT_TRUE(presetFile.open(QIODevice::ReadOnly));
+    struct Bank { const char *what; QByteArray content; };
+    const Bank banks[] = {
+        {"small bank", "<!DOCTYPE QZEditorFile>\n<bank version=\"1.0\">\n    <name>Small</name>\n</bank>\n"},
+        {"preset bank", presetFile.readAll()},
+    };
+    for (const Bank &bank : banks) {
+        for (const Structure &structure : structures) {
+            QByteArray document = bank.content;
+            if (structure.movesDocumentType) {
+                const QByteArray documentType = "<!DOCTYPE QZEditorFile>\n";
+                ASSERT_TRUE(document.startsWith(documentType)) << bank.what;
+                document.remove(0, documentType.size());
+            }
+            for (const Place &place : places) {
+                qsizetype at = document.size();
+                if (place.marker) {
+                    at = document.indexOf(place.marker);
+                    ASSERT_GE(at, 0) << bank.what << ": " << place.marker;
+                    if (place.afterMarker)
+                        at += qstrlen(place.marker);
+                }
+                expectAgreement(QByteArray(structure.what) + " " + place.what + " of the " + bank.what,
+                                QByteArray(document).insert(at, structure.text));
+            }
         }
     }
 }

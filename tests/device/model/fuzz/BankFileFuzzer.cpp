@@ -1,15 +1,17 @@
 // libFuzzer target: arbitrary bytes as a bank file, loaded into the current
 // bank. Checks that the load never changes the bank's file name (a bank file
 // holds no path), and that it gives exactly what the DOM element readers give
-// for the same document: the same error text and the same items as the DOM
-// given the characters the input guard checked, and the same items as the
-// DOM given the bytes themselves wherever that accepts them too.
+// for the same document: the same error text (or the same acceptance) and
+// the same items as the DOM given the characters the input guard checked,
+// the guard's own refusal where it refuses, and the same items as the DOM
+// given the bytes themselves wherever that accepts them too.
 #include "device/api/BankDocument.h"
 #include "device/api/memAPI.h"
 #include "platform/XmlInputGuard.h"
 #include "tests/support/DocumentReaderLoad.h"
 #include "tests/support/FuzzFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -70,13 +72,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (loaded != error.isEmpty())
         std::abort();
 
-    // Documents the guard refuses never reach a DOM, so there is nothing to compare.
-    const std::optional<QString> text = XmlInputGuard::checkedText(content, BankDocument::MaxElements);
+    // The reference is the DOM given the characters the input guard checked,
+    // or, for a document the guard refuses (which no DOM then sees), the
+    // guard's refusal. The load gives the same error text, none when it
+    // loads (so a document one of them takes and the other refuses is a
+    // difference too), and leaves the same items.
+    std::optional<XmlInputGuard::Refusal> refusal;
+    const std::optional<QString> text = XmlInputGuard::checkedText(content, BankDocument::MaxElements, &refusal);
+    const QString expected = text
+        ? documentReaderLoad(fixture.api, *text, Reference)
+        : QStringLiteral("Parse error at line %1. (").arg(refusal->line) + refusal->reason + QStringLiteral(")");
+    if (error != expected) {
+        std::fprintf(stderr, "The load says \"%s\", the reference \"%s\"\n", qPrintable(error),
+                     qPrintable(expected));
+        std::abort();
+    }
+    if (!sameItems(fixture.api, Loaded, Reference))
+        std::abort();
     if (!text)
         return 0;
-    const QString expected = documentReaderLoad(fixture.api, *text, Reference);
-    if (error != expected || !sameItems(fixture.api, Loaded, Reference))
-        std::abort();
     if (documentReaderLoad(fixture.api, content, FromBytes).isEmpty() && loaded
         && !sameItems(fixture.api, Loaded, FromBytes))
         std::abort();
