@@ -18,6 +18,7 @@ import sys
 from fontTools import subset
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import ttProgram
+from fontTools.ttLib.tables._g_l_y_f import USE_MY_METRICS
 
 SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 OUTPUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "controls", "fonts"))
@@ -44,7 +45,8 @@ TRACKING = 0.05
 PIXELS_PER_EM = {"Tolvex EBM 8": 11, "Tolvex EBM 10": 13}
 
 # Glyphs whose arms, bars or tails reach a neighbour at these sizes get whole
-# pixels of room: (pixels before the glyph, pixels after it), per face.
+# pixels of room: (pixels before the glyph, pixels after it), per face. The
+# accented letters built on them ("y" in "yacute") move along.
 OPENED_GLYPHS = {
     "Tolvex EBM 8": {"y": (2, 0), "f": (1, 1), "r": (0, 1), "T": (0, 1), "t": (0, 1), "p": (0, 1), "s": (0, 1)},
     "Tolvex EBM 10": {"y": (1, 0), "f": (0, 2), "r": (0, 1), "T": (0, 1), "t": (0, 1), "p": (0, 1), "s": (0, 1)},
@@ -65,6 +67,68 @@ ELLIPSIS = 0x2026
 # push the glyph against its left neighbour and leave a gap after it
 # ("Overw rite"), so these glyphs are drawn from their outlines alone.
 UNHINTED_GLYPHS = ("w", "W")
+
+
+def move_accented_letters_with_their_base(font, moves):
+    """Moves each composite glyph built on a moved glyph along with it.
+
+    An accented letter ("yacute") draws its base letter's outline and places
+    its accent at an offset of its own; moving the base's outline alone would
+    leave the accent where the letter used to be. The base is the component
+    whose metrics the composite takes. moves maps a glyph name to the font
+    units its outline moved right and its advance grew.
+    """
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    for name in glyf.keys():
+        glyph = glyf[name]
+        if not glyph.isComposite():
+            continue
+        base = next((c for c in glyph.components if c.flags & USE_MY_METRICS), None)
+        if base is None or base.glyphName not in moves:
+            continue
+        shift, widening = moves[base.glyphName]
+        for component in glyph.components:
+            if component is not base:
+                component.x += shift
+        glyph.recalcBounds(glyf)
+        advance, _ = hmtx[name]
+        hmtx[name] = (advance + widening, glyph.xMin)
+        if hasattr(glyph, "program") and glyph.program.getBytecode():
+            hint_within_the_bases_former_box(font, glyph, shift, shift - widening)
+
+
+def hint_within_the_bases_former_box(font, glyph, left, right):
+    """Runs a composite's hinting with its side bearings where they framed the base.
+
+    The hinting of an accented letter may centre the accent between the
+    glyph's side bearings, its phantom points ("ydieresis" does). Once the
+    base has moved inside a wider advance, the middle of that advance is no
+    longer the middle of the base; so while the glyph's own instructions run,
+    the phantom points stand where they stood around the base before it moved,
+    and afterwards go back. left and right are the font units the first and
+    the second phantom point move right meanwhile. They travel in new entries
+    of the control value table, which scales them to the size drawn, and are
+    rounded to whole pixels, as the phantom points stand on whole pixels.
+    """
+    values = font["cvt "].values
+    points = len(glyph.getCoordinates(font["glyf"])[0])
+    shifts = []
+    for point, units in ((points, left), (points + 1, right)):
+        if units:
+            values.append(units)
+            shifts.append((point, len(values) - 1))
+
+    def move(point, entry, back):
+        return ["PUSH[ ]", "%d %d" % (point, entry), "RCVT[ ]", "PUSH[ ]", "32", "ADD[ ]", "FLOOR[ ]"] + (
+            ["NEG[ ]"] if back else []) + ["SHPIX[ ]"]
+
+    # The glyph's instructions may leave other vectors and zones set.
+    restore = ["SVTCA[1]", "PUSH[ ]", "1", "SZP2[ ]"]
+    assembly = [line for point, entry in shifts for line in move(point, entry, False)]
+    assembly += glyph.program.getAssembly()
+    assembly += restore + [line for point, entry in shifts for line in move(point, entry, True)]
+    glyph.program = ttProgram.Program()
+    glyph.program.fromAssembly(assembly)
 
 
 def build(source, folder, family):
@@ -105,13 +169,17 @@ def build(source, folder, family):
             hmtx[glyph] = (advance + round(source_em * TRACKING), bearing)
     glyf = font["glyf"]
     pixel = round(source_em / GLYPH_SCALE) / PIXELS_PER_EM[family]
+    moves = {}
     for code, (before, after) in OPENED_GLYPHS[family].items():
         name = cmap[ord(code)]
+        shift, widening = round(pixel * before), round(pixel * (before + after))
         outline = glyf[name]
-        outline.coordinates.translate((round(pixel * before), 0))
+        outline.coordinates.translate((shift, 0))
         outline.recalcBounds(glyf)
         advance, _ = hmtx[name]
-        hmtx[name] = (advance + round(pixel * (before + after)), outline.xMin)
+        hmtx[name] = (advance + widening, outline.xMin)
+        moves[name] = (shift, widening)
+    move_accented_letters_with_their_base(font, moves)
 
     head = font["head"]
     em = round(head.unitsPerEm / GLYPH_SCALE)
