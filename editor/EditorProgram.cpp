@@ -5,6 +5,7 @@
 #include "controls/ZAZStyle.h"
 #include "device/api/memAPI.h"
 #include "editor/CApplication.h"
+#include "editor/CommandLine.h"
 #include "editor/EditorMainWindow.h"
 #include "editor/files/EditorPaths.h"
 #include "editor/ToolkitMessages.h"
@@ -45,7 +46,8 @@ QIcon programIcon()
 } // namespace
 
 int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
-                       const std::function<void(EditorMainWindow &)> &made)
+                       const std::function<void(EditorMainWindow &)> &made,
+                       const std::function<void()> &refusedByRunningEditor)
 {
     const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     // Installed first, so that not even the single-instance check writes to a console.
@@ -62,7 +64,7 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
     case platform::SingleInstance::Start::Second: {
         // Another editor runs: ask it to come forward and leave it at that.
         QCoreApplication app(argc, argv);
-        if (!instance.activateRunningInstance(3000))
+        if (!instance.activateRunningInstance(3000, 50, refusedByRunningEditor))
             std::fputs("QZEditor: an editor is already running but did not come forward\n", stderr);
         return 0;
     }
@@ -72,7 +74,11 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
 
     std::optional<CApplication> opened;
     {
-        const ToolkitMessages::OpeningDisplay opening;
+        // Read before the toolkit takes its options off the command line.
+        std::optional<QString> display;
+        if (const std::optional<std::string> chosen = CommandLine::toolkitValue(argc, argv, "-display"))
+            display = QString::fromLocal8Bit(*chosen);
+        const ToolkitMessages::OpeningPlatform opening(display);
         opened.emplace(argc, argv);
     }
     CApplication &app = *opened;
@@ -91,7 +97,16 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
                      &CApplication::activateMainWindow);
 
     memAPI api;
+    // A style sheet from the command line (-stylesheet) is laid over the
+    // skin's style. It is taken off meanwhile: its own style would go with
+    // the change of style and take along the platform style that the skin's
+    // style keeps for the widgets it does not draw.
+    const QString styleSheet = app.styleSheet();
+    if (!styleSheet.isEmpty())
+        app.setStyleSheet(QString());
     QApplication::setStyle(new ZAZStyle);
+    if (!styleSheet.isEmpty())
+        app.setStyleSheet(styleSheet);
     int result = 0;
     {
         EditorMainWindow window(&api);

@@ -21,9 +21,12 @@ struct InstanceNames
 };
 
 // Runs the editor, or asks the one already running to come forward. made,
-// when given, hears of the main window once it is made, before it is shown.
+// when given, hears of the main window once it is made, before it is shown;
+// refusedByRunningEditor, when given, hears of each time a second start finds
+// the running editor not listening yet, before it asks again.
 // Returns the process's exit code.
 int run(int argc, char **argv, const InstanceNames &names = {},
-        const std::function<void(EditorMainWindow &)> &made = {});
+        const std::function<void(EditorMainWindow &)> &made = {},
+        const std::function<void()> &refusedByRunningEditor = {});
 
 } // namespace EditorProgram

@@ -106,7 +106,8 @@ void SingleInstance::acceptConnections()
     }
 }
 
-bool SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs)
+bool SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs,
+                                             const std::function<void()> &refused)
 {
     const QDeadlineTimer deadline(timeoutMs);
     const auto remainingMs = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
@@ -121,6 +122,8 @@ bool SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs)
         socket.abort();
         const bool notYetListening =
             error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+        if (notYetListening && refused)
+            refused();
         if (!notYetListening || remainingMs() <= retryIntervalMs)
             return false;
         QThread::msleep(retryIntervalMs);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QLocalServer;
 
 namespace platform {
@@ -46,8 +48,10 @@ public:
     // took the request. The running editor takes the lock before it can
     // listen, so a start in that moment finds nobody: the connection is
     // tried again every retryIntervalMs for at most timeoutMs; once
-    // connected, the answer is awaited for at most timeoutMs.
-    bool activateRunningInstance(int timeoutMs = 3000, int retryIntervalMs = 50);
+    // connected, the answer is awaited for at most timeoutMs. refused, when
+    // given, hears of each time the running editor was found not listening.
+    bool activateRunningInstance(int timeoutMs = 3000, int retryIntervalMs = 50,
+                                 const std::function<void()> &refused = {});
 
     // Gives the lock and the socket up, so that a new start may begin while
     // this process is still shutting down.

@@ -1,7 +1,8 @@
 // The real editor program started as a user starts it: with a bad command
-// line, without a display, with a lock that cannot be made, and as the second
-// of two starts that come together. Each start's exit status and what it says
-// on standard error.
+// line or the toolkit's own options, without a display or a platform
+// plug-in, with a lock that cannot be made, and as the second of two starts
+// that come together. Each start's exit status and what it says on standard
+// error.
 #include "platform/SingleInstance.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -9,9 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 
 const QString lockName = QStringLiteral("Tolvex QZ Editor Mutex");
 const QString messageName = QStringLiteral("Tolvex QZ Editor Message 64bit");
-const QString usage = QStringLiteral("Usage: QZEditor [--help | --version]\n");
+const QString usage = QStringLiteral("Usage: QZEditor [--help | --version] [Qt options]\n");
 
 // The editor as its own process, in folders of this start's own: the
 // runtime folder with the lock, the settings and the user data.
@@ -97,6 +98,50 @@ void withoutDisplay(EditorStart &start)
         start.environment.remove(variable);
 }
 
+// The toolkit's reason ends in the list of the platform plug-ins it has,
+// which depends on the machine: an expected text that ends here is followed
+// by that list, in the same line.
+const QString pluginList = QStringLiteral("Available platform plugins are: ");
+
+// What the toolkit says when it has no platform plug-in of that name.
+QString missingPlugin(const QString &name)
+{
+    return QStringLiteral("QZEditor: Could not find the Qt platform plugin \"%1\" in \"\". This application failed to "
+                          "start because no Qt platform plugin could be initialized. Reinstalling the application "
+                          "may fix this problem. ")
+               .arg(name)
+           + pluginList;
+}
+
+void expectStandardError(const std::string &actual, const QString &expected)
+{
+    const std::string text = expected.toStdString();
+    if (!expected.endsWith(pluginList)) {
+        EXPECT_EQ(actual, text);
+        return;
+    }
+    const bool oneLine = actual.find('\n') == actual.size() - 1;
+    EXPECT_TRUE(actual.rfind(text, 0) == 0 && oneLine && actual.size() > text.size() + 2
+                && actual.compare(actual.size() - 2, 2, ".\n") == 0)
+        << actual;
+}
+
+// The toolkit's X11 platform, on a display nobody serves.
+void onXDisplayNobodyServes(EditorStart &start)
+{
+    withoutDisplay(start);
+    start.environment.insert("QT_QPA_PLATFORM", "xcb");
+    start.environment.insert("DISPLAY", ":4093");
+}
+
+// The toolkit's platform plug-in of that name, looked for only where it
+// looks by itself.
+void onPlatform(EditorStart &start, const QString &name)
+{
+    start.environment.insert("QT_QPA_PLATFORM", name);
+    start.environment.remove("QT_QPA_PLATFORM_PLUGIN_PATH");
+}
+
 } // namespace
 
 TEST(ProgramStartTest, AStartThatCannotOpenTheEditorSaysWhyInItsOwnWordsAndFails)
@@ -104,27 +149,64 @@ TEST(ProgramStartTest, AStartThatCannotOpenTheEditorSaysWhyInItsOwnWordsAndFails
     const QString unknown = QStringLiteral("QZEditor: unknown argument \"%1\"\n") + usage;
     const EndingStart cases[] = {
         {"no display", {}, withoutDisplay, 1, "QZEditor: cannot open a display: no DISPLAY set\n"},
-        {"an X display nobody serves",
+        {"an X display nobody serves", {}, onXDisplayNobodyServes, 1,
+         "QZEditor: cannot open the display \":4093\" (DISPLAY)\n"},
+        // The toolkit's options reach it: the line names what they chose.
+        {"the X display the command line names", {"-display", ":4094"}, onXDisplayNobodyServes, 1,
+         "QZEditor: cannot open the display \":4094\" (-display)\n"},
+        {"a platform chosen on the command line over the environment's",
+         {"--platform", "xcb", "--display", ":4094"},
+         [](EditorStart &start) { onPlatform(start, "offscreen"); },
+         1,
+         "QZEditor: cannot open the display \":4094\" (-display)\n"},
+        // Not a display the toolkit could not connect to: its own reason.
+        {"a platform plug-in that does not exist",
+         {},
+         [](EditorStart &start) { onPlatform(start, "nowhere"); },
+         1,
+         missingPlugin("nowhere")},
+        {"a missing platform plug-in named on the command line",
+         {"-platform", "nowhere"},
+         [](EditorStart &start) { onPlatform(start, "offscreen"); },
+         1,
+         missingPlugin("nowhere")},
+        // Where the toolkit has its Wayland plug-in, a display that is not
+        // there; elsewhere, as on the machines this is built on, a plug-in
+        // that is missing.
+        {"the Wayland platform",
          {},
          [](EditorStart &start) {
              withoutDisplay(start);
-             start.environment.insert("QT_QPA_PLATFORM", "xcb");
-             start.environment.insert("DISPLAY", ":4093");
+             onPlatform(start, "wayland");
+             start.environment.insert("WAYLAND_DISPLAY", "wayland-0");
          },
          1,
-         "QZEditor: cannot open the display \":4093\" (DISPLAY)\n"},
-        {"a platform that does not exist",
-         {},
-         [](EditorStart &start) { start.environment.insert("QT_QPA_PLATFORM", "nowhere"); },
-         1,
-         "QZEditor: cannot open a display on the platform \"nowhere\"\n"},
+         QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                           + QStringLiteral("/platforms/libqwayland-generic.so"))
+             ? QStringLiteral("QZEditor: cannot open the display \"wayland-0\" (WAYLAND_DISPLAY)\n")
+             : missingPlugin("wayland")},
         // A bad command line is refused before a display is needed.
         {"an unknown option", {"--bogus"}, withoutDisplay, 2, unknown.arg("--bogus")},
         {"a short option", {"-h"}, withoutDisplay, 2, unknown.arg("-h")},
         {"a file name", {"bank.xml"}, withoutDisplay, 2, unknown.arg("bank.xml")},
         {"an empty argument", {""}, withoutDisplay, 2, unknown.arg("")},
         {"an option after a good one", {"--help", "--versio"}, withoutDisplay, 2, unknown.arg("--versio")},
-        {"a toolkit option", {"-platform", "offscreen"}, {}, 2, unknown.arg("-platform")},
+        {"a toolkit option's value and then a file name",
+         {"-session", "1234_5678", "bank.xml"},
+         withoutDisplay,
+         2,
+         unknown.arg("bank.xml")},
+        {"a value joined to a toolkit option that takes it apart",
+         {"-platform=offscreen"},
+         withoutDisplay,
+         2,
+         unknown.arg("-platform=offscreen")},
+        {"an X option the toolkit does not take", {"-sync"}, withoutDisplay, 2, unknown.arg("-sync")},
+        {"a toolkit option given last without its value",
+         {"-reverse", "--style"},
+         withoutDisplay,
+         2,
+         QStringLiteral("QZEditor: the option \"--style\" needs a value\n") + usage},
     };
     for (const EndingStart &c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,11 +215,59 @@ TEST(ProgramStartTest, AStartThatCannotOpenTheEditorSaysWhyInItsOwnWordsAndFails
             c.prepare(start);
         start.start(c.arguments);
         EXPECT_EQ(start.exitStatus(), c.exitStatus);
-        EXPECT_EQ(start.standardError(), c.standardError.toStdString());
+        expectStandardError(start.standardError(), c.standardError);
         EXPECT_EQ(start.standardOutput(), "");
         // Nothing of the editor began: no window, no user data.
         EXPECT_FALSE(QFileInfo::exists(start.userDataFolder()));
     }
+}
+
+TEST(ProgramStartTest, TheToolkitsOwnOptionsArePassedOnToItAndTheEditorStarts)
+{
+    struct StartingCommandLine
+    {
+        const char *name;
+        QStringList arguments;
+        std::function<void(EditorStart &)> prepare = {};
+    };
+    // On the offscreen platform, which the first one chooses itself.
+    const StartingCommandLine cases[] = {
+        {"the platform", {"-platform", "offscreen"}, withoutDisplay},
+        {"a session manager's restart", {"-session", "1234_5678"}},
+        // A style sheet is laid over the skin's style.
+        {"two dashes and joined values", {"--session", "1234_5678", "--style=fusion", "-stylesheet=none.qss"}},
+        {"options that take no value", {"-reverse", "-widgetcount", "--nograb"}},
+        {"the X11 platform's options on another platform",
+         {"-display", ":4093", "-geometry", "640x480", "-name", "qz"}},
+        {"a value that looks like an option", {"-style", "--help"}},
+    };
+    for (const StartingCommandLine &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorStart start;
+        if (c.prepare)
+            c.prepare(start);
+        start.start(c.arguments);
+        // The editor goes on to make its window, which makes the user's data
+        // folder, and answers a second start from its event loop.
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(start.userDataFolder()); }, 20000));
+        EditorStart second;
+        second.environment.insert("XDG_RUNTIME_DIR", start.folder("runtime"));
+        second.start({});
+        EXPECT_EQ(second.exitStatus(), 0);
+        EXPECT_EQ(second.standardError(), "");
+        EXPECT_EQ(start.process.state(), QProcess::Running);
+        start.process.kill();
+        start.process.waitForFinished(5000);
+        EXPECT_EQ(start.standardError(), "");
+    }
+
+    // --help among them is still answered, without a display.
+    EditorStart asking;
+    withoutDisplay(asking);
+    asking.start({"-session", "1234_5678", "--help"});
+    EXPECT_EQ(asking.exitStatus(), 0);
+    EXPECT_EQ(asking.standardOutput().rfind(usage.toStdString(), 0), 0u);
+    EXPECT_EQ(asking.standardError(), "");
 }
 
 TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnce)
@@ -189,7 +319,8 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
 TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
 {
     // This process is the running editor: it holds the lock but listens only
-    // once the second start has begun asking.
+    // once the second start has found it not listening. The second start is
+    // the editor's own, which marks each refusal in a file.
     EditorStart second;
     qputenv("XDG_RUNTIME_DIR", second.folder("runtime").toUtf8());
     platform::SingleInstance running(lockName, messageName);
@@ -197,11 +328,10 @@ TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
     int requests = 0;
     QObject::connect(&running, &platform::SingleInstance::activationRequested, [&] { ++requests; });
 
-    second.start({});
-    ASSERT_TRUE(second.process.waitForStarted(10000));
-    // Long enough for the second start to find nobody listening, short
-    // beside the time it keeps asking.
-    QTest::qWait(500);
+    const QString refused = second.folder("marks") + QStringLiteral("/refused");
+    second.process.setProcessEnvironment(second.environment);
+    second.process.start(QStringLiteral(QZ_START_MARKING_REFUSALS_PATH), {refused});
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(refused); }, 20000));
     EXPECT_EQ(second.process.state(), QProcess::Running);
     ASSERT_TRUE(running.listen());
 
