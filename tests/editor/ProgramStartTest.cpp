@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -314,6 +315,45 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
                       .arg(lock, c.reason)
                       .toStdString());
     }
+}
+
+// Saves of the settings cut short by an earlier run left their new files
+// and the lock beside the settings file: the start removes those, and
+// nothing else there.
+TEST(ProgramStartTest, AStartRemovesWhatSettingsSavesCutShortLeft)
+{
+    EditorStart start;
+    const QDir settingsFolder(start.folder("config/Tolvex"));
+    const QStringList leftovers = {
+        QStringLiteral("QZ Editor.conf.aB3xY9.tmp"),
+        QStringLiteral("QZ Editor.conf.aB3xY9.tmp.lock"),
+        QStringLiteral("QZ Editor.conf.Zz0011.tmp.Qq1234"),
+        QStringLiteral("QZ Editor.conf.lock"),
+    };
+    const QStringList kept = {
+        QStringLiteral("QZ Editor.conf"),
+        QStringLiteral("QZ Editor.conf.aB3xY9"),
+        QStringLiteral("Other.conf.aB3xY9.tmp"),
+        QStringLiteral("notes.txt"),
+    };
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString &name : leftovers + kept) {
+        QFile file(settingsFolder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name == kept.first() ? "[General]\nWindowX=10\n" : "x");
+        file.flush();
+        // A lock as old as this is one its holder no longer keeps.
+        ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    }
+
+    start.start({});
+    // The files are seen to before the window is made, which makes the user's data folder.
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(start.userDataFolder()); }, 20000));
+    start.process.kill();
+    start.process.waitForFinished(5000);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(settingsFolder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
