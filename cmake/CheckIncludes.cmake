@@ -3,11 +3,12 @@
 #   cmake -DQZ_SOURCE_ROOT=<top folder> -P CheckIncludes.cmake
 # Fails listing each include that goes the wrong way.
 #
-# Each rule: a folder = the folders its files may include from. The most
-# specific folder of a file decides. Inside editor/ the parts stand in
-# layers, each including only those below it: the shell at the root, then
-# pages, overlays, the shared context, and at the bottom the files and the
-# synchronisation. Includes without a folder (a generated
+# Each rule: a folder = the folders its files may include from; an entry
+# ending in .h opens that one header and leaves the rest of its folder
+# closed. The most specific folder of a file decides. Inside editor/ the
+# parts stand in layers, each including only those below it: the shell at
+# the root, then pages, overlays, the shared context, and at the bottom the
+# files and the synchronisation. Includes without a folder (a generated
 # ui_*.h, a header beside the file) and system headers are not checked.
 set(rules
   "device/model=device/model"
@@ -15,7 +16,7 @@ set(rules
   "device/midi=device/midi,platform"
   "device/api=device/model,device/protocol,device/midi,device/api,platform"
   "device/binding=device/model,device/api,device/binding"
-  "controls=controls,device/binding,platform"
+  "controls=controls,device/binding,platform/CharacterCut.h"
   "vsti=vsti,platform"
   "editor=editor,controls,vsti,device,platform"
   "editor/pages=editor/pages,editor/overlays,editor/context,editor/files,editor/sync,controls,vsti,device,platform"
@@ -79,6 +80,13 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
     set(ok FALSE)
     foreach(allowed IN LISTS allowed_${owner})
+      if(allowed MATCHES "\\.h$")
+        if(header STREQUAL allowed)
+          set(ok TRUE)
+          break()
+        endif()
+        continue()
+      endif()
       string(FIND "${header}" "${allowed}/" at)
       if(at EQUAL 0)
         set(ok TRUE)

@@ -69,7 +69,8 @@ if(copyright MATCHES "@[A-Z_]+@|\n\n\n|\n[^ \nA-Z]")
 endif()
 
 # The manual page: dated as the changelog's newest entry (not the day of the
-# build), with the files and the environment the editor reads.
+# build), with the files the editor reads and leaves (the lock and the socket
+# of the running editor among them) and the environment it reads.
 execute_process(COMMAND gzip -dc ${OUT}/root/usr/share/man/man1/QZEditor.1.gz OUTPUT_VARIABLE page RESULT_VARIABLE result)
 execute_process(COMMAND gzip -dc ${OUT}/root/usr/share/doc/qzeditor/changelog.Debian.gz OUTPUT_VARIABLE changelog
   RESULT_VARIABLE result2)
@@ -82,18 +83,39 @@ qz_release_date(${OUT}/changelog release_date)
 if(NOT page MATCHES "^\\.TH QZEDITOR 1 \"${release_date}\" ")
   message(FATAL_ERROR "the manual page is not dated ${release_date}, as the release:\n${page}")
 endif()
+# Each entry is looked for in its own section, from the section's heading to
+# the next one.
+function(manual_page_section page name out)
+  string(FIND "${page}" "\n.SH ${name}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page has no section ${name}:\n${page}")
+  endif()
+  string(LENGTH "\n.SH ${name}" heading)
+  math(EXPR at "${at} + ${heading}")
+  string(SUBSTRING "${page}" ${at} -1 section)
+  string(FIND "${section}" "\n.SH " next)
+  if(NOT next EQUAL -1)
+    string(SUBSTRING "${section}" 0 ${next} section)
+  endif()
+  set(${out} "${section}\n" PARENT_SCOPE)
+endfunction()
+manual_page_section("${page}" FILES files)
+manual_page_section("${page}" ENVIRONMENT environment)
 foreach(expected
-    "\n\\.SH FILES\n"
     "\n\\.I ~/\\.config/Tolvex/QZ Editor\\.conf\n"
     "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/\n"
     "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/UserBank{\\.\\.\\.}\\.xml\n"
+    "\n\\.I \\$XDG_RUNTIME_DIR/Tolvex QZ Editor Mutex\\.lock\n"
+    "\n\\.I \\$XDG_RUNTIME_DIR/Tolvex QZ Editor Message 64bit\n"
     "\n\\.I /usr/share/qzeditor/BankPreset1\\.xml\n"
-    "\n\\.I /usr/share/qzeditor/QZEditor\\.pdf\n"
-    "\n\\.SH ENVIRONMENT\n"
-    "\n\\.B QZ_APP_PATHS_FILE\n"
-    "\n\\.B QZ_MIDI_DRIVER\n")
-  if(NOT page MATCHES "${expected}")
-    message(FATAL_ERROR "the manual page does not match \"${expected}\":\n${page}")
+    "\n\\.I /usr/share/qzeditor/QZEditor\\.pdf\n")
+  if(NOT files MATCHES "${expected}")
+    message(FATAL_ERROR "the manual page's FILES do not match \"${expected}\":\n${files}")
+  endif()
+endforeach()
+foreach(variable COMMONPROGRAMFILES QZ_APP_PATHS_FILE QZ_MIDI_DRIVER)
+  if(NOT environment MATCHES "\n\\.B ${variable}\n")
+    message(FATAL_ERROR "the manual page's ENVIRONMENT does not name ${variable}:\n${environment}")
   endif()
 endforeach()
 
