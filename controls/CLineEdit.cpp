@@ -127,8 +127,14 @@ void CLineEdit::contextMenuEvent(QContextMenuEvent *event)
 
 void CLineEdit::paramUpdate()
 {
-    if (isActive())
-        setTextWithin(MemProxy::stringValue());
+    if (!isActive())
+        return;
+    setTextWithin(MemProxy::stringValue());
+    // A text cut to the field goes back to the item as any change of the
+    // field does; the toolkit tells no change when the cut text is the one
+    // the field showed already, and the item would keep what it does not show.
+    if (!m_editing && text() != MemProxy::stringValue())
+        MemProxy::setStringValue(text());
 }
 
 void CLineEdit::updateText()

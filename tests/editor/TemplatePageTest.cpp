@@ -398,9 +398,8 @@ TEST_F(TemplatePageTest, ANameLongerThanItsFieldIsCutByWholeCharacters)
     for (const Case &c : cases) {
         api->setStringValue(c.address, c.stored);
         EXPECT_EQ(c.field->text(), c.shown) << c.what;
-        // Where the field hands its text back, it hands back whole characters.
-        const QString cell = api->stringValue(c.address);
-        EXPECT_TRUE(cell == c.stored || cell == c.shown) << c.what;
+        // The field hands its text back whole characters, whatever it showed before.
+        EXPECT_EQ(api->stringValue(c.address), c.shown) << c.what;
     }
 }
 
