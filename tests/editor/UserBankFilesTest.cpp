@@ -8,6 +8,7 @@
 #include "editor/files/UserBankFiles.h"
 #include "platform/FileSync.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FileAttributes.h"
 #include "tests/support/OtherUser.h"
 
 #include <gtest/gtest.h>
@@ -503,41 +504,6 @@ TEST_F(UserBankFilesTest, ImportedNamesOfBlanksComeBackAtTheNextStart)
     }
 }
 
-namespace {
-
-struct FileAttributes
-{
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    bool operator==(const FileAttributes &other) const
-    {
-        return mode == other.mode && owner == other.owner && group == other.group;
-    }
-};
-
-std::ostream &operator<<(std::ostream &out, const FileAttributes &attributes)
-{
-    return out << std::oct << attributes.mode << std::dec << " " << attributes.owner << ":" << attributes.group;
-}
-
-FileAttributes attributesOf(const QString &path)
-{
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {mode_t(status.st_mode & 07777), status.st_uid, status.st_gid};
-}
-
-bool setAttributes(const QString &path, const FileAttributes &attributes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return ::chown(name.constData(), attributes.owner, attributes.group) == 0
-        && ::chmod(name.constData(), attributes.mode) == 0;
-}
-
-} // namespace
-
 // A save, a rename's save or an export puts a new file in the old one's
 // place: the old file's mode and owner decide whether it may, and the new
 // file takes both exactly. A file whose owner has no write bit is read-only
@@ -577,10 +543,11 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
                 if (exporting) {
                     ASSERT_TRUE(QFile::copy(bankFile, replaced));
                     // The bank exported is the saver's own.
-                    ASSERT_TRUE(setAttributes(bankFile, {0600, saver.asOtherUser ? OtherUser::uid : 0,
-                                                         saver.asOtherUser ? OtherUser::gid : 0}));
+                    const FileAttributes saversOwn{0600, saver.asOtherUser ? OtherUser::uid : 0,
+                                                   saver.asOtherUser ? OtherUser::gid : 0};
+                    ASSERT_TRUE(saversOwn.applyTo(bankFile));
                 }
-                ASSERT_TRUE(setAttributes(replaced, before));
+                ASSERT_TRUE(before.applyTo(replaced));
                 const QByteArray old = readFile(replaced);
 
                 bool saved = false;
@@ -619,7 +586,7 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
                                          .arg(replaced, readOnly ? QStringLiteral("is read-only")
                                                                  : QStringLiteral("belongs to another user or group")));
                 }
-                EXPECT_EQ(attributesOf(replaced), before);
+                EXPECT_EQ(FileAttributes::of(replaced), before);
                 EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), exporting ? 2 : 1)
                     << "nothing of the save is left beside the file";
             }
@@ -651,6 +618,6 @@ TEST_F(UserBankFilesTest, ALinkedBankFileIsReplacedOrRefusedByItsOwnMode)
             EXPECT_EQ(readBack(target).firstTemplate, QStringLiteral("Through"));
         else
             EXPECT_EQ(readFile(target), old);
-        EXPECT_EQ(attributesOf(target).mode, mode);
+        EXPECT_EQ(FileAttributes::of(target).mode, mode);
     }
 }

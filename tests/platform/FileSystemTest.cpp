@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileAttributes.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/ReadOnlyFile.h"
 #include "tests/support/Watchdog.h"
@@ -341,41 +342,6 @@ TEST(SettingsFile, ASaveRespectsTheFilesPermissions)
               QStringList{QStringLiteral("App.ini")});
 }
 
-namespace {
-
-struct FileAttributes
-{
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    bool operator==(const FileAttributes &other) const
-    {
-        return mode == other.mode && owner == other.owner && group == other.group;
-    }
-};
-
-FileAttributes attributesOf(const QString &path)
-{
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {mode_t(status.st_mode & 07777), status.st_uid, status.st_gid};
-}
-
-void setAttributes(const QString &path, const FileAttributes &attributes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    ASSERT_EQ(::chown(name.constData(), attributes.owner, attributes.group), 0);
-    ASSERT_EQ(::chmod(name.constData(), attributes.mode), 0);
-}
-
-std::ostream &operator<<(std::ostream &out, const FileAttributes &attributes)
-{
-    return out << std::oct << attributes.mode << std::dec << " " << attributes.owner << ":" << attributes.group;
-}
-
-} // namespace
-
 // A save puts a new file in the old one's place: the old file's mode and
 // owner decide whether it may, and the new file takes both exactly. A file
 // whose owner has no write bit is read-only whoever saves, root included;
@@ -407,7 +373,7 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("[General]\nRound=1\n");
             }
-            setAttributes(scratch.path(), before);
+            ASSERT_TRUE(before.applyTo(scratch.path()));
             const QByteArray old = contentOf(scratch.path());
 
             bool saved = false;
@@ -431,7 +397,7 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
                 EXPECT_TRUE(contentOf(scratch.path()).contains("Round=1000"));
             else
                 EXPECT_EQ(contentOf(scratch.path()), old) << "the file is left byte for byte";
-            EXPECT_EQ(attributesOf(scratch.path()), before);
+            EXPECT_EQ(FileAttributes::of(scratch.path()), before);
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("App.ini")})
                 << "nothing of the save is left beside the file";
         }
@@ -464,7 +430,7 @@ TEST(SettingsFile, ALinkedFileIsReplacedOrRefusedByItsOwnMode)
             EXPECT_TRUE(contentOf(target).contains("Round=1000"));
         else
             EXPECT_EQ(contentOf(target), old);
-        EXPECT_EQ(attributesOf(target).mode, mode);
+        EXPECT_EQ(FileAttributes::of(target).mode, mode);
     }
 }
 
