@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <functional>
 
@@ -48,15 +47,13 @@ int LeftoverTemporaries::removeBesideSettings(const QString &settingsFile, const
     int removed = removeFrom(settings.absolutePath(), startedAt, [&](const QString &name) {
         return platform::SettingsFile::isTemporaryName(name, settingsName);
     });
-    // The lock tells a live holder from a dead one itself: only the lock of
-    // a program that is gone is taken, and gone once let go.
-    const QString lockPath = settingsFile + QStringLiteral(".lock");
-    if (QFileInfo::exists(lockPath)) {
-        QLockFile lock(lockPath);
-        if (lock.tryLock(0)) {
-            lock.unlock();
-            ++removed;
-        }
-    }
+    // The lock of a save goes with them. The holder it names tells nothing
+    // of a save killed while it made the lock (the file is empty then), and
+    // no other editor saves while this one holds the single-instance lock:
+    // one from before this start is left over.
+    const QFileInfo lock(settingsFile + QStringLiteral(".lock"));
+    if (lock.isFile() && !lock.isSymLink() && lock.lastModified() < startedAt
+        && QFile::remove(lock.absoluteFilePath()))
+        ++removed;
     return removed;
 }

@@ -16,7 +16,7 @@ public:
     // The bank files' and the database's, in the data folder. Returns the
     // number of files removed.
     static int remove(const QString &dataFolder, const QDateTime &startedAt);
-    // The settings file's, beside it; and the lock of its saves when the
-    // program that held it is gone. Returns the number of files removed.
+    // The settings file's, beside it, and the lock of its saves. Returns
+    // the number of files removed.
     static int removeBesideSettings(const QString &settingsFile, const QDateTime &startedAt);
 };

@@ -513,16 +513,9 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
 {
     if (!OtherUser::available())
         GTEST_SKIP() << "files of other owners need root";
-    const mode_t modes[] = {0400, 0440, 0444, 0464, 0600, 0640, 0644, 0664, 0666};
-    struct Saver { const char *who; bool asOtherUser; uid_t owner; gid_t group; bool ownFile; };
-    const Saver savers[] = {
-        {"root over a user's file", false, 4242, 4243, true},
-        {"a user over their own file", true, OtherUser::uid, OtherUser::gid, true},
-        {"a user over root's file", true, 0, 0, false},
-    };
     for (const bool exporting : {false, true}) {
-        for (const Saver &saver : savers) {
-            for (const mode_t mode : modes) {
+        for (const OtherUser::Saver &saver : OtherUser::savers) {
+            for (const mode_t mode : OtherUser::savedOverModes) {
                 const FileAttributes before{mode, saver.owner, saver.group};
                 // A bank file the user may not read is not loaded: there is no bank to save.
                 if (saver.asOtherUser && !exporting && !(mode & S_IROTH) && !saver.ownFile)

@@ -351,15 +351,8 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
 {
     if (!OtherUser::available())
         GTEST_SKIP() << "files of other owners need root";
-    const mode_t modes[] = {0400, 0440, 0444, 0464, 0600, 0640, 0644, 0664, 0666};
-    struct Saver { const char *who; bool asOtherUser; uid_t owner; gid_t group; bool ownFile; };
-    const Saver savers[] = {
-        {"root over a user's file", false, 4242, 4243, true},
-        {"a user over their own file", true, OtherUser::uid, OtherUser::gid, true},
-        {"a user over root's file", true, 0, 0, false},
-    };
-    for (const Saver &saver : savers) {
-        for (const mode_t mode : modes) {
+    for (const OtherUser::Saver &saver : OtherUser::savers) {
+        for (const mode_t mode : OtherUser::savedOverModes) {
             const FileAttributes before{mode, saver.owner, saver.group};
             SCOPED_TRACE(::testing::Message() << saver.who << ", " << before);
             const ScratchSettingsFolder scratch;

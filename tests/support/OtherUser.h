@@ -30,4 +30,22 @@ inline void runAs(QProcess &process)
     });
 }
 
+// Who saves over whose file, as the tests of saves that keep a file's owner
+// go through them: root saving a user's file, a user their own, a user root's.
+struct Saver
+{
+    const char *who;
+    bool asOtherUser;
+    uid_t owner;
+    gid_t group;
+    bool ownFile; // the saver's own, or root's over anyone's
+};
+inline const Saver savers[] = {
+    {"root over a user's file", false, 4242, 4243, true},
+    {"a user over their own file", true, uid, gid, true},
+    {"a user over root's file", true, 0, 0, false},
+};
+// The modes of the files saved over, read-only ones among them.
+inline const mode_t savedOverModes[] = {0400, 0440, 0444, 0464, 0600, 0640, 0644, 0664, 0666};
+
 } // namespace OtherUser
