@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -17,15 +18,10 @@ bool isMemberOf(gid_t group)
     if (group == ::getegid())
         return true;
     const int count = ::getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(static_cast<size_t>(count));
-    const int listed = ::getgroups(count, groups.data());
-    for (int i = 0; i < listed; ++i) {
-        if (groups[size_t(i)] == group)
-            return true;
-    }
-    return false;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
+    if (!groups.empty())
+        groups.resize(static_cast<size_t>(std::max(::getgroups(count, groups.data()), 0)));
+    return std::find(groups.cbegin(), groups.cend(), group) != groups.cend();
 }
 
 } // namespace

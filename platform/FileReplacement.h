@@ -32,7 +32,6 @@ public:
 
     // The file a save replaces: where the path's links lead, or the path.
     const QString &target() const { return m_target; }
-    bool exists() const { return m_exists; }
     Refusal refusal() const;
 
     // Gives the new file, open at fd, the old one's owner and group where

@@ -395,21 +395,15 @@ bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
     // or one of another owner, and leave a file of other permissions.
     const platform::FileReplacement replacement(path);
     QSaveFile file(replacement.target());
-    if (replacement.refusal() != platform::FileReplacement::Refusal::None || !file.open(QIODevice::WriteOnly)) {
+    // Not committed, the new file goes with the save file; committed, it is
+    // saved only once its name is on the device too.
+    const bool saved = replacement.refusal() == platform::FileReplacement::Refusal::None
+        && file.open(QIODevice::WriteOnly) && writeBankDocument(bank, file)
+        && replacement.giveAttributesTo(file.handle()) && file.commit()
+        && platform::syncFolder(QFileInfo(replacement.target()).absolutePath());
+    if (!saved)
         report(error, WriteFailed);
-        return false;
-    }
-    // Not committed, the new file goes with the save file.
-    if (!writeBankDocument(bank, file) || !replacement.giveAttributesTo(file.handle())) {
-        report(error, WriteFailed);
-        return false;
-    }
-    // Saved only once the new name is on the device too.
-    if (!file.commit() || !platform::syncFolder(QFileInfo(replacement.target()).absolutePath())) {
-        report(error, WriteFailed);
-        return false;
-    }
-    return true;
+    return saved;
 }
 
 bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
