@@ -59,19 +59,17 @@ bool syncFile(QFileDevice &file, FileFault fault)
 #endif
 }
 
-bool syncFolder(const QString &folder)
+void syncFolder(const QString &folder)
 {
 #ifdef Q_OS_WIN
     // Windows keeps a folder's entries with the files' own metadata.
     Q_UNUSED(folder);
-    return true;
 #else
     const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
-        return false;
-    const bool synced = ::fsync(handle) == 0;
+        return;
+    ::fsync(handle);
     ::close(handle);
-    return synced;
 #endif
 }
 
@@ -83,13 +81,10 @@ bool claimName(QTemporaryFile &file, const QString &name, FileFault fault)
     file.close();
     if (!renameNoReplace(QFile::encodeName(current), QFile::encodeName(name)))
         return false;
-    // A name a power cut could still take back is not the save's: it goes,
-    // and the save has failed.
-    if (!syncFolder(QFileInfo(name).absolutePath())) {
-        ::unlink(QFile::encodeName(name).constData());
-        return false;
-    }
+    // Renamed, the file is saved: what the folder's sync could add is its
+    // name's safety in a power cut, not the save.
     file.setAutoRemove(false);
+    syncFolder(QFileInfo(name).absolutePath());
     return true;
 }
 

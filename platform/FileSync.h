@@ -21,14 +21,16 @@ using FileFault = std::optional<FileStep>;
 bool syncFile(QFileDevice &file, FileFault fault = std::nullopt);
 
 // Makes the system write the folder's entries to the device, so that a
-// file renamed or linked into it is found there after a power cut. False when
-// the folder cannot be opened or synced.
-bool syncFolder(const QString &folder);
+// file renamed or linked into it is found there after a power cut. Only
+// where the folder can be opened: one the user may write but not read (a
+// drop box) cannot be, and a save into it is no less done once its rename
+// is, so nothing is reported.
+void syncFolder(const QString &folder);
 
 // Gives a complete temporary file its final name, only when no file of that
 // name exists (checked and done in one step by the system), and syncs the
-// folder so that the name stays. On success the file is no longer removed
-// when the object goes; on failure no file of that name is left.
+// folder where it can. On success the file is no longer removed when the
+// object goes; on failure no file of that name is left.
 bool claimName(QTemporaryFile &file, const QString &name, FileFault fault = std::nullopt);
 
 } // namespace platform

@@ -158,13 +158,13 @@ bool SettingsFile::sync()
 bool SettingsFile::save()
 {
     // Through a link, the file it names is replaced and the link stays.
-    const FileReplacement replacement(m_fileName);
+    FileReplacement replacement(m_fileName);
     const QString &target = replacement.target();
     const QString folderPath = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folderPath))
         return false;
-    // A file the user made read-only, or another's, stays as it is: a rename
-    // over it would get past what a save in place respects.
+    // A file the user made read-only, or no regular file, stays as it is: a
+    // rename over it would get past what a save in place respects.
     if (replacement.refusal() != FileReplacement::Refusal::None)
         return false;
     // The lock QSettings takes for its saves: another program's save of this
@@ -218,8 +218,9 @@ bool SettingsFile::save()
         return false;  // a file the next start would refuse
     if (!holdsExactly(checked.fileName(), m_format, expected))
         return false;
-    // The new file takes the old one's mode and owner, not those of a
-    // temporary file, before it is synced and takes the old one's place.
+    // The new file takes the old one's mode, owner and access list, not
+    // those of a temporary file, before it is synced and takes the old
+    // one's place; where the system refuses them, the old file stays.
     QFile written(checked.fileName());
     if (!written.open(QIODevice::ReadOnly) || !replacement.giveAttributesTo(written.handle())
         || !syncFile(written))
@@ -229,9 +230,7 @@ bool SettingsFile::save()
     if (::rename(checkedName.constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     reach(SaveStep::Replaced);
-    // Saved only once the new name is on the device too.
-    if (!syncFolder(folderPath))
-        return false;
+    syncFolder(folderPath);
     m_settings->sync();
     return true;
 }

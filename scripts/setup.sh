@@ -20,6 +20,7 @@ PACKAGES=(
   python3-fonttools  # tools/skinfont derives the skin fonts from DejaVu Sans
   desktop-file-utils poppler-utils  # the desktop entry's and the manual's tests
   lintian  # the Debian package test checks the package with it
+  acl  # the save tests give files an access list with setfacl
 )
 
 # The -posix compilers: the -win32 thread model lacks std::thread and std::mutex.

@@ -1,8 +1,10 @@
 #include "vsti/DurableFileWriter.h"
 
+#include "platform/FileSync.h"
 #include "platform/RememberedExpression.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -17,7 +19,9 @@ constexpr int CreateAttempts = 16;
 } // namespace
 
 DurableFileWriter::DurableFileWriter(const QString &file, FileOperations &operations)
-    : m_operations(operations), m_target(QFile::encodeName(file))
+    : m_operations(operations),
+      m_replacement(file),
+      m_target(file.isEmpty() ? QByteArray() : QFile::encodeName(m_replacement.target()))
 {
 }
 
@@ -42,7 +46,7 @@ bool DurableFileWriter::open()
 {
     discard();
     m_failed = true;
-    if (m_target.isEmpty())
+    if (m_target.isEmpty() || m_replacement.refusal() != platform::FileReplacement::Refusal::None)
         return false;
     // A fresh name in the same folder, so that the final rename stays on one
     // file system and replaces the file in one step.
@@ -86,7 +90,7 @@ bool DurableFileWriter::commit()
 {
     if (m_failed || m_fd < 0 || !flush())
         return false;
-    if (m_operations.fdatasync(m_fd) != 0) {
+    if (!m_replacement.giveAttributesTo(m_fd) || m_operations.fdatasync(m_fd) != 0) {
         m_failed = true;
         return false;
     }
@@ -102,6 +106,7 @@ bool DurableFileWriter::commit()
     }
     m_committed = true;
     m_temporary.clear();
+    platform::syncFolder(QFileInfo(QFile::decodeName(m_target)).absolutePath());
     return true;
 }
 

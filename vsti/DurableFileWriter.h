@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileReplacement.h"
 #include "vsti/FileOperations.h"
 
 #include <QByteArray>
@@ -8,8 +9,10 @@
 // Replaces a file as a whole: the text goes to a new file beside it, which
 // takes the file's name only after every write, the flush and the sync to
 // disk succeeded. Until then, and after any failure, the old file is left
-// exactly as it was. Writes are buffered; the first failure sticks and makes
-// commit() fail.
+// exactly as it was. The new file keeps what the user set on the old one
+// (platform::FileReplacement): a read-only file, or no regular file, is not
+// replaced, and through a link the file it leads to is. Writes are
+// buffered; the first failure sticks and makes commit() fail.
 class DurableFileWriter
 {
 public:
@@ -19,7 +22,7 @@ public:
     DurableFileWriter(const DurableFileWriter &) = delete;
     DurableFileWriter &operator=(const DurableFileWriter &) = delete;
 
-    // False when the new file could not be created.
+    // False when the new file could not be created, or the file may not be replaced.
     bool open();
     bool hasFailed() const { return m_failed; }
 
@@ -44,6 +47,7 @@ private:
     void discard();
 
     FileOperations &m_operations;
+    platform::FileReplacement m_replacement;
     QByteArray m_target;
     QByteArray m_temporary;
     QByteArray m_buffer;

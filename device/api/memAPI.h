@@ -31,6 +31,10 @@ class QDomDocument;
 class QDomElement;
 class QIODevice;
 
+namespace platform {
+class FileReplacement;
+}
+
 // The one object through which the editor reads and changes its image of the
 // keyboard memory. It owns the store, keeps the observers that want to hear
 // about particular items, decides for every write whether the change goes to
@@ -151,10 +155,12 @@ public:
     // Writes to a temporary file and renames it over the target only when
     // everything was written, so a failed save keeps the previous file.
     // Through links the file they lead to is replaced. The new file keeps
-    // the old one's mode bits, owner and group; a file whose owner has no
-    // write bit, or whose owner and group the new file could not be given,
-    // is not replaced (platform::FileReplacement).
+    // the old one's mode bits, owner, group and extended attributes (its
+    // access list); a file whose owner has no write bit, no regular file,
+    // or one whose attributes the new file could not be given is not
+    // replaced. The replacement tells which refusal it was.
     bool saveBankFile(int bank, const QString &path, QString *error = nullptr);
+    bool saveBankFile(int bank, platform::FileReplacement &replacement, QString *error = nullptr);
     // Only a QSaveFile device keeps the previous contents on a failed write.
     bool saveBankFile(int bank, QIODevice *device, QString *error = nullptr);
     // Saves under prefix + a new UUID + suffix in the folder, never over an

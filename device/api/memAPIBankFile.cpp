@@ -391,17 +391,23 @@ bool memAPI::saveBankFile(int bank, QIODevice *device, QString *error)
 
 bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
 {
+    platform::FileReplacement replacement(path);
+    return saveBankFile(bank, replacement, error);
+}
+
+bool memAPI::saveBankFile(int bank, platform::FileReplacement &replacement, QString *error)
+{
     // The save file's rename would replace a file its owner made read-only,
     // or one of another owner, and leave a file of other permissions.
-    const platform::FileReplacement replacement(path);
     QSaveFile file(replacement.target());
     // Not committed, the new file goes with the save file; committed, it is
-    // saved only once its name is on the device too.
+    // saved, and its name is put on the device where the folder allows.
     const bool saved = replacement.refusal() == platform::FileReplacement::Refusal::None
         && file.open(QIODevice::WriteOnly) && writeBankDocument(bank, file)
-        && replacement.giveAttributesTo(file.handle()) && file.commit()
-        && platform::syncFolder(QFileInfo(replacement.target()).absolutePath());
-    if (!saved)
+        && replacement.giveAttributesTo(file.handle()) && file.commit();
+    if (saved)
+        platform::syncFolder(QFileInfo(replacement.target()).absolutePath());
+    else
         report(error, WriteFailed);
     return saved;
 }

@@ -261,14 +261,21 @@ bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)
 
 bool UserBankFiles::writeBankFile(int bank, const QString &path, QString *error)
 {
-    // The writer refuses these too, in the words of any failed write; a file
-    // the user made read-only, or another's, deserves words of its own.
+    // The writer refuses these in the words of any failed write; a file the
+    // user made read-only, another's, or no file at all deserves words of its own.
+    platform::FileReplacement replacement(path);
+    if (m_api.saveBankFile(bank, replacement, error))
+        return true;
     QString refused;
-    switch (platform::FileReplacement(path).refusal()) {
+    switch (replacement.refusal()) {
     case platform::FileReplacement::Refusal::None:
-        return m_api.saveBankFile(bank, path, error);
+    case platform::FileReplacement::Refusal::AttributesNotKept:
+        return false;
     case platform::FileReplacement::Refusal::ReadOnly:
         refused = QStringLiteral("The bank file %1 is read-only. The bank cannot be saved into it.");
+        break;
+    case platform::FileReplacement::Refusal::NotRegularFile:
+        refused = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be saved into it.");
         break;
     case platform::FileReplacement::Refusal::OtherOwner:
         refused = QStringLiteral("The bank file %1 belongs to another user or group. The bank cannot be saved into it.");

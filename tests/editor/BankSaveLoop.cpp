@@ -4,9 +4,10 @@
 // (bank 0 is kept as one new user bank after another, until the bank limit,
 // then it waits). Before each save every template name of the bank becomes
 // the round's number; after each save one line "saved" goes out.
-// "once" writes the one user bank found there once, and "export PATH"
-// writes it to PATH once: each says "saved", or the error on standard error
-// with exit status 1 (the ownership tests run them as another user).
+// "once" writes the one user bank found there once, "export PATH" writes
+// it to PATH once, and "create" keeps bank 0 as one new user bank: each says
+// "saved", or the error on standard error with exit status 1 (the ownership
+// tests run them as another user).
 #include "device/api/memAPI.h"
 #include "editor/files/BankFacts.h"
 #include "editor/files/BankLoader.h"
@@ -31,13 +32,14 @@ int main(int argc, char **argv)
     UserBankFiles files(api, arguments.at(1));
     files.load([](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); });
 
-    if (mode == QLatin1String("once") || (mode == QLatin1String("export") && arguments.size() == 4)) {
+    const bool exporting = mode == QLatin1String("export") && arguments.size() == 4;
+    if (mode == QLatin1String("once") || exporting || mode == QLatin1String("create")) {
         api.setStringValue(MemAddress(BankFacts::FirstUserBank, 0, MemAddress::TemplateNameItem, -1),
                            QStringLiteral("once"));
         QString error;
-        const bool saved = mode == QLatin1String("once")
-            ? files.saveBank(BankFacts::FirstUserBank, &error)
-            : files.exportBank(BankFacts::FirstUserBank, arguments.at(3), &error);
+        const bool saved = exporting ? files.exportBank(BankFacts::FirstUserBank, arguments.at(3), &error)
+            : mode == QLatin1String("once") ? files.saveBank(BankFacts::FirstUserBank, &error)
+                                            : files.saveCurrentAsNewBank(QStringLiteral("Created"), &error) >= 0;
         if (!saved) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

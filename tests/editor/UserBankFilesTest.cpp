@@ -25,6 +25,7 @@
 #include <ostream>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +81,25 @@ struct FileContents
     QString name;
     QString firstTemplate;
 };
+
+// What a save by the other user's bank saver (its arguments) reported.
+struct SaveOutcome
+{
+    bool saved = false;
+    QString error;
+};
+
+SaveOutcome saveAsOtherUser(const QStringList &arguments)
+{
+    QProcess process;
+    OtherUser::runAs(process);
+    process.start(QStringLiteral(QZ_BANK_SAVE_LOOP_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 127) << "the user could not be taken";
+    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+            QString::fromLocal8Bit(process.readAllStandardError()).trimmed()};
+}
 
 FileContents readBack(const QString &path)
 {
@@ -546,17 +566,12 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
                 bool saved = false;
                 QString error;
                 if (saver.asOtherUser) {
-                    QProcess process;
-                    OtherUser::runAs(process);
                     QStringList arguments{folder.path(), exporting ? QStringLiteral("export") : QStringLiteral("once")};
                     if (exporting)
                         arguments << replaced;
-                    process.start(QStringLiteral(QZ_BANK_SAVE_LOOP_PATH), arguments);
-                    ASSERT_TRUE(process.waitForFinished(20000));
-                    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-                    ASSERT_NE(process.exitCode(), 127) << "the user could not be taken";
-                    saved = process.exitCode() == 0;
-                    error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+                    const SaveOutcome outcome = saveAsOtherUser(arguments);
+                    saved = outcome.saved;
+                    error = outcome.error;
                 } else {
                     memAPI saving;
                     ensureFixedBanks(saving);
@@ -585,6 +600,129 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
             }
         }
     }
+}
+
+// An export meets what the user set on the file and its folder: the access
+// list and the other extended attributes go to the new file; a folder that
+// gives new files its own group, or one that may be written but not listed,
+// takes the export, which is then reported as done; only a regular file, or
+// a link to one, is replaced. Each row exports twice: the second export
+// replaces what the first one wrote.
+TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile)
+{
+    if (!OtherUser::available())
+        GTEST_SKIP() << "files of other owners need root";
+    constexpr gid_t staff = 50;
+    enum class Target { Nothing, AccessList, Fifo, DeviceNode, LinkLoop };
+    struct Case
+    {
+        const char *what;
+        bool asOtherUser;
+        mode_t folderMode;
+        gid_t folderGroup;
+        Target target;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"root over a user's file with an access list", false, 0777, 0, Target::AccessList, true},
+        {"a user over their own file with an access list", true, 0777, 0, Target::AccessList, true},
+        {"a user in a folder that gives new files its group", true, 02777, staff, Target::Nothing, true},
+        {"a user in a drop box", true, 01733, 0, Target::Nothing, true},
+        {"root onto a FIFO", false, 0777, 0, Target::Fifo, false},
+        {"a user onto a FIFO", true, 0777, 0, Target::Fifo, false},
+        {"root onto a device node", false, 0777, 0, Target::DeviceNode, false},
+        {"root onto a link loop", false, 0777, 0, Target::LinkLoop, false},
+    };
+    // The user exports a bank of their own data folder, which they may read.
+    QTemporaryDir theirData;
+    ASSERT_EQ(::chmod(QFile::encodeName(theirData.path()).constData(), 0755), 0);
+    {
+        memAPI maker;
+        ensureFixedBanks(maker);
+        ASSERT_GE(UserBankFiles(maker, theirData.path()).createBank(nullptr), BankFacts::FirstUserBank);
+    }
+    for (const QString &made : QDir(theirData.path()).entryList(QDir::Files))
+        ASSERT_EQ(::chmod(QFile::encodeName(theirData.filePath(made)).constData(), 0644), 0);
+    const int keys = userBank(QStringLiteral("Keys"));
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Bank.xml"));
+        const QByteArray name = QFile::encodeName(path);
+        QStringList entries{QStringLiteral("Bank.xml")};
+        switch (c.target) {
+        case Target::Nothing:
+            break;
+        case Target::AccessList: {
+            ASSERT_TRUE(QFile::copy(fileName(keys), path));
+            const FileAttributes owned{0600, c.asOtherUser ? OtherUser::uid : 4242, c.asOtherUser ? OtherUser::gid : 4243};
+            ASSERT_TRUE(owned.applyTo(path));
+            ASSERT_TRUE(FileAttributes::addAccessEntry(path, QStringLiteral("u:bin:rw-")));
+            break;
+        }
+        case Target::Fifo:
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            break;
+        case Target::DeviceNode:
+            ASSERT_EQ(::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+            break;
+        case Target::LinkLoop:
+            entries << QStringLiteral("Loop.xml");
+            ASSERT_TRUE(QFile::link(folder.filePath(entries.last()), path));
+            ASSERT_TRUE(QFile::link(path, folder.filePath(entries.last())));
+            break;
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), c.folderMode), 0);
+        const FileAttributes attributes = FileAttributes::of(path);
+        struct stat before = {};
+        ::lstat(name.constData(), &before);
+
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(::testing::Message() << "export " << round);
+            SaveOutcome outcome;
+            if (c.asOtherUser)
+                outcome = saveAsOtherUser({theirData.path(), QStringLiteral("export"), path});
+            else
+                outcome.saved = files.exportBank(keys, path, &outcome.error);
+            EXPECT_EQ(outcome.saved, c.saved) << qPrintable(outcome.error);
+            struct stat after = {};
+            ASSERT_EQ(::lstat(name.constData(), &after), 0);
+            if (c.saved) {
+                EXPECT_TRUE(readBack(path).loaded);
+                if (c.target == Target::AccessList)
+                    EXPECT_EQ(FileAttributes::of(path), attributes);
+                else
+                    EXPECT_EQ(after.st_gid, c.folderGroup == staff ? staff : OtherUser::gid);
+            } else {
+                EXPECT_EQ(outcome.error,
+                          QStringLiteral("The bank file %1 is not a regular file. The bank cannot be saved into it.")
+                              .arg(path));
+                EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+                EXPECT_EQ(after.st_rdev, before.st_rdev);
+            }
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  entries)
+            << "nothing of the exports is left beside the file";
+    }
+}
+
+// A new bank's file in a data folder the user may write but not list is
+// there once its name is: the save is done, and its name stays.
+TEST_F(UserBankFilesTest, ANewBankInADropBoxIsSaved)
+{
+    if (!OtherUser::available())
+        GTEST_SKIP() << "another user's process needs root";
+    QTemporaryDir dropBox;
+    ASSERT_EQ(::chmod(QFile::encodeName(dropBox.path()).constData(), 01733), 0);
+    const SaveOutcome outcome = saveAsOtherUser({dropBox.path(), QStringLiteral("create")});
+    EXPECT_TRUE(outcome.saved) << qPrintable(outcome.error);
+    const QStringList made = QDir(dropBox.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(UserBankFileName.match(made.first()).hasMatch()) << qPrintable(made.first());
+    EXPECT_EQ(readBack(dropBox.filePath(made.first())).name, QStringLiteral("Created"));
 }
 
 // Through a link the file it leads to is what a save replaces or refuses;

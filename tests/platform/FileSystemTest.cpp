@@ -184,6 +184,24 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// One save of Round=1000 into the scratch folder's settings, by this
+// process or by the other user's; whether it was reported saved.
+bool saveRoundOnce(const ScratchSettingsFolder &scratch, bool asOtherUser)
+{
+    if (!asOtherUser) {
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Round"), 1000);
+        return settings.sync();
+    }
+    QProcess process;
+    OtherUser::runAs(process);
+    process.start(QStringLiteral(QZ_SETTINGS_SAVER_PATH), {scratch.folder.path(), QStringLiteral("once")});
+    EXPECT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(process.exitCode(), 127) << "the user could not be taken";
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(SettingsFile, ValuesLongerThanAnySettingReadAsMissing)
@@ -369,21 +387,7 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
             ASSERT_TRUE(before.applyTo(scratch.path()));
             const QByteArray old = contentOf(scratch.path());
 
-            bool saved = false;
-            if (saver.asOtherUser) {
-                QProcess process;
-                OtherUser::runAs(process);
-                process.start(QStringLiteral(QZ_SETTINGS_SAVER_PATH), {scratch.folder.path(), QStringLiteral("once")});
-                ASSERT_TRUE(process.waitForFinished(20000));
-                ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
-                ASSERT_NE(process.exitCode(), 127) << "the user could not be taken";
-                saved = process.exitCode() == 0;
-            } else {
-                platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
-                settings.setValue(QStringLiteral("Round"), 1000);
-                saved = settings.sync();
-            }
-
+            const bool saved = saveRoundOnce(scratch, saver.asOtherUser);
             const bool writable = (mode & S_IWUSR) && saver.ownFile;
             EXPECT_EQ(saved, writable);
             if (writable)
@@ -394,6 +398,67 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("App.ini")})
                 << "nothing of the save is left beside the file";
         }
+    }
+}
+
+// The access list and the other extended attributes the user set on the
+// file go to the new one; a folder that gives new files its own group, or
+// one the user may write but not list, takes a save that is then reported
+// as done. The second save of a row replaces the file the first one made.
+TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
+{
+    if (!OtherUser::available())
+        GTEST_SKIP() << "files of other owners need root";
+    constexpr gid_t staff = 50;
+    struct Case
+    {
+        const char *what;
+        bool asOtherUser;
+        mode_t folderMode; // the settings' own folder
+        uid_t folderOwner;
+        gid_t folderGroup;
+        bool accessList; // the file is there first, with an entry for another user
+    };
+    const Case cases[] = {
+        {"root over a user's file with an access list", false, 0777, 0, 0, true},
+        {"a user over their own file with an access list", true, 0777, 0, 0, true},
+        {"a user in a folder that gives new files its group", true, 02777, 0, staff, false},
+        {"a user in their own folder they may write but not list", true, 0300, OtherUser::uid, OtherUser::gid, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchSettingsFolder scratch;
+        const QByteArray folder = QFile::encodeName(QFileInfo(scratch.path()).path());
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+        ASSERT_EQ(::chmod(QFile::encodeName(scratch.folder.path()).constData(), 0755), 0);
+        FileAttributes before;
+        if (c.accessList) {
+            {
+                QFile file(scratch.path());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("[General]\nRound=1\n");
+            }
+            const FileAttributes owned{0600, c.asOtherUser ? OtherUser::uid : 4242, c.asOtherUser ? OtherUser::gid : 4243};
+            ASSERT_TRUE(owned.applyTo(scratch.path()));
+            ASSERT_TRUE(FileAttributes::addAccessEntry(scratch.path(), QStringLiteral("u:bin:rw-")));
+            before = FileAttributes::of(scratch.path());
+            ASSERT_EQ(before.mode, mode_t(0660)) << "the group bits are the access list's mask";
+        }
+        ASSERT_EQ(::chown(folder.constData(), c.folderOwner, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(::testing::Message() << "save " << save);
+            EXPECT_TRUE(saveRoundOnce(scratch, c.asOtherUser));
+            EXPECT_TRUE(contentOf(scratch.path()).contains("Round=1000"));
+            if (c.accessList)
+                EXPECT_EQ(FileAttributes::of(scratch.path()), before);
+            else
+                EXPECT_EQ(FileAttributes::of(scratch.path()).group, c.folderGroup == staff ? staff : OtherUser::gid);
+        }
+        EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("App.ini")})
+            << "nothing of the saves is left beside the file";
     }
 }
 

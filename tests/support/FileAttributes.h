@@ -1,14 +1,18 @@
 #pragma once
 
-// A file's mode bits, owner and group, as the tests of saves that must keep
-// them read and set them.
+// A file's mode bits, owner, group and extended attributes (its access list
+// among them), as the tests of saves that must keep them read and set them.
 
+#include <QByteArray>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QString>
 
 #include <ostream>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 struct FileAttributes
@@ -16,19 +20,41 @@ struct FileAttributes
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
+    // Each attribute's name and value; an access list is system.posix_acl_access.
+    QMap<QByteArray, QByteArray> extended = {};
 
     bool operator==(const FileAttributes &other) const
     {
-        return mode == other.mode && owner == other.owner && group == other.group;
+        return mode == other.mode && owner == other.owner && group == other.group && extended == other.extended;
     }
 
     // What the file a path names (through links) has; all zero when there is none.
     static FileAttributes of(const QString &path)
     {
+        const QByteArray name = QFile::encodeName(path);
         struct stat status = {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        if (::stat(name.constData(), &status) != 0)
             return {};
-        return {mode_t(status.st_mode & 07777), status.st_uid, status.st_gid};
+        FileAttributes attributes{mode_t(status.st_mode & 07777), status.st_uid, status.st_gid, {}};
+        char names[4096];
+        const ssize_t size = ::listxattr(name.constData(), names, sizeof names);
+        for (ssize_t at = 0; at < size; at += ssize_t(qstrlen(names + at)) + 1) {
+            char value[4096];
+            const ssize_t length = ::getxattr(name.constData(), names + at, value, sizeof value);
+            attributes.extended.insert(names + at, length < 0 ? QByteArray("unreadable") : QByteArray(value, length));
+        }
+        return attributes;
+    }
+
+    // Adds an entry to the file's access list and an attribute of the
+    // user's own, as a user does with setfacl and setfattr; false when the
+    // system or its file system refuses.
+    static bool addAccessEntry(const QString &path, const QString &entry)
+    {
+        QProcess setfacl;
+        setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-m"), entry, path});
+        return setfacl.waitForFinished() && setfacl.exitStatus() == QProcess::NormalExit && setfacl.exitCode() == 0
+            && ::setxattr(QFile::encodeName(path).constData(), "user.note", "kept", 4, 0) == 0;
     }
 
     // Gives the file these; false when the system refuses (only root may
@@ -42,5 +68,8 @@ struct FileAttributes
 
 inline std::ostream &operator<<(std::ostream &out, const FileAttributes &attributes)
 {
-    return out << std::oct << attributes.mode << std::dec << " " << attributes.owner << ":" << attributes.group;
+    out << std::oct << attributes.mode << std::dec << " " << attributes.owner << ":" << attributes.group;
+    for (auto attribute = attributes.extended.cbegin(); attribute != attributes.extended.cend(); ++attribute)
+        out << " " << attribute.key().constData() << "(" << attribute.value().size() << " bytes)";
+    return out;
 }

@@ -3,7 +3,9 @@
 #include "vsti/VSTiDatabaseFile.h"
 #include "vsti/VSTiPresetFile.h"
 
+#include "tests/support/FileAttributes.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/Watchdog.h"
 #include "tests/vsti/TempTree.h"
 
@@ -413,6 +415,69 @@ TEST_F(DatabaseFileTest, ADatabaseThatCannotBeReadAtSaveTimeIsLeftWhole)
     noDatabase.failing = FailingOperations::Failing::OpenForReading;
     EXPECT_TRUE(VSTiDatabaseFile::write(m_database, "Veltra 9", mine, noDatabase));
     EXPECT_EQ(dawNamesIn(m_database), QStringList{"Veltra 9"});
+}
+
+// A scan's rewrite replaces the database as the editor's other saves replace
+// their files: a read-only file stays as it is, even for root; the new file
+// keeps the old one's mode, owner and access list; through a link the file
+// it leads to is rewritten, and links in a loop are left alone.
+TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
+{
+    if (!OtherUser::available())
+        GTEST_SKIP() << "files of other owners need root";
+    struct Case
+    {
+        const char *what;
+        FileAttributes attributes;
+        bool accessList;
+        bool throughLink;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"a user's read-only file", {0444, 1000, 1000}, false, false, false},
+        {"a user's file", {0640, 1000, 1000}, false, false, true},
+        {"a file with an access list", {0600, 0, 0}, true, false, true},
+        {"a user's file reached through a link", {0640, 1000, 1000}, false, true, true},
+        {"a user's read-only file reached through a link", {0444, 1000, 1000}, false, true, false},
+    };
+    VSTiTables other;
+    addInstrument(other, "Trio", m_trio, VST3, {{2, {"Level"}}});
+    VSTiTables mine;
+    addInstrument(mine, "Synth", m_synth, VST2, {{1, {"Cutoff"}}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempTree tree;
+        const QString database = tree.path("VSTiDatabase.xml");
+        const QString file = c.throughLink ? tree.folder("elsewhere") + "/kept.xml" : database;
+        ASSERT_TRUE(VSTiDatabaseFile::write(file, "Ostrik 8", other));
+        if (c.throughLink)
+            ASSERT_TRUE(QFile::link(file, database));
+        ASSERT_TRUE(c.attributes.applyTo(file));
+        if (c.accessList)
+            ASSERT_TRUE(FileAttributes::addAccessEntry(file, "u:bin:rw-"));
+        const FileAttributes before = FileAttributes::of(file);
+        const QByteArray old = contentOf(file);
+
+        EXPECT_EQ(VSTiDatabaseFile::write(database, "Veltra 9", mine), c.rewritten);
+        if (c.rewritten)
+            EXPECT_EQ(dawNamesIn(file), (QStringList{"Ostrik 8", "Veltra 9"}));
+        else
+            EXPECT_EQ(contentOf(file), old);
+        EXPECT_EQ(FileAttributes::of(file), before);
+        EXPECT_EQ(QFileInfo(database).isSymLink(), c.throughLink);
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(file).fileName()})
+            << "nothing of the rewrite is left beside the file";
+    }
+
+    const TempTree tree;
+    const QString database = tree.path("VSTiDatabase.xml");
+    ASSERT_TRUE(QFile::link(tree.path("Loop.xml"), database));
+    ASSERT_TRUE(QFile::link(database, tree.path("Loop.xml")));
+    EXPECT_FALSE(VSTiDatabaseFile::write(database, "Veltra 9", mine)) << "links in a loop lead to no file";
+    EXPECT_TRUE(QFileInfo(database).isSymLink());
+    EXPECT_EQ(QDir(tree.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"Loop.xml", "VSTiDatabase.xml"}));
 }
 
 // A FIFO under a name the editor reads at start is a bad file: never waited
