@@ -26,6 +26,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -606,14 +607,16 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
 // list and the other extended attributes go to the new file; a folder that
 // gives new files its own group, or one that may be written but not listed,
 // takes the export, which is then reported as done; only a regular file, or
-// a link to one, is replaced. Each row exports twice: the second export
+// a link to one, is replaced; an attribute the new file cannot be given
+// leaves the old file as it is. Each row exports twice: the second export
 // replaces what the first one wrote.
 TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile)
 {
     if (!OtherUser::available())
         GTEST_SKIP() << "files of other owners need root";
     constexpr gid_t staff = 50;
-    enum class Target { Nothing, AccessList, Fifo, DeviceNode, LinkLoop };
+    enum class Target { Nothing, AccessList, UnreadableAttribute, Fifo, DeviceNode, LinkLoop };
+    const char *notRegular = "The bank file %1 is not a regular file. The bank cannot be saved into it.";
     struct Case
     {
         const char *what;
@@ -621,17 +624,20 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
         mode_t folderMode;
         gid_t folderGroup;
         Target target;
-        bool saved;
+        const char *refusal; // none: saved
     };
     const Case cases[] = {
-        {"root over a user's file with an access list", false, 0777, 0, Target::AccessList, true},
-        {"a user over their own file with an access list", true, 0777, 0, Target::AccessList, true},
-        {"a user in a folder that gives new files its group", true, 02777, staff, Target::Nothing, true},
-        {"a user in a drop box", true, 01733, 0, Target::Nothing, true},
-        {"root onto a FIFO", false, 0777, 0, Target::Fifo, false},
-        {"a user onto a FIFO", true, 0777, 0, Target::Fifo, false},
-        {"root onto a device node", false, 0777, 0, Target::DeviceNode, false},
-        {"root onto a link loop", false, 0777, 0, Target::LinkLoop, false},
+        {"root over a user's file with an access list", false, 0777, 0, Target::AccessList, nullptr},
+        {"a user over their own file with an access list", true, 0777, 0, Target::AccessList, nullptr},
+        {"a user in a folder that gives new files its group", true, 02777, staff, Target::Nothing, nullptr},
+        {"a user in a drop box", true, 01733, 0, Target::Nothing, nullptr},
+        // An attribute of the user's namespace is read only with the file.
+        {"a user over their own write-only file with an attribute", true, 0777, 0, Target::UnreadableAttribute,
+         "Failed in the file writing."},
+        {"root onto a FIFO", false, 0777, 0, Target::Fifo, notRegular},
+        {"a user onto a FIFO", true, 0777, 0, Target::Fifo, notRegular},
+        {"root onto a device node", false, 0777, 0, Target::DeviceNode, notRegular},
+        {"root onto a link loop", false, 0777, 0, Target::LinkLoop, notRegular},
     };
     // The user exports a bank of their own data folder, which they may read.
     QTemporaryDir theirData;
@@ -661,6 +667,11 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
             ASSERT_TRUE(FileAttributes::addAccessEntry(path, QStringLiteral("u:bin:rw-")));
             break;
         }
+        case Target::UnreadableAttribute:
+            ASSERT_TRUE(QFile::copy(fileName(keys), path));
+            ASSERT_TRUE((FileAttributes{0200, OtherUser::uid, OtherUser::gid}.applyTo(path)));
+            ASSERT_EQ(::setxattr(name.constData(), "user.note", "kept", 4, 0), 0);
+            break;
         case Target::Fifo:
             ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
             break;
@@ -678,6 +689,8 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
         const FileAttributes attributes = FileAttributes::of(path);
         struct stat before = {};
         ::lstat(name.constData(), &before);
+        // Never a FIFO's: its open would wait for a writer.
+        const QByteArray old = S_ISREG(before.st_mode) ? readFile(path) : QByteArray();
 
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(::testing::Message() << "export " << round);
@@ -686,21 +699,22 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
                 outcome = saveAsOtherUser({theirData.path(), QStringLiteral("export"), path});
             else
                 outcome.saved = files.exportBank(keys, path, &outcome.error);
-            EXPECT_EQ(outcome.saved, c.saved) << qPrintable(outcome.error);
+            EXPECT_EQ(outcome.saved, !c.refusal) << qPrintable(outcome.error);
             struct stat after = {};
             ASSERT_EQ(::lstat(name.constData(), &after), 0);
-            if (c.saved) {
+            if (!c.refusal) {
                 EXPECT_TRUE(readBack(path).loaded);
                 if (c.target == Target::AccessList)
                     EXPECT_EQ(FileAttributes::of(path), attributes);
                 else
                     EXPECT_EQ(after.st_gid, c.folderGroup == staff ? staff : OtherUser::gid);
             } else {
-                EXPECT_EQ(outcome.error,
-                          QStringLiteral("The bank file %1 is not a regular file. The bank cannot be saved into it.")
-                              .arg(path));
-                EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
-                EXPECT_EQ(after.st_rdev, before.st_rdev);
+                EXPECT_EQ(outcome.error, QString::fromUtf8(c.refusal).replace(QStringLiteral("%1"), path));
+                EXPECT_EQ(after.st_ino, before.st_ino) << "left as it was";
+                EXPECT_EQ(FileAttributes::of(path), attributes);
+                if (S_ISREG(after.st_mode)) {
+                    EXPECT_EQ(readFile(path), old);
+                }
             }
         }
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
