@@ -184,18 +184,19 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// One save of Round=1000 into the scratch folder's settings, by this
+// One save of Round=round into the scratch folder's settings, by this
 // process or by the other user's; whether it was reported saved.
-bool saveRoundOnce(const ScratchSettingsFolder &scratch, bool asOtherUser)
+bool saveRoundOnce(const ScratchSettingsFolder &scratch, bool asOtherUser, int round = 1000)
 {
     if (!asOtherUser) {
         platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Round"), 1000);
+        settings.setValue(QStringLiteral("Round"), round);
         return settings.sync();
     }
     QProcess process;
     OtherUser::runAs(process);
-    process.start(QStringLiteral(QZ_SETTINGS_SAVER_PATH), {scratch.folder.path(), QStringLiteral("once")});
+    process.start(QStringLiteral(QZ_SETTINGS_SAVER_PATH),
+                  {scratch.folder.path(), QStringLiteral("once"), QString::number(round)});
     EXPECT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(process.exitCode(), 127) << "the user could not be taken";
@@ -449,8 +450,8 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
 
         for (int save = 1; save <= 2; ++save) {
             SCOPED_TRACE(::testing::Message() << "save " << save);
-            EXPECT_TRUE(saveRoundOnce(scratch, c.asOtherUser));
-            EXPECT_TRUE(contentOf(scratch.path()).contains("Round=1000"));
+            EXPECT_TRUE(saveRoundOnce(scratch, c.asOtherUser, 1000 + save));
+            EXPECT_TRUE(contentOf(scratch.path()).contains(QByteArray("Round=") + QByteArray::number(1000 + save)));
             if (c.accessList)
                 EXPECT_EQ(FileAttributes::of(scratch.path()), before);
             else

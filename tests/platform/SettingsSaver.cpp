@@ -1,7 +1,8 @@
 // Saves settings for a test, as another process: the far end of the
 // settings' kill and ownership tests. Arguments: the folder that holds the
 // settings (Org/App.ini below it), then
-//   once        one save of a new value; says "saved" or "refused"
+//   once [N]    one save of a new value (Round=N, 1000 unless given); says
+//               "saved" or "refused"
 //   loop        saves over and over, one line "saved" after each, until killed
 //   stop STEP   one save that the process ends itself at that step, as a
 //               kill would (STEP is the step's number, from Staged = 0)
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
     const QString mode = arguments.at(2);
 
     if (mode == QLatin1String("once")) {
-        const bool saved = saveRound(1000);
+        const bool saved = saveRound(arguments.size() == 4 ? arguments.at(3).toInt() : 1000);
         std::puts(saved ? "saved" : "refused");
         return saved ? 0 : 1;
     }
