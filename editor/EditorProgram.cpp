@@ -116,9 +116,11 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
         CApplication::setMainWindow(&window);
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
         result = app.exec();
-        // A new start may begin while this one still stores its window position.
-        instance.release();
         CApplication::setMainWindow(nullptr);
     }
+    // Only now that the window has gone, and with it the settings save of its
+    // closing, may a new start begin: it removes what a save it takes for cut
+    // short left beside the settings.
+    instance.release();
     return result != 0 ? 1 : 0;
 }

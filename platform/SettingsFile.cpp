@@ -169,7 +169,7 @@ bool SettingsFile::save()
         return false;
     // The lock QSettings takes for its saves: another program's save of this
     // file waits, and is not lost in between the read and the rename.
-    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    QLockFile lock(lockPathFor(m_fileName));
     if (!lock.tryLock(LockWaitMs))
         return false;
 

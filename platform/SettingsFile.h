@@ -69,6 +69,10 @@ public:
     // of the files a save of it makes, and leaves behind when cut short.
     static bool isTemporaryName(const QString &fileName, const QString &settingsFileName);
 
+    // The lock a save holds beside the settings file: the one QSettings
+    // takes for its own saves of it.
+    static QString lockPathFor(const QString &settingsFile) { return settingsFile + QStringLiteral(".lock"); }
+
     // Where QSettings keeps these settings, and what lies there.
     static QString pathFor(const QString &organization, const QString &application, QSettings::Format format);
     static State stateOf(const QString &path);

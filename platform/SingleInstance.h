@@ -53,8 +53,7 @@ public:
     bool activateRunningInstance(int timeoutMs = 3000, int retryIntervalMs = 50,
                                  const std::function<void()> &refused = {});
 
-    // Gives the lock and the socket up, so that a new start may begin while
-    // this process is still shutting down.
+    // Gives the lock and the socket up: the next start is the running editor.
     void release();
 
 signals:

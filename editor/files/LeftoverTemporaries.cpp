@@ -49,9 +49,10 @@ int LeftoverTemporaries::removeBesideSettings(const QString &settingsFile, const
     });
     // The lock of a save goes with them. The holder it names tells nothing
     // of a save killed while it made the lock (the file is empty then), and
-    // no other editor saves while this one holds the single-instance lock:
-    // one from before this start is left over.
-    const QFileInfo lock(settingsFile + QStringLiteral(".lock"));
+    // no other editor saves while this one holds the single-instance lock (an
+    // editor keeps it until the save of its closing has ended): one from
+    // before this start is left over.
+    const QFileInfo lock(platform::SettingsFile::lockPathFor(settingsFile));
     if (lock.isFile() && !lock.isSymLink() && lock.lastModified() < startedAt
         && QFile::remove(lock.absoluteFilePath()))
         ++removed;

@@ -1,8 +1,9 @@
 // The real editor program started as a user starts it: with a bad command
 // line or the toolkit's own options, without a display or a platform
-// plug-in, with a lock that cannot be made, and as the second of two starts
-// that come together. Each start's exit status and what it says on standard
-// error.
+// plug-in, with a lock that cannot be made, as the second of two starts
+// that come together, and while the running editor closes. Each start's exit
+// status and what it says on standard error.
+#include "platform/SettingsFile.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -391,4 +393,59 @@ TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
     EXPECT_EQ(requests, 1);
     running.release();
     qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// The editor saves its settings as its window goes (the window's place among
+// them). A start that comes while that save is under way finds the closing
+// editor still running: it removes none of the save's files, and the save
+// ends with the new settings in place.
+TEST(ProgramStartTest, AStartDuringTheClosingSettingsSaveLeavesTheSaveAlone)
+{
+    using Step = platform::SettingsFile::SaveStep;
+    const struct
+    {
+        const char *name;
+        Step step;
+    } cases[] = {
+        {"a new file made", Step::Staged},
+        {"the new file written", Step::Written},
+        {"the new file renamed to be read back", Step::Checked},
+        {"the new file read back and synced", Step::Synced},
+        {"the new file in the old one's place", Step::Replaced},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorStart closing;
+        const QDir marks(closing.folder("marks"));
+        const QDir settingsFolder(closing.folder("config/Tolvex"));
+        // As one text, which a failing comparison shows readably.
+        const auto besideTheSettings = [&] {
+            return settingsFolder.entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u'|').toStdString();
+        };
+        closing.process.setProcessEnvironment(closing.environment);
+        closing.process.start(QStringLiteral(QZ_START_HOLDING_CLOSING_SAVE_PATH),
+                              {marks.path(), QString::number(int(c.step))});
+        ASSERT_TRUE(waitFor([&] { return marks.exists(QStringLiteral("held")); }, 20000))
+            << closing.standardError();
+        const std::string held = besideTheSettings();
+        EXPECT_NE(held.find("QZ Editor.conf.lock"), std::string::npos) << held;
+
+        EditorStart second;
+        for (const char *folder : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            second.environment.insert(folder, closing.environment.value(folder));
+        second.start({});
+        // The closing editor answers no more, and the start ends as it does
+        // when nobody answers.
+        EXPECT_EQ(second.exitStatus(), 0);
+        EXPECT_EQ(second.standardError(), "QZEditor: an editor is already running but did not come forward\n");
+        EXPECT_EQ(besideTheSettings(), held);
+
+        QFile(marks.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+        EXPECT_EQ(closing.exitStatus(), 0);
+        EXPECT_EQ(closing.standardError(), "");
+        EXPECT_EQ(besideTheSettings(), "QZ Editor.conf");
+        const QSettings saved(settingsFolder.filePath(QStringLiteral("QZ Editor.conf")), QSettings::NativeFormat);
+        EXPECT_TRUE(saved.contains(QStringLiteral("WindowX")));
+        EXPECT_TRUE(saved.contains(QStringLiteral("WindowY")));
+    }
 }

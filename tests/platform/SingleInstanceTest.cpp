@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -28,6 +29,35 @@ struct InstanceNames
     QString message = QStringLiteral("qz-test-message-") + id;
 };
 
+// The lock and the socket go to a runtime folder of the test's own: the
+// lock file outlives its holder, and the user's runtime folder would keep it.
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        m_previous = qgetenv("XDG_RUNTIME_DIR");
+        m_hadPrevious = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ASSERT_EQ(SingleInstance::runtimeFolder(), runtime.path());
+    }
+
+    void TearDown() override
+    {
+        if (m_hadPrevious)
+            qputenv("XDG_RUNTIME_DIR", m_previous);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    QTemporaryDir runtime;
+
+private:
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
 // Asks from another thread, as a second process would, while this thread
 // keeps the running instance's event loop turning.
 bool activateFromAnotherThread(const InstanceNames &names, int timeoutMs)
@@ -44,7 +74,7 @@ bool activateFromAnotherThread(const InstanceNames &names, int timeoutMs)
 
 } // namespace
 
-TEST(SingleInstanceTest, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterRelease)
+TEST_F(SingleInstanceTest, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterRelease)
 {
     const InstanceNames names;
     SingleInstance first(names.lock, names.message);
@@ -57,7 +87,7 @@ TEST(SingleInstanceTest, OnlyOneHolderAtATimeAndTheLockIsFreeAgainAfterRelease)
     EXPECT_EQ(second.acquire(), SingleInstance::Start::First);
 }
 
-TEST(SingleInstanceTest, ALaterStartBringsTheRunningOneForward)
+TEST_F(SingleInstanceTest, ALaterStartBringsTheRunningOneForward)
 {
     const InstanceNames names;
     SingleInstance first(names.lock, names.message);
@@ -72,7 +102,7 @@ TEST(SingleInstanceTest, ALaterStartBringsTheRunningOneForward)
     EXPECT_TRUE(waitFor([&] { return requests == 2; }));
 }
 
-TEST(SingleInstanceTest, NobodyAnsweringEndsTheRequestWithoutActivation)
+TEST_F(SingleInstanceTest, NobodyAnsweringEndsTheRequestWithoutActivation)
 {
     const InstanceNames names;
     SingleInstance first(names.lock, names.message);
@@ -86,10 +116,10 @@ TEST(SingleInstanceTest, NobodyAnsweringEndsTheRequestWithoutActivation)
     EXPECT_FALSE(third.listen());
 }
 
-TEST(SingleInstanceTest, LeftoversOfAnEditorThatDiedDoNotBlockTheNextStart)
+TEST_F(SingleInstanceTest, LeftoversOfAnEditorThatDiedDoNotBlockTheNextStart)
 {
     const InstanceNames names;
-    const QDir folder(SingleInstance::runtimeFolder());
+    const QDir folder(runtime.path());
     QFile lock(folder.absoluteFilePath(names.lock + QStringLiteral(".lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     // A process number far above any the system hands out.
