@@ -34,6 +34,8 @@ struct ToolkitOption
 // reads its own (other platforms leave those alone). A session manager
 // restores a program with -session, for one. Each may be spelt with two
 // dashes too; only those that take NextOrJoined accept "=value".
+// The X11 platform's -visual is left out and so refused: with an id the
+// display lacks, Qt crashes before the editor can say why.
 constexpr ToolkitOption toolkitOptions[] = {
     // Every application.
     {"-platform", Takes::Next},
@@ -60,7 +62,6 @@ constexpr ToolkitOption toolkitOptions[] = {
     {"-title", Takes::Next},
     {"-icon", Takes::Next},
     {"-name", Takes::Next},
-    {"-visual", Takes::Next},
     {"-nograb", Takes::Nothing},
     {"-dograb", Takes::Nothing},
 };

@@ -6,6 +6,7 @@
 #include "editor/files/EditorPaths.h"
 #include "editor/files/UserBankFiles.h"
 #include "vsti/VSTiInfo.h"
+#include "vsti/VSTiPresetFile.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -33,8 +34,10 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
     , m_settings(QStringLiteral("Tolvex"), QStringLiteral("QZ Editor"))
     , m_dataFolder(dataFolder)
     , m_programFolder(programFolder)
-    // The presets lie beside the program.
-    , m_vstiInfo(std::make_unique<VSTiInfo>(programFolder, programFolder, dataFolder))
+    // The scanners lie beside the program; the presets where the program's
+    // other files are.
+    , m_vstiInfo(std::make_unique<VSTiInfo>(programFolder, programFilePath(programFolder, VSTiPresetFile::fileName()),
+                                            dataFolder))
     , m_bankFiles(std::make_unique<UserBankFiles>(*api, m_dataFolder.absolutePath()))
 {
     m_api->setFileFault(m_services.fileFault);

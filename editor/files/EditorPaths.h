@@ -16,12 +16,13 @@ QString userDataFolderUnder(const QString &applicationData);
 // The folder that holds the running program file.
 QString programFolder();
 
-// A file that comes with the program (the preset bank, the manual): beside
-// the program when it is there, as in the build folder, else in the data
-// folder of the installed tree, which the build names relative to the
-// program's folder (<prefix>/bin/../share/qzeditor). When neither holds it,
-// where it belongs, so that a message names the place to look: the data
-// folder when there is one (an installed tree), else beside the program.
+// A file that comes with the program (the preset bank, the manual, the
+// instruments' presets): beside the program when it is there, as in the
+// build folder, else in the data folder of the installed tree, which the
+// build names relative to the program's folder (<prefix>/bin/../share/
+// qzeditor). When neither holds it, where it belongs, so that a message
+// names the place to look: the data folder when there is one (an installed
+// tree), else beside the program.
 QString programFilePath(const QString &programFolder, const QString &fileName);
 
 // The text cut to fit maxWidth pixels in the widget's font: characters are

@@ -323,8 +323,9 @@ TEST_F(SkinFontsTest, LetterWKeepsTheSpacingOfItsNeighbours)
                     widestOther = std::max(widestOther, gap.columns);
             }
             for (const Gap &gap : gaps) {
-                if (gap.letters.at(0).toLower() == u'w')
+                if (gap.letters.at(0).toLower() == u'w') {
                     EXPECT_LE(gap.columns, widestOther) << "after the w of " << gap.letters.toStdString();
+                }
             }
         }
     }

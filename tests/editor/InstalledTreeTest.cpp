@@ -1,15 +1,20 @@
 // Runs from the bin folder of an installed tree (tests/packaging copies it
 // there after cmake --install): the real main window, whose program folder
-// is that bin folder, finds the preset bank and the manual in the tree's data
-// folder, and Help > Manual hands exactly that manual to the desktop's opener.
+// is that bin folder, finds the preset bank, the instrument presets and the
+// manual in the tree's data folder, and Help > Manual hands exactly that
+// manual to the desktop's opener.
 #include "MainWindowFixture.h"
 
 #include "controls/EditorConstants.h"
+#include "editor/context/EditorContext.h"
+#include "vsti/VSTiInfo.h"
+#include "vsti/VSTiPresetFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +133,26 @@ TEST_F(InstalledTreeTest, TheInstalledPresetBankIsLoaded)
     EXPECT_EQ(preset, bankContents(*api, fromFile));
     EXPECT_NE(preset, bankContents(*api, untouched));
     EXPECT_EQ(bankName(3), "Preset");
+}
+
+TEST_F(InstalledTreeTest, InstrumentPresetsPutInTheDataFolderAreRead)
+{
+    // The package ships none: one that a user puts where the package keeps
+    // the program's files is read as the preset bank is, not looked for in
+    // the bin folder. (Removed again: the tree is the package's.)
+    const QString presets = installedData(VSTiPresetFile::fileName());
+    ASSERT_FALSE(QFileInfo::exists(presets));
+    ASSERT_FALSE(QFileInfo::exists(bin().filePath(VSTiPresetFile::fileName())));
+    QFile file(presets);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const auto removed = qScopeGuard([&] { QFile::remove(presets); });
+    file.write("<!DOCTYPE VSTiPreset>\n<vstilist><vsti name=\"Calyra Sonic SE\">"
+               "<group name=\"Osc\"><parameter id=\"10\" name=\"Shape\"/></group></vsti></vstilist>");
+    file.close();
+
+    EditorMainWindow &w = openActive();
+    EXPECT_EQ(w.context().vstiInfo()->parameters(QStringLiteral("Calyra Sonic SE")),
+              (ParameterList{{10, {"Osc", "Shape"}}}));
 }
 
 TEST_F(InstalledTreeTest, HelpManualOpensTheInstalledManualOrWarns)

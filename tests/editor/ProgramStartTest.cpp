@@ -205,6 +205,8 @@ TEST(ProgramStartTest, AStartThatCannotOpenTheEditorSaysWhyInItsOwnWordsAndFails
          2,
          unknown.arg("-platform=offscreen")},
         {"an X option the toolkit does not take", {"-sync"}, withoutDisplay, 2, unknown.arg("-sync")},
+        // The toolkit takes it, but crashes on an id the display lacks.
+        {"the X visual", {"-visual", "0x7fffffff"}, withoutDisplay, 2, unknown.arg("-visual")},
         {"a toolkit option given last without its value",
          {"-reverse", "--style"},
          withoutDisplay,

@@ -120,9 +120,10 @@ foreach(variable COMMONPROGRAMFILES QZ_APP_PATHS_FILE QZ_MIDI_DRIVER)
 endforeach()
 
 # A release build's editor as distributions build theirs: full RELRO, and
-# the stack protector's failure handler imported. (Fortified calls leave no
-# mark to look for: the editor makes none that the compiler cannot prove
-# safe, so it imports no __*_chk function.)
+# the stack protector's failure handler imported. (Fortification is not
+# looked for: its mark is a __*_chk import for each libc call the compiler
+# made a checked one, such as the __fprintf_chk of the editor's messages
+# today, and which calls those are changes with the code.)
 if(HARDENED)
   set(editor ${OUT}/root/usr/${BINDIR}/QZEditor)
   execute_process(COMMAND readelf -W --dyn-syms --program-headers --dynamic ${editor}

@@ -230,8 +230,9 @@ TEST(SettingsFile, ValuesLongerThanAnySettingReadAsMissing)
         platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
         EXPECT_EQ(settings.fileName(), scratch.path());
         EXPECT_EQ(settings.value(QStringLiteral("Key")).isValid(), c.kept) << c.what;
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(settings.value(QStringLiteral("Key")).toString(), c.value.toString()) << c.what;
+        }
     }
 }
 

@@ -123,8 +123,9 @@ TEST(XmlInputGuardTest, PiecesAreCheckedAsTheWhole)
             text += piece.value_or(QString());
         }
         EXPECT_EQ(refused, content == crowded);
-        if (!refused)
+        if (!refused) {
             EXPECT_EQ(text, XmlInputGuard::checkedText(content, XmlInputRules::NoElementCap).value_or(QString()));
+        }
     }
 }
 
@@ -193,7 +194,8 @@ TEST(XmlInputGuardTest, AFileCutShortByAReadErrorIsNoWholeFile)
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
         const std::optional<QByteArray> content = XmlInputGuard::readAll(device, 1024 * 1024);
         EXPECT_EQ(content.has_value(), c.whole) << c.what;
-        if (content)
+        if (content) {
             EXPECT_EQ(content->size(), c.size) << c.what;
+        }
     }
 }

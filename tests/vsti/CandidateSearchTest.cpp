@@ -108,9 +108,9 @@ TEST(NotSynthList, AnAppendStartsOnALineOfItsOwn)
     }
 }
 
-// An append the disk has no room for, whole or in part, fails when its
-// buffer goes out: the name is not counted as listed, the file keeps what it
-// held, and the next append, with room, adds its name on a line of its own.
+// An append the disk has no room for, whole or in part, fails at its write:
+// the name is not counted as listed, the file keeps what it held, and the
+// next append, with room, adds its name on a line of its own.
 TEST(NotSynthList, AnAppendTheDiskRefusesIsNotListed)
 {
     const QByteArray before = "Old.dll\n";
