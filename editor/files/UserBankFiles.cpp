@@ -190,21 +190,29 @@ int UserBankFiles::duplicateBank(int source, QString *error)
 
 int UserBankFiles::saveCurrentAsNewBank(const QString &name, QString *error)
 {
+    const CurrentIdentity before = currentIdentity();
     m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), name);
     const int bank = m_api.newBank();
     m_api.copyBankFromCurrent(bank);
-    return finishNewBank(bank, error);
+    const int saved = finishNewBank(bank, error);
+    if (saved < 0)
+        restoreCurrent(before);
+    return saved;
 }
 
 // ---- Existing user banks ----
 
 bool UserBankFiles::overwriteWithCurrent(int bank, const QString &name, QString *error)
 {
+    const CurrentIdentity before = currentIdentity();
     m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), name);
+    // Taken before the copy, which carries bank 0's file name into the bank.
     takeFileNameOf(bank);
     m_api.copyBankFromCurrent(bank);
-    if (!writeBankFile(bank, BankFacts::fileName(m_api, bank), error))
+    if (!writeBankFile(bank, BankFacts::fileName(m_api, bank), error)) {
+        restoreCurrent(before);
         return false;
+    }
     // Last: writing bank 0's name and file name marked it edited.
     clearEditFlag();
     return true;
@@ -284,6 +292,20 @@ bool UserBankFiles::writeBankFile(int bank, const QString &path, QString *error)
     if (error)
         *error = refused.arg(path);
     return false;
+}
+
+UserBankFiles::CurrentIdentity UserBankFiles::currentIdentity() const
+{
+    return {BankFacts::bankName(m_api, 0), BankFacts::fileName(m_api, 0),
+            m_api.valueCell(bankItem(0, MemAddress::EditFlagItem))->value()};
+}
+
+void UserBankFiles::restoreCurrent(const CurrentIdentity &identity)
+{
+    m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), identity.name);
+    m_api.setStringValue(bankItem(0, MemAddress::FileNameItem), identity.fileName);
+    // Last: writing the name and the file name marked bank 0 edited.
+    m_api.setValue(bankItem(0, MemAddress::EditFlagItem), identity.editFlag);
 }
 
 void UserBankFiles::markCurrentSavedAs(int bank)

@@ -53,13 +53,15 @@ public:
     // A copy of the bank under its name made unique, with a file of its own.
     int duplicateBank(int source, QString *error);
     // Bank 0 named so, kept as a new user bank; bank 0 itself keeps its file
-    // name and edit flag (see markCurrentSavedAs).
+    // name and edit flag (see markCurrentSavedAs). A failure gives bank 0 its
+    // name and edit flag back.
     int saveCurrentAsNewBank(const QString &name, QString *error);
 
     // ---- Existing user banks ----
     // Bank 0 named so, written over the user bank and into that bank's
     // file; bank 0 takes the bank's file name. The edit flag goes down on
-    // success.
+    // success; a failure gives bank 0 its name, file name and edit flag
+    // back.
     bool overwriteWithCurrent(int bank, const QString &name, QString *error);
     // Bank 0's edits written into the user bank it was opened from and into
     // bank 0's file; the edit flag goes down on success.
@@ -87,6 +89,18 @@ public:
     void clearEditFlag();
 
 private:
+    // What of bank 0 a save under another name changes before it knows
+    // whether the file can be written: a failed save gives it back, so that
+    // bank 0 is still the bank it was opened from and the next Save writes
+    // that bank's file under that bank's name.
+    struct CurrentIdentity
+    {
+        QString name;
+        QString fileName;
+        int editFlag = 0;
+    };
+    CurrentIdentity currentIdentity() const;
+    void restoreCurrent(const CurrentIdentity &identity);
     // What is said of a bank whose name in its file was too long, and
     // that was given this one.
     static QString nameTooLongText(const QString &givenName);

@@ -118,7 +118,8 @@ int BankNameOverlap::storeAsNewBank(QString *error)
 
 bool BankNameOverlap::storeOverMatchingBank(QString *error)
 {
-    const bool saved = context().bankFiles().overwriteWithCurrent(m_matchingBank, m_field->text(), error);
+    if (!context().bankFiles().overwriteWithCurrent(m_matchingBank, m_field->text(), error))
+        return false;
     context().setSourceBank(m_matchingBank);
-    return saved;
+    return true;
 }

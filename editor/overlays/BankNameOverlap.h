@@ -42,7 +42,8 @@ protected:
     // or -1 with the error text.
     int storeAsNewBank(QString *error);
     // Bank 0 under the typed name written over m_matchingBank, which bank 0
-    // stands for from now on, whether or not its file could be written.
+    // stands for from now on; when its file could not be written, bank 0
+    // still stands for the bank it stood for.
     bool storeOverMatchingBank(QString *error);
 
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,6 +11,7 @@ void BankRenameField::open(int row, int bank, const QString &name)
 {
     close();
     m_bank = bank;
+    m_edited = false;
     // The field is lower than the row, and the row's name would show above
     // and below it: the row stands empty while the field lies over it.
     m_row = row;
@@ -32,6 +33,7 @@ void BankRenameField::open(int row, int bank, const QString &name)
     field->setAutoFillBackground(true);
     field->setTextWithin(name);
     field->selectAll();
+    connect(field, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     connect(field, &CLineEdit::accepted, this, &BankRenameField::accepted);
     connect(field, &CLineEdit::aborted, this, &BankRenameField::aborted);
     m_field = field;

@@ -25,6 +25,9 @@ public:
     CLineEdit *field() const { return m_field; }
     // The bank the open field renames.
     int bank() const { return m_bank; }
+    // Whether the user changed the field's text since it opened. Until then
+    // it holds the name only as far as it fits, so its text is no new name.
+    bool isEdited() const { return m_edited; }
 
 signals:
     void accepted();
@@ -35,5 +38,6 @@ private:
     QPointer<CLineEdit> m_field;
     int m_bank = -1;
     int m_row = -1;
+    bool m_edited = false;
     QStringList m_rowTexts; // what the row showed before the field emptied it
 };

@@ -435,6 +435,12 @@ void EditorLibrary::acceptEditBankName()
     setShortcutsEnabled(true, false);
     if (!m_renameField->field())
         return;
+    // Accepted as it opened, the field would give a long name cut or a name
+    // without its trailing blanks: nothing typed keeps the name.
+    if (!m_renameField->isEdited()) {
+        m_renameField->close();
+        return;
+    }
     const QString text = m_renameField->field()->text();
     const int bank = m_renameField->bank();
     QString error;

@@ -1,16 +1,26 @@
-// Save As, the overwrite panel, Delete Bank and the notices on the real main
-// window, driven by key and button as the user does.
+// Save As, the close confirmation's save, the overwrite panel, Delete Bank
+// and the notices on the real main window, driven by key and button as the
+// user does.
 #include "OverlayFixture.h"
 
+#include "controls/CListView.h"
+#include "controls/CSpinButton.h"
 #include "editor/overlays/About.h"
+#include "editor/overlays/CloseConfirm.h"
 #include "editor/overlays/DeleteBank.h"
 #include "editor/overlays/OverlayHost.h"
 #include "editor/overlays/OverwriteConfirm.h"
 #include "editor/overlays/SaveAs.h"
+#include "editor/pages/EditorLibrary.h"
+#include "editor/pages/EditorTemplate.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/UserPointer.h"
 
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <optional>
 
 namespace {
 
@@ -175,6 +185,130 @@ TEST_F(ConfirmationsTest, AFailedSaveIsReportedAndSaveAsStillCloses)
     EXPECT_EQ(messages.first().title, "QZ Editor");
     EXPECT_FALSE(messages.first().text.isEmpty());
     EXPECT_EQ(editFlag(), 1) << "a failed save leaves bank 0 marked edited";
+}
+
+// A save of bank 0 under another name that fails leaves bank 0 as it was:
+// its name (the BANK display), its file and the user bank it stands for, so
+// that the next Save writes the bank it was opened from, under its own name,
+// into its own file.
+TEST_F(ConfirmationsTest, AFailedSaveUnderAnotherNameLeavesBankZeroAsItWas)
+{
+    UserPointer::WarningGuard guard;
+    const auto center = [](QWidget *widget) { return widget->rect().center(); };
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const MemAddress currentCc(0, 0, 0, MemAddress::CcNumberItem);
+    const struct {
+        const char *what;
+        bool closing;   // the close confirmation's Yes instead of Save As
+        bool overwrite; // over the user bank "Other Name", made read-only
+    } cases[] = {
+        {"Save As, a new bank on a full disk", false, false},
+        {"Save As over a read-only bank", false, true},
+        {"closing, a new bank on a full disk", true, false},
+        {"closing, over a read-only bank", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        EditorMainWindow &w = openActive();
+        EditorTemplate &page = *w.templatePage();
+        const int keep = addUserBank(QStringLiteral("Keep Me"));
+        const QString keepFile = fileName(keep);
+        const int other = c.overwrite ? addUserBank(QStringLiteral("Other Name")) : -1;
+        const QString otherFile = c.overwrite ? fileName(other) : QString();
+        const QByteArray otherBytes = c.overwrite ? read(otherFile) : QByteArray();
+
+        // "Keep Me" opened from the library, and edited.
+        UserPointer::click(page.btnLibrary, center(page.btnLibrary));
+        EditorLibrary &library = *w.libraryPage();
+        ASSERT_EQ(w.currentPage(), EditorMainWindow::LibraryPage);
+        UserPointer::click(library.listBank, library.listBank->rowRect(library.rowToBank().indexOf(keep)).center());
+        UserPointer::click(library.btnOK, center(library.btnOK));
+        ASSERT_EQ(w.currentPage(), EditorMainWindow::TemplatePage);
+        ASSERT_EQ(w.context().sourceBank(), keep);
+        UserPointer::click(page.knobButton(0), center(page.knobButton(0)));
+        UserPointer::click(page.spinCCNumber->upperButton(), center(page.spinCCNumber->upperButton()));
+        ASSERT_EQ(editFlag(), 1);
+        const int editedCc = api->valueCell(currentCc)->value();
+        const QStringList filesBefore = userBankFiles(dataFolder());
+
+        QString expected = QStringLiteral("Failed in the file writing.");
+        std::optional<FileSizeLimit> fullDisk;
+        if (c.overwrite) {
+            ASSERT_TRUE(QFile::setPermissions(otherFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            expected = "The bank file " + otherFile + " is read-only. The bank cannot be saved into it.";
+        } else {
+            fullDisk.emplace(1024);
+            ASSERT_TRUE(fullDisk->isActive());
+        }
+        BankNameOverlap *overlay = nullptr;
+        QAbstractButton *accept = nullptr;
+        if (c.closing) {
+            UserPointer::click(w.btnWindowClose, center(w.btnWindowClose));
+            auto *confirm = w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm);
+            ASSERT_NE(confirm, nullptr);
+            overlay = confirm;
+            accept = confirm->btnYes;
+        } else {
+            w.fileSaveBankAs();
+            auto *saveAs = w.overlays().find<SaveAs>(OverlayKind::SaveAs);
+            ASSERT_NE(saveAs, nullptr);
+            overlay = saveAs;
+            accept = saveAs->btnOK;
+        }
+        // The name typed over bank 0's, which the field holds all selected.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Other Name"));
+        UserPointer::click(accept, center(accept));
+        if (c.overwrite) {
+            ASSERT_NE(overlay->overwritePanel(), nullptr);
+            press(overlay->overwritePanel(), Qt::Key_Return);
+        }
+        if (c.closing) {
+            ASSERT_TRUE(waitFor([&] { return overlay->overwritePanel() == nullptr; }));
+            EXPECT_TRUE(w.isVisible());
+            ASSERT_EQ(w.overlays().find<CloseConfirm>(OverlayKind::CloseConfirm), overlay);
+            auto *confirm = static_cast<CloseConfirm *>(overlay);
+            UserPointer::click(confirm->btnCancel, center(confirm->btnCancel));
+        }
+        ASSERT_TRUE(waitForNoOverlay());
+        fullDisk.reset();
+
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+        EXPECT_EQ(messages.first().text, expected);
+        returnToEventLoop();
+        EXPECT_EQ(page.txtBankName->text(), "[Keep Me]");
+        EXPECT_EQ(bankName(0), "Keep Me");
+        EXPECT_EQ(fileName(0), keepFile);
+        EXPECT_EQ(w.context().sourceBank(), keep);
+        EXPECT_EQ(editFlag(), 1);
+        EXPECT_EQ(userBankFiles(dataFolder()), filesBefore);
+        if (c.overwrite) {
+            EXPECT_EQ(read(otherFile), otherBytes);
+        }
+
+        // Save (Ctrl+S) writes the edit back where it came from.
+        press(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(editFlag(), 0);
+        const int probe = api->newBank();
+        ASSERT_TRUE(api->loadBankFile(probe, keepFile));
+        EXPECT_EQ(bankName(probe), "Keep Me");
+        EXPECT_EQ(api->valueCell(MemAddress(probe, 0, 0, MemAddress::CcNumberItem))->value(), editedCc);
+        EXPECT_EQ(userBankFiles(dataFolder()), filesBefore);
+        if (c.overwrite) {
+            EXPECT_EQ(read(otherFile), otherBytes);
+        }
+
+        window.reset();
+        api.reset();
+        QDir(dataFolder()).removeRecursively();
+    }
+    EXPECT_TRUE(guard.warnings().isEmpty()) << qPrintable(guard.warnings().join('\n'));
 }
 
 TEST_F(ConfirmationsTest, DeleteBankAsksWithTheNameAndOnlyYesConfirms)

@@ -254,6 +254,64 @@ TEST_F(LibraryFixture, RenameInPlace)
     ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
 }
 
+// The field holds at most 18 characters; a longer name (an imported one)
+// shows cut, and blanks at its end are cut when an edit is accepted. Neither
+// may reach the bank when the user typed nothing: accepting the field as it
+// opened keeps the name, without a word, also where another bank has the
+// cut name.
+TEST_F(LibraryFixture, AcceptingTheRenameFieldWithNothingTypedKeepsTheName)
+{
+    UserPointer::WarningGuard guard;
+    EditorLibrary &page = openLibrary();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString longName = QStringLiteral("Imported Strings Ensemble With Long Name");
+    ASSERT_EQ(longName.size(), 40);
+    const struct {
+        const char *what;
+        QString name;
+        QString otherName; // another user bank's, or none
+        QString typed;
+        int key;
+        QString result;
+    } cases[] = {
+        {"a long name whose cut another bank has", longName, longName.left(18), {}, Qt::Key_Return, longName},
+        {"the same by Enter", longName, longName.left(18), {}, Qt::Key_Enter, longName},
+        {"a long name whose cut is free", longName, {}, {}, Qt::Key_Return, longName},
+        {"a name with blanks at its end", QStringLiteral("Spaced  "), QStringLiteral("Spaced"), {}, Qt::Key_Return,
+         QStringLiteral("Spaced  ")},
+        {"a long name typed over", longName, longName.left(18), QStringLiteral("Short Strings"), Qt::Key_Return,
+         QStringLiteral("Short Strings")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int bank = addUserBank(c.name);
+        const int other = c.otherName.isEmpty() ? -1 : addUserBank(c.otherName);
+        selectBank(bank);
+        UserPointer::doubleClick(page.listBank, page.listBank->rowRect(page.listBank->value()).center());
+        ASSERT_NE(page.renameEditor(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page.renameEditor(); }));
+        if (!c.typed.isEmpty())
+            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key));
+        ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
+
+        EXPECT_EQ(bankName(bank), c.result);
+        EXPECT_EQ(nameInFile(fileName(bank)), c.result);
+        if (other >= 0) {
+            EXPECT_EQ(bankName(other), c.otherName);
+        }
+        EXPECT_EQ(window->overlays().find<RenameCaution>(OverlayKind::RenameCaution), nullptr);
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(page.selectedBank(), bank);
+
+        api->setBankAvailable(0, bank);
+        if (other >= 0)
+            api->setBankAvailable(0, other);
+    }
+    EXPECT_TRUE(guard.warnings().isEmpty()) << guard.warnings().join('\n').toStdString();
+}
+
 // The rename field is lower than its row: nothing of the old name may show
 // around it, neither with the name in the field nor with the field emptied;
 // once the field closes, the row shows its name again.

@@ -325,7 +325,7 @@ TEST_F(UserBankFilesTest, DeletingTakesTheFileAwayOrSaysWhyNot)
 // Every write through the class under every way it can fail: the failure
 // is returned with its text, the folder keeps exactly the files it had with
 // their contents, a bank added for the write is left unavailable, and bank 0
-// still counts as edited.
+// keeps its name and file name and still counts as edited.
 TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
 {
     enum class Fault { None, Sync, Claim, NoFolder };
@@ -374,6 +374,8 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         const QMap<QString, QByteArray> before = contents(data.path());
         const QByteArray importedBefore = readFile(importable);
         const int banksBefore = api.bankCount();
+        const QString currentName = BankFacts::bankName(api, 0);
+        const QString currentFile = BankFacts::fileName(api, 0);
         UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
         UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
         if (c.fault == Fault::Sync)
@@ -389,6 +391,8 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         EXPECT_EQ(contents(data.path()), before) << c.what;
         EXPECT_EQ(readFile(importable), importedBefore) << c.what;
         EXPECT_EQ(editFlag(), 1) << c.what;
+        EXPECT_EQ(BankFacts::bankName(api, 0), currentName) << c.what;
+        EXPECT_EQ(BankFacts::fileName(api, 0), currentFile) << c.what;
         EXPECT_EQ(api.bankCount(), banksBefore + (c.addsBank ? 1 : 0)) << c.what;
         if (c.addsBank) {
             EXPECT_FALSE(BankFacts::isAvailable(api, api.bankCount() - 1)) << c.what;
