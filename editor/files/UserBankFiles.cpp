@@ -206,13 +206,16 @@ bool UserBankFiles::overwriteWithCurrent(int bank, const QString &name, QString 
 {
     const CurrentIdentity before = currentIdentity();
     m_api.setStringValue(bankItem(0, MemAddress::BankNameItem), name);
-    // Taken before the copy, which carries bank 0's file name into the bank.
-    takeFileNameOf(bank);
-    m_api.copyBankFromCurrent(bank);
-    if (!writeBankFile(bank, BankFacts::fileName(m_api, bank), error)) {
+    // Bank 0 so named is what the bank is to hold, and its file the same
+    // document: written first, it goes into the bank only once the file
+    // took it, so a failed write leaves the bank as it was.
+    if (!writeBankFile(0, BankFacts::fileName(m_api, bank), error)) {
         restoreCurrent(before);
         return false;
     }
+    // Taken before the copy, which carries bank 0's file name into the bank.
+    takeFileNameOf(bank);
+    m_api.copyBankFromCurrent(bank);
     // Last: writing bank 0's name and file name marked it edited.
     clearEditFlag();
     return true;
@@ -220,9 +223,10 @@ bool UserBankFiles::overwriteWithCurrent(int bank, const QString &name, QString 
 
 bool UserBankFiles::saveCurrentToSource(int source, QString *error)
 {
-    m_api.copyBankFromCurrent(source);
-    if (!writeBankFile(source, BankFacts::fileName(m_api, 0), error))
+    // As an overwrite: the bank takes bank 0's edits once its file has.
+    if (!writeBankFile(0, BankFacts::fileName(m_api, 0), error))
         return false;
+    m_api.copyBankFromCurrent(source);
     clearEditFlag();
     return true;
 }

@@ -60,11 +60,12 @@ public:
     // ---- Existing user banks ----
     // Bank 0 named so, written over the user bank and into that bank's
     // file; bank 0 takes the bank's file name. The edit flag goes down on
-    // success; a failure gives bank 0 its name, file name and edit flag
-    // back.
+    // success; a failure leaves the user bank as it was and gives bank 0
+    // its name, file name and edit flag back.
     bool overwriteWithCurrent(int bank, const QString &name, QString *error);
     // Bank 0's edits written into the user bank it was opened from and into
-    // bank 0's file; the edit flag goes down on success.
+    // bank 0's file; the edit flag goes down on success, and a failure
+    // leaves the user bank as it was.
     bool saveCurrentToSource(int source, QString *error);
     // Writes a user bank to its own file after its contents changed; the
     // other banks have no file of their own and succeed at once.

@@ -220,6 +220,8 @@ TEST_F(ConfirmationsTest, AFailedSaveUnderAnotherNameLeavesBankZeroAsItWas)
         const int other = c.overwrite ? addUserBank(QStringLiteral("Other Name")) : -1;
         const QString otherFile = c.overwrite ? fileName(other) : QString();
         const QByteArray otherBytes = c.overwrite ? read(otherFile) : QByteArray();
+        const MemAddress otherCc(other, 0, 0, MemAddress::CcNumberItem);
+        const int otherCcBefore = c.overwrite ? api->valueCell(otherCc)->value() : 0;
 
         // "Keep Me" opened from the library, and edited.
         UserPointer::click(page.btnLibrary, center(page.btnLibrary));
@@ -289,6 +291,8 @@ TEST_F(ConfirmationsTest, AFailedSaveUnderAnotherNameLeavesBankZeroAsItWas)
         EXPECT_EQ(userBankFiles(dataFolder()), filesBefore);
         if (c.overwrite) {
             EXPECT_EQ(read(otherFile), otherBytes);
+            EXPECT_EQ(bankName(other), "Other Name");
+            EXPECT_EQ(api->valueCell(otherCc)->value(), otherCcBefore) << "the bank not overwritten in memory either";
         }
 
         // Save (Ctrl+S) writes the edit back where it came from.

@@ -376,6 +376,9 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         const int banksBefore = api.bankCount();
         const QString currentName = BankFacts::bankName(api, 0);
         const QString currentFile = BankFacts::fileName(api, 0);
+        // A failed rename keeps its new name in memory; nothing else changes there.
+        const QStringList userBanksBefore{templateName(api, keys), templateName(api, pads),
+                                          BankFacts::bankName(api, pads)};
         UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
         UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
         if (c.fault == Fault::Sync)
@@ -399,6 +402,9 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         }
         EXPECT_TRUE(BankFacts::isAvailable(api, keys)) << c.what;
         EXPECT_TRUE(BankFacts::isAvailable(api, pads)) << c.what;
+        EXPECT_EQ((QStringList{templateName(api, keys), templateName(api, pads), BankFacts::bankName(api, pads)}),
+                  userBanksBefore)
+            << c.what << ": the user banks in memory are as they were";
     }
 }
 
@@ -708,10 +714,11 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
             ASSERT_EQ(::lstat(name.constData(), &after), 0);
             if (!c.refusal) {
                 EXPECT_TRUE(readBack(path).loaded);
-                if (c.target == Target::AccessList)
+                if (c.target == Target::AccessList) {
                     EXPECT_EQ(FileAttributes::of(path), attributes);
-                else
+                } else {
                     EXPECT_EQ(after.st_gid, c.folderGroup == staff ? staff : OtherUser::gid);
+                }
             } else {
                 EXPECT_EQ(outcome.error, QString::fromUtf8(c.refusal).replace(QStringLiteral("%1"), path));
                 EXPECT_EQ(after.st_ino, before.st_ino) << "left as it was";
@@ -763,10 +770,11 @@ TEST_F(UserBankFilesTest, ALinkedBankFileIsReplacedOrRefusedByItsOwnMode)
         QString error;
         EXPECT_EQ(files.exportBank(keys, link, &error), bool(mode & S_IWUSR)) << qPrintable(error);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        if (mode & S_IWUSR)
+        if (mode & S_IWUSR) {
             EXPECT_EQ(readBack(target).firstTemplate, QStringLiteral("Through"));
-        else
+        } else {
             EXPECT_EQ(readFile(target), old);
+        }
         EXPECT_EQ(FileAttributes::of(target).mode, mode);
     }
 }

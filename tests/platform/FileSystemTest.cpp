@@ -392,10 +392,11 @@ TEST(SettingsFile, AReplacedFileKeepsItsModeAndOwner)
             const bool saved = saveRoundOnce(scratch, saver.asOtherUser);
             const bool writable = (mode & S_IWUSR) && saver.ownFile;
             EXPECT_EQ(saved, writable);
-            if (writable)
+            if (writable) {
                 EXPECT_TRUE(contentOf(scratch.path()).contains("Round=1000"));
-            else
+            } else {
                 EXPECT_EQ(contentOf(scratch.path()), old) << "the file is left byte for byte";
+            }
             EXPECT_EQ(FileAttributes::of(scratch.path()), before);
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("App.ini")})
                 << "nothing of the save is left beside the file";
@@ -453,10 +454,11 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
             SCOPED_TRACE(::testing::Message() << "save " << save);
             EXPECT_TRUE(saveRoundOnce(scratch, c.asOtherUser, 1000 + save));
             EXPECT_TRUE(contentOf(scratch.path()).contains(QByteArray("Round=") + QByteArray::number(1000 + save)));
-            if (c.accessList)
+            if (c.accessList) {
                 EXPECT_EQ(FileAttributes::of(scratch.path()), before);
-            else
+            } else {
                 EXPECT_EQ(FileAttributes::of(scratch.path()).group, c.folderGroup == staff ? staff : OtherUser::gid);
+            }
         }
         EXPECT_EQ(QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("App.ini")})
@@ -486,10 +488,11 @@ TEST(SettingsFile, ALinkedFileIsReplacedOrRefusedByItsOwnMode)
         settings.setValue(QStringLiteral("Round"), 1000);
         EXPECT_EQ(settings.sync(), bool(mode & S_IWUSR));
         EXPECT_TRUE(QFileInfo(scratch.path()).isSymLink());
-        if (mode & S_IWUSR)
+        if (mode & S_IWUSR) {
             EXPECT_TRUE(contentOf(target).contains("Round=1000"));
-        else
+        } else {
             EXPECT_EQ(contentOf(target), old);
+        }
         EXPECT_EQ(FileAttributes::of(target).mode, mode);
     }
 }

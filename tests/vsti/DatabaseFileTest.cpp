@@ -459,10 +459,11 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
         const QByteArray old = contentOf(file);
 
         EXPECT_EQ(VSTiDatabaseFile::write(database, "Veltra 9", mine), c.rewritten);
-        if (c.rewritten)
+        if (c.rewritten) {
             EXPECT_EQ(dawNamesIn(file), (QStringList{"Ostrik 8", "Veltra 9"}));
-        else
+        } else {
             EXPECT_EQ(contentOf(file), old);
+        }
         EXPECT_EQ(FileAttributes::of(file), before);
         EXPECT_EQ(QFileInfo(database).isSymLink(), c.throughLink);
         EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
