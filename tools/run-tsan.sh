@@ -64,6 +64,8 @@ forking=(
   'CommandsTest\.AScanOverlayThatGoesMidScanWaitsForItsWorker'
   'UserBankFilesTest\.ASaveKilledHalfWayLeavesWholeFiles'
   'UserBankFilesTest\.AReplacedBankFileKeepsItsModeAndOwner'
+  'UserBankFilesTest\.AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile'
+  'UserBankFilesTest\.ANewBankInADropBoxIsSaved'
   'SettingsLeftovers\..*'
   'editor_overlay_screenshots'
   'editor_scenario'
