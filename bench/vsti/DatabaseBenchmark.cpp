@@ -1,7 +1,8 @@
 // Reading and writing the VSTi database at 50, 500 and 5,000 instruments of
 // 200 parameters each. Each run also times `xmllint --noout` on the same file
 // and reports the ratio, and the peak memory growth against the file's size.
-// The 5,000-instrument runs need a few hundred megabytes and a minute.
+// The 5,000-instrument runs take one to two minutes, and xmllint on their
+// rewritten file needs close to 2 GB (the program itself under 0.5 GB).
 #include "bench/vsti/BenchSupport.h"
 #include "vsti/VSTiDatabaseFile.h"
 
