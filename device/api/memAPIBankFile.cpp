@@ -398,7 +398,8 @@ bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
 bool memAPI::saveBankFile(int bank, platform::FileReplacement &replacement, QString *error)
 {
     // The save file's rename would replace a file its owner made read-only,
-    // or one of another owner, and leave a file of other permissions.
+    // another's, or no regular file at all, and leave a file of other
+    // permissions: the replacement refuses those and keeps these.
     QSaveFile file(replacement.target());
     // Not committed, the new file goes with the save file; committed, it is
     // saved, and its name is put on the device where the folder allows.
