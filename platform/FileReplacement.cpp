@@ -1,10 +1,17 @@
 #include "platform/FileReplacement.h"
 
-#include <QByteArray>
+#include "platform/RememberedExpression.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio> // RENAME_EXCHANGE, RENAME_NOREPLACE
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,6 +19,8 @@
 namespace platform {
 
 namespace {
+
+constexpr int CreateAttempts = 16;
 
 // Reads what a call of the listxattr or getxattr kind gives whole: asked
 // with no room first for its size, again when it grew meanwhile. False when
@@ -37,21 +46,81 @@ bool readWhole(QByteArray &out, const Call &call)
     return false;
 }
 
+// The names of a list of extended attributes, each ended by a zero.
+QList<QByteArray> attributeNames(const QByteArray &list)
+{
+    QList<QByteArray> names = list.split('\0');
+    names.removeAll(QByteArray());
+    return names;
+}
+
+// The name under which the system reaches the file open at fd itself, with
+// no path to look up again: an opened-by-path handle has no calls of its own
+// for extended attributes.
+QByteArray handlePath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+QByteArray temporaryName(const QByteArray &name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray random(6, Qt::Uninitialized);
+    for (char &c : random)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name + '.' + random + ".tmp";
+}
+
 } // namespace
 
-FileReplacement::FileReplacement(const QString &path)
+FileReplacement::FileReplacement(const QString &path, mode_t newFileMode, FileOperations &operations)
+    : m_operations(operations), m_newFileMode(newFileMode)
 {
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    m_target = canonical.isEmpty() ? file.absoluteFilePath() : canonical;
-    struct stat status = {};
-    if (::stat(QFile::encodeName(m_target).constData(), &status) != 0) {
-        // Links that lead round in a loop end nowhere a save could write.
-        if (errno == ELOOP)
+    look(path);
+}
+
+FileReplacement::~FileReplacement()
+{
+    discard();
+    if (m_old >= 0)
+        ::close(m_old);
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+void FileReplacement::look(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.fileName().isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    // Opened once, for nothing but to know it: the system follows the links
+    // (so its protection of links in shared folders holds), and neither a
+    // FIFO nor a device notices.
+    m_old = ::open(name.constData(), O_PATH | O_CLOEXEC);
+    if (m_old < 0) {
+        if (errno == ELOOP) {
             m_refusal = Refusal::NotRegularFile;
+            return;
+        }
+        if (errno != ENOENT || !holdFolder(QFile::encodeName(info.absolutePath())))
+            return;
+        // Nothing there, or a link that leads nowhere: its target would be
+        // made wherever the link points.
+        m_name = QFile::encodeName(info.fileName());
+        struct stat status = {};
+        if (::fstatat(m_folder, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            m_refusal = S_ISLNK(status.st_mode) ? Refusal::NotRegularFile : Refusal::NameChanged;
+        else
+            m_looked = errno == ENOENT;
         return;
     }
+    struct stat status = {};
+    if (::fstat(m_old, &status) != 0)
+        return;
     m_exists = true;
+    m_device = status.st_dev;
+    m_inode = status.st_ino;
     m_mode = status.st_mode;
     m_owner = status.st_uid;
     m_group = status.st_gid;
@@ -61,53 +130,288 @@ FileReplacement::FileReplacement(const QString &path)
         m_refusal = Refusal::ReadOnly;
     // Only root may give a file to another owner: the new file of anyone
     // else's save is theirs. Which group it gets, the folder and the mount
-    // decide; giveAttributesTo finds out.
+    // decide; commit finds out.
     else if (::geteuid() != 0 && m_owner != ::geteuid())
         m_refusal = Refusal::OtherOwner;
+    else if (!readExtendedAttributes())
+        m_refusal = Refusal::AttributesNotKept;
+    else
+        m_looked = holdFolderOf();
 }
 
-bool FileReplacement::giveAttributesTo(int fd)
+bool FileReplacement::holdFolderOf()
 {
-    if (m_refusal != Refusal::None)
+    // Where the file really is, through any links: its own handle says.
+    QByteArray where(PATH_MAX + 1, Qt::Uninitialized);
+    const ssize_t length = ::readlink(handlePath(m_old).constData(), where.data(), size_t(where.size()));
+    if (length <= 0 || length >= where.size())
         return false;
-    if (!m_exists)
-        return true;
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0) {
-        m_refusal = Refusal::AttributesNotKept;
+    where.truncate(length);
+    const qsizetype slash = where.lastIndexOf('/');
+    if (slash < 0 || !holdFolder(slash == 0 ? QByteArray("/") : where.left(slash)))
+        return false;
+    m_name = where.mid(slash + 1);
+    // The folder opened by that path holds the file under that name, or the
+    // file moved meanwhile.
+    if (!isLookedAt(m_name.constData())) {
+        m_refusal = Refusal::NameChanged;
         return false;
     }
-    // The owner first: a change of owner clears the set-user and set-group
-    // bits, which the mode then puts back. A group is refused only when a
-    // change is needed and the system refuses it: a folder or a mount may
-    // well give the saver's new file the old one's group.
-    if ((status.st_uid != m_owner || status.st_gid != m_group) && ::fchown(fd, m_owner, m_group) != 0)
-        m_refusal = Refusal::OtherOwner;
-    // With an access list, the group bits of the mode are the list's mask:
-    // the list given after them sets them again, to the same bits.
-    else if (::fchmod(fd, m_mode & 07777) != 0 || !giveExtendedAttributesTo(fd))
-        m_refusal = Refusal::AttributesNotKept;
-    return m_refusal == Refusal::None;
+    return true;
 }
 
-bool FileReplacement::giveExtendedAttributesTo(int fd) const
+bool FileReplacement::holdFolder(const QByteArray &path)
 {
-    const QByteArray path = QFile::encodeName(m_target);
+    // Opened for reading where it can be, so that its entries can be synced;
+    // a folder the user may write but not read (a drop box) only to be used.
+    m_folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folderSyncable = m_folder >= 0;
+    if (m_folder < 0)
+        m_folder = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return m_folder >= 0;
+}
+
+bool FileReplacement::isLookedAt(const char *name) const
+{
+    struct stat status = {};
+    return ::fstatat(m_folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == m_device
+        && status.st_ino == m_inode;
+}
+
+bool FileReplacement::readExtendedAttributes()
+{
+    const QByteArray path = handlePath(m_old);
     QByteArray names;
     if (!readWhole(names, [&](char *buffer, size_t size) { return ::listxattr(path.constData(), buffer, size); }))
         return errno == ENOTSUP; // a file system without them has none to keep
-    // The names stand one after another, each ended by a zero.
-    for (const QByteArray &name : names.split('\0')) {
-        if (name.isEmpty())
-            continue;
+    for (const QByteArray &name : attributeNames(names)) {
         QByteArray value;
-        const bool read = readWhole(value, [&](char *buffer, size_t size) {
-            return ::getxattr(path.constData(), name.constData(), buffer, size);
-        });
-        if (!read || ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+        // One of the user's own is read only with the file: unread, it would be lost.
+        if (!readWhole(value, [&](char *buffer, size_t size) {
+                return ::getxattr(path.constData(), name.constData(), buffer, size);
+            }))
             return false;
+        m_extended.append({name, value});
     }
     return true;
+}
+
+FileOpen FileReplacement::openOld(QFile &file) const
+{
+    if (!m_exists)
+        return FileOpen::Missing;
+    // Only a regular file was looked at: the flag is there for the rule.
+    const int fd = m_operations.open(handlePath(m_old).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return FileOpen::Failed;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileOpen::Failed;
+    }
+    return FileOpen::Opened;
+}
+
+bool FileReplacement::create()
+{
+    discard();
+    if (!m_looked || m_refusal != Refusal::None)
+        return false;
+    // Readable by the owner alone until it has the old file's mode; a new
+    // file has nothing to keep.
+    const mode_t mode = m_exists ? 0600 : m_newFileMode;
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        const QByteArray name = temporaryName(m_name);
+        const int fd = m_operations.openat(m_folder, name.constData(),
+                                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            m_new = fd;
+            m_temporary = name;
+            m_failed = false;
+            reach(Step::Created);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool FileReplacement::write(const char *data, qsizetype size)
+{
+    while (!m_failed && m_new >= 0 && size > 0) {
+        const ssize_t written = m_operations.write(m_new, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing would loop forever; a full disk ends here too.
+        if (written <= 0)
+            m_failed = true;
+        else {
+            data += written;
+            size -= written;
+        }
+    }
+    return !m_failed && m_new >= 0;
+}
+
+bool FileReplacement::holds(const QByteArray &data) const
+{
+    struct stat status = {};
+    if (m_new < 0 || ::fstat(m_new, &status) != 0 || status.st_size != data.size())
+        return false;
+    QByteArray read(data.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < read.size()) {
+        const ssize_t got = ::pread(m_new, read.data() + done, size_t(read.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return read == data;
+}
+
+bool FileReplacement::commit()
+{
+    if (m_new < 0 || m_failed || (m_exists && !giveAttributes()))
+        return false;
+    const bool synced = m_operations.fsync(m_new) == 0;
+    // Closed before the rename, where a file system tells of a write it
+    // could not do.
+    const bool closed = m_operations.close(m_new) == 0;
+    m_new = -1;
+    if (!synced || !closed)
+        return false;
+    reach(Step::Synced);
+    if (!putInPlace())
+        return false;
+    m_temporary.clear();
+    reach(Step::Replaced);
+    // Renamed, the file is saved: the folder's sync adds only its name's
+    // safety in a power cut.
+    if (m_folderSyncable)
+        ::fsync(m_folder);
+    return true;
+}
+
+bool FileReplacement::giveAttributes()
+{
+    struct stat status = {};
+    if (::fstat(m_new, &status) != 0)
+        return false;
+    // The owner first: a change of owner clears the set-user and set-group
+    // bits and a file capability, which come back below. A group is refused
+    // only when a change is needed and the system refuses it: a folder or a
+    // mount may well give the saver's new file the old one's group.
+    if ((status.st_uid != m_owner || status.st_gid != m_group) && ::fchown(m_new, m_owner, m_group) != 0) {
+        m_refusal = Refusal::OtherOwner;
+        return false;
+    }
+    // Exactly the old file's attributes: what the folder gave the new one
+    // (a default access list) and the old one lacks goes.
+    QByteArray given;
+    if (!readWhole(given, [&](char *buffer, size_t size) { return ::flistxattr(m_new, buffer, size); })
+        && errno != ENOTSUP) {
+        m_refusal = Refusal::AttributesNotKept;
+        return false;
+    }
+    for (const QByteArray &name : attributeNames(given)) {
+        const bool kept = std::any_of(m_extended.cbegin(), m_extended.cend(),
+                                      [&](const QPair<QByteArray, QByteArray> &old) { return old.first == name; });
+        if (!kept && ::fremovexattr(m_new, name.constData()) != 0) {
+            m_refusal = Refusal::AttributesNotKept;
+            return false;
+        }
+    }
+    for (const auto &[name, value] : std::as_const(m_extended)) {
+        if (::fsetxattr(m_new, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
+            m_refusal = Refusal::AttributesNotKept;
+            return false;
+        }
+    }
+    // Last: with an access list the group bits are its mask, which the
+    // list set to the same bits already.
+    if (::fchmod(m_new, m_mode & 07777) != 0) {
+        m_refusal = Refusal::AttributesNotKept;
+        return false;
+    }
+    return true;
+}
+
+bool FileReplacement::putInPlace()
+{
+    const char *temporary = m_temporary.constData();
+    const char *name = m_name.constData();
+    if (!m_exists) {
+        // A new file takes a name nothing holds, checked and done in one step.
+        if (m_operations.renameat2(m_folder, temporary, name, RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            m_refusal = Refusal::NameChanged;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system that cannot do that in one step: a hard link refuses
+        // a taken name too; the temporary name then goes.
+        if (::linkat(m_folder, temporary, m_folder, name, 0) != 0) {
+            if (errno == EEXIST)
+                m_refusal = Refusal::NameChanged;
+            return false;
+        }
+        ::unlinkat(m_folder, temporary, 0);
+        return true;
+    }
+    // The two names swap their files in one step; the old name is then kept
+    // only if what it held was the file looked at, else they swap back.
+    if (m_operations.renameat2(m_folder, temporary, name, RENAME_EXCHANGE) == 0) {
+        if (isLookedAt(temporary)) {
+            ::unlinkat(m_folder, temporary, 0);
+            return true;
+        }
+        m_refusal = Refusal::NameChanged;
+        if (m_operations.renameat2(m_folder, temporary, name, RENAME_EXCHANGE) != 0)
+            m_temporary.clear(); // that name holds another's file now: never removed here
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot swap: the name is checked just before the rename.
+    if (!isLookedAt(name)) {
+        m_refusal = Refusal::NameChanged;
+        return false;
+    }
+    return m_operations.renameat2(m_folder, temporary, name, 0) == 0;
+}
+
+void FileReplacement::discard()
+{
+    if (m_new >= 0) {
+        ::close(m_new);
+        m_new = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlinkat(m_folder, m_temporary.constData(), 0);
+        m_temporary.clear();
+    }
+}
+
+void FileReplacement::reach(Step step) const
+{
+    if (m_stepHook)
+        m_stepHook(step);
+}
+
+bool FileReplacement::isTemporaryName(const QString &fileName, const QString &targetName)
+{
+    return !targetName.isEmpty() && targetOfTemporary(fileName) == targetName;
+}
+
+QString FileReplacement::targetOfTemporary(const QString &fileName)
+{
+    // The target's name, ".", the six letters or digits create() draws, ".tmp".
+    const QRegularExpressionMatch match =
+        rememberedExpression(QRegularExpression::anchoredPattern(QStringLiteral("(.+)\\.[A-Za-z0-9]{6}\\.tmp")))
+            .match(fileName);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 } // namespace platform

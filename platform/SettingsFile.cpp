@@ -1,19 +1,15 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/FileReplacement.h"
-#include "platform/FileSync.h"
-#include "platform/RememberedExpression.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace platform {
@@ -157,37 +153,54 @@ bool SettingsFile::sync()
 
 bool SettingsFile::save()
 {
-    // Through a link, the file it names is replaced and the link stays.
-    FileReplacement replacement(m_fileName);
-    const QString &target = replacement.target();
-    const QString folderPath = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folderPath))
-        return false;
-    // A file the user made read-only, or no regular file, stays as it is: a
-    // rename over it would get past what a save in place respects.
-    if (replacement.refusal() != FileReplacement::Refusal::None)
+    if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         return false;
     // The lock QSettings takes for its saves: another program's save of this
     // file waits, and is not lost in between the read and the rename.
     QLockFile lock(lockPathFor(m_fileName));
     if (!lock.tryLock(LockWaitMs))
         return false;
-
-    // What the file holds now, with every value stored here over it, goes
-    // to a new file beside it, under a name a later start knows for a
-    // save's own (isTemporaryName) and removes if this one is cut short.
-    m_settings->sync();
-    const QString temporaryTemplate = target + QStringLiteral(".XXXXXX.tmp");
-    QTemporaryFile staged(temporaryTemplate);
-    if (!staged.open())
+    // Looked at once: through a link, the file it names is replaced and the
+    // link stays. A file the user made read-only, another user's, or no
+    // regular file (a link that leads nowhere among them) stays as it is: a
+    // rename over it would get past what a save in place respects.
+    FileReplacement replacement(m_fileName, 0600);
+    if (replacement.refusal() != FileReplacement::Refusal::None)
         return false;
-    staged.close();
-    reach(SaveStep::Staged);
+    replacement.setStepHook([this](FileReplacement::Step step) {
+        if (step == FileReplacement::Step::Created)
+            reach(SaveStep::Staged);
+        else if (step == FileReplacement::Step::Synced)
+            reach(SaveStep::Synced);
+        else
+            reach(SaveStep::Replaced);
+    });
+
+    // QSettings writes only a file it names: the new text is made in a
+    // folder of this save's own, from what the file looked at holds now
+    // with every value stored here over it, and read back there under a
+    // name no settings object has read yet, so that the file is read, not
+    // what QSettings remembers of it (a write cut short loses keys or ends
+    // a value early).
+    const QTemporaryDir scratch;
+    const QString staged = scratch.filePath(QStringLiteral("staged"));
+    const QString checked = scratch.filePath(QStringLiteral("checked"));
     QMap<QString, QVariant> expected;
     {
-        QSettings writer(staged.fileName(), m_format);
-        for (const QString &key : m_settings->allKeys())
-            writer.setValue(key, m_settings->value(key));
+        QFile old(staged);
+        if (!scratch.isValid() || !old.open(QIODevice::WriteOnly))
+            return false;
+        QFile looked;
+        const FileOpen opened = replacement.openOld(looked);
+        if (opened != FileOpen::Opened && opened != FileOpen::Missing)
+            return false;
+        if (opened == FileOpen::Opened) {
+            const QByteArray text = looked.read(MaxFileSize + 1);
+            if (looked.error() != QFileDevice::NoError || text.size() > MaxFileSize || old.write(text) != text.size())
+                return false;
+        }
+        old.close();
+        QSettings writer(staged, m_format);
         for (auto stored = m_stored.cbegin(); stored != m_stored.cend(); ++stored) {
             if (stored->isValid())
                 writer.setValue(stored.key(), *stored);
@@ -200,37 +213,25 @@ bool SettingsFile::save()
         if (writer.status() != QSettings::NoError)
             return false;
     }
-    reach(SaveStep::Written);
-
-    // Read back under a name no settings object has read yet, so that the
-    // file is read, not what QSettings remembers of it: a write cut short
-    // loses keys or ends a value early.
-    QTemporaryFile checked(temporaryTemplate);
-    if (!checked.open())
+    if (!QFile::rename(staged, checked) || stateOf(checked) != State::Usable  // one the next start would refuse
+        || !holdsExactly(checked, m_format, expected))
         return false;
-    checked.close();
-    const QByteArray stagedName = QFile::encodeName(staged.fileName());
-    const QByteArray checkedName = QFile::encodeName(checked.fileName());
-    if (::rename(stagedName.constData(), checkedName.constData()) != 0)
+    QFile made(checked);
+    if (!made.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = made.readAll();
+
+    // The new file takes the old one's mode, owner and extended attributes,
+    // not those of a new file, before it is synced and takes the old one's
+    // place; where the system refuses them, the old file stays.
+    if (!replacement.create() || !replacement.write(text))
+        return false;
+    reach(SaveStep::Written);
+    if (!replacement.holds(text))
         return false;
     reach(SaveStep::Checked);
-    if (stateOf(checked.fileName()) != State::Usable)
-        return false;  // a file the next start would refuse
-    if (!holdsExactly(checked.fileName(), m_format, expected))
+    if (!replacement.commit())
         return false;
-    // The new file takes the old one's mode, owner and access list, not
-    // those of a temporary file, before it is synced and takes the old
-    // one's place; where the system refuses them, the old file stays.
-    QFile written(checked.fileName());
-    if (!written.open(QIODevice::ReadOnly) || !replacement.giveAttributesTo(written.handle())
-        || !syncFile(written))
-        return false;
-    written.close();
-    reach(SaveStep::Synced);
-    if (::rename(checkedName.constData(), QFile::encodeName(target).constData()) != 0)
-        return false;
-    reach(SaveStep::Replaced);
-    syncFolder(folderPath);
     m_settings->sync();
     return true;
 }
@@ -239,19 +240,6 @@ void SettingsFile::reach(SaveStep step) const
 {
     if (m_saveStepHook)
         m_saveStepHook(step);
-}
-
-bool SettingsFile::isTemporaryName(const QString &fileName, const QString &settingsFileName)
-{
-    // A save's own new file: the settings file's name, the six letters or
-    // digits the toolkit fills in, ".tmp". Behind it may stand what the
-    // toolkit's settings writer makes beside a file it writes: its lock, or
-    // a new file of its own where the system has no unnamed ones.
-    return rememberedExpression(QRegularExpression::anchoredPattern(
-                                    QRegularExpression::escape(settingsFileName)
-                                    + QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp(\\.lock|\\.[A-Za-z0-9]{6})?")))
-        .match(fileName)
-        .hasMatch();
 }
 
 } // namespace platform

@@ -51,12 +51,15 @@ public:
     bool contains(const QString &key) const;
     void remove(const QString &key);
     // Writes out what was stored since the last save, over what the file
-    // holds now. The file is replaced whole or left as it was: a new file is
-    // written beside it, read back, given the old one's mode and owner,
-    // synced and only then renamed over it, and the folder is synced. False
-    // when that fails (a full disk, a folder that cannot be written, a file
-    // that would grow past MaxFileSize, a file its owner made read-only or
-    // whose owner the new file could not be given); the changes stay for
+    // holds now. The file is replaced whole or left as it was, through
+    // FileReplacement: the new file is written beside the file (through a
+    // link, the file it leads to), read back, given the old one's mode,
+    // owner and extended attributes, synced and only then renamed over it.
+    // False when that fails (a full disk, a folder that cannot be written, a
+    // file that is or would grow past MaxFileSize) or is refused (a file its
+    // owner made read-only, another user's file, one whose owner, group or
+    // attributes the new file could not be given, no regular file, or a
+    // name that no longer leads to the file looked at); the changes stay for
     // the next save.
     bool sync();
 
@@ -64,10 +67,6 @@ public:
     // there as a kill or a power cut would.
     enum class SaveStep { Staged, Written, Checked, Synced, Replaced };
     void setSaveStepHook(std::function<void(SaveStep)> hook) { m_saveStepHook = std::move(hook); }
-
-    // Whether a file name (without folder) beside the settings file is one
-    // of the files a save of it makes, and leaves behind when cut short.
-    static bool isTemporaryName(const QString &fileName, const QString &settingsFileName);
 
     // The lock a save holds beside the settings file: the one QSettings
     // takes for its own saves of it.

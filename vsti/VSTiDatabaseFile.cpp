@@ -141,7 +141,7 @@ QString VSTiDatabaseFile::timeText(const QDateTime &time)
 }
 
 bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const VSTiTables &tables,
-                             FileOperations &operations)
+                             platform::FileOperations &operations)
 {
     DurableFileWriter out(file, operations);
     if (!out.open())
@@ -152,9 +152,8 @@ bool VSTiDatabaseFile::write(const QString &file, const QString &dawName, const 
         // that is there but cannot be read (no handle left, a failing disk,
         // no permission; or no regular file) still holds them: it is left
         // as it is, and this write fails.
-        QFile existing(file);
-        const platform::FileOpen opened = platform::openRegularFile(
-            existing, QIODevice::ReadOnly, [&](const char *path, int flags) { return operations.open(path, flags, 0); });
+        QFile existing;
+        const platform::FileOpen opened = out.openOld(existing);
         if (opened == platform::FileOpen::Failed || opened == platform::FileOpen::NotRegularFile)
             return false;
         if (opened == platform::FileOpen::Opened) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vsti/FileOperations.h"
+#include "platform/FileOperations.h"
 #include "vsti/VSTiTables.h"
 
 #include <QDateTime>
@@ -25,7 +25,7 @@ public:
     // write, the flush or the sync to disk failed, and then the old file is
     // still there unchanged.
     static bool write(const QString &file, const QString &dawName, const VSTiTables &tables,
-                      FileOperations &operations = FileOperations::system());
+                      platform::FileOperations &operations = platform::FileOperations::system());
 
     // Adds the edition's entries whose plug-in file still exists unchanged;
     // a file that does not parse as a whole adds nothing.

@@ -6,6 +6,7 @@
 #include "device/model/RangedInt.h"
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/KeyboardProtocol.h"
+#include "platform/FileReplacement.h"
 #include "platform/FileSync.h"
 
 #include <QList>
@@ -31,9 +32,6 @@ class QDomDocument;
 class QDomElement;
 class QIODevice;
 
-namespace platform {
-class FileReplacement;
-}
 
 // The one object through which the editor reads and changes its image of the
 // keyboard memory. It owns the store, keeps the observers that want to hear
@@ -152,19 +150,21 @@ public:
     // when given, tells whether the bank kept its old name because the
     // file's was refused (too long for the item).
     bool loadBankFile(int bank, const QString &path, QString *error = nullptr, bool *nameRefused = nullptr);
-    // Writes to a temporary file and renames it over the target only when
-    // everything was written, so a failed save keeps the previous file.
+    // Replaces the file through platform::FileReplacement: written whole
+    // to a new file beside it, which takes its name only once everything
+    // was written and synced, so a failed save keeps the previous file.
     // Through links the file they lead to is replaced. The new file keeps
     // the old one's mode bits, owner, group and extended attributes (its
-    // access list); a file whose owner has no write bit, no regular file,
-    // or one whose attributes the new file could not be given is not
-    // replaced. The replacement tells which refusal it was.
-    bool saveBankFile(int bank, const QString &path, QString *error = nullptr);
-    bool saveBankFile(int bank, platform::FileReplacement &replacement, QString *error = nullptr);
+    // access list); a file whose owner has no write bit, another user's, no
+    // regular file (a link that leads nowhere among them), one whose
+    // attributes the new file could not be given or whose name came to lead
+    // elsewhere meanwhile is not replaced. refusal, when given, tells which.
+    bool saveBankFile(int bank, const QString &path, QString *error = nullptr,
+                      platform::FileReplacement::Refusal *refusal = nullptr);
     // Only a QSaveFile device keeps the previous contents on a failed write.
     bool saveBankFile(int bank, QIODevice *device, QString *error = nullptr);
     // Saves under prefix + a new UUID + suffix in the folder, never over an
-    // existing file, and records the path as the bank's file name; a failure
+    // existing file (one that takes the name meanwhile among them), and records the path as the bank's file name; a failure
     // marks the bank unavailable.
     bool saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                             const QString &suffix, QString *error = nullptr);

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QUuid>
 
 namespace {
@@ -29,8 +28,6 @@ const QString DocumentTypeName = QStringLiteral("QZEditorFile");
 const QString BankTag = QStringLiteral("bank");
 const QString FileVersion = QStringLiteral("1.0");
 const QString WriteFailed = QStringLiteral("Failed in the file writing.");
-// The hidden temporary file of a unique save, after "." and the prefix.
-const QString UniqueSaveTemplate = QStringLiteral("XXXXXX.tmp");
 
 const char *const KnobTags[MemAddress::KnobCount] = {
     "cutoff", "resonance", "pan", "level", "assign1", "assign2", "assign3", "assign4"};
@@ -389,51 +386,40 @@ bool memAPI::saveBankFile(int bank, QIODevice *device, QString *error)
     return true;
 }
 
-bool memAPI::saveBankFile(int bank, const QString &path, QString *error)
+bool memAPI::saveBankFile(int bank, const QString &path, QString *error, platform::FileReplacement::Refusal *refusal)
 {
-    platform::FileReplacement replacement(path);
-    return saveBankFile(bank, replacement, error);
-}
-
-bool memAPI::saveBankFile(int bank, platform::FileReplacement &replacement, QString *error)
-{
-    // The save file's rename would replace a file its owner made read-only,
-    // another's, or no regular file at all, and leave a file of other
-    // permissions: the replacement refuses those and keeps these.
-    QSaveFile file(replacement.target());
-    // Not committed, the new file goes with the save file; committed, it is
-    // saved, and its name is put on the device where the folder allows.
-    const bool saved = replacement.refusal() == platform::FileReplacement::Refusal::None
-        && file.open(QIODevice::WriteOnly) && writeBankDocument(bank, file)
-        && replacement.giveAttributesTo(file.handle()) && file.commit();
-    if (saved)
-        platform::syncFolder(QFileInfo(replacement.target()).absolutePath());
-    else
+    platform::FileReplacement replacement(path, 0666, platform::FileOperations::failingAt(m_fileFault));
+    const bool saved = replacement.create() && replacement.write(bankFileBytes(bank)) && replacement.commit();
+    if (!saved)
         report(error, WriteFailed);
+    if (refusal)
+        *refusal = replacement.refusal();
     return saved;
 }
 
 bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                                 const QString &suffix, QString *error)
 {
-    // The bank is written whole to a hidden temporary file first, and only
-    // then given its unique name: a save cut short leaves no empty or
-    // half-written bank file behind for the next start to quarantine.
-    const QString folderPath = QFileInfo(folder).absoluteFilePath();
-    QTemporaryFile temporary(QDir(folderPath).filePath(QStringLiteral(".") + prefix + UniqueSaveTemplate));
-    bool saved = temporary.open() && writeBankDocument(bank, temporary);
-
+    // The bank is written whole to a temporary file first, and only then
+    // given its unique name: a save cut short leaves no empty or
+    // half-written bank file behind for the next start to quarantine. The
+    // name is claimed only while nothing holds it, checked and done in one
+    // step, so a file that appears meanwhile is never replaced.
+    const QDir folderPath(QFileInfo(folder).absoluteFilePath());
+    const QByteArray bytes = bankFileBytes(bank);
     QString path;
-    for (int attempt = 0; saved && attempt < 100; ++attempt) {
-        path = QDir(folderPath).filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
-        // The system checks and claims the name in one step, so a file that
-        // appears meanwhile is never overwritten.
-        if (platform::claimName(temporary, path, m_fileFault))
+    bool saved = false;
+    for (int attempt = 0; !saved && attempt < 100; ++attempt) {
+        path = folderPath.filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
+        platform::FileReplacement replacement(path, 0666, platform::FileOperations::failingAt(m_fileFault));
+        if (!replacement.makesNewFile()) {
+            if (replacement.replacesFile() || replacement.refusal() != platform::FileReplacement::Refusal::None)
+                continue; // the name is taken: another is drawn
+            break;        // the folder itself cannot be used
+        }
+        saved = replacement.create() && replacement.write(bytes) && replacement.commit();
+        if (!saved && replacement.refusal() != platform::FileReplacement::Refusal::NameChanged)
             break;
-        if (!QFileInfo::exists(path))
-            saved = false; // the name was free: the folder itself refuses
-        else if (attempt == 99)
-            saved = false;
     }
     if (!saved) {
         report(error, WriteFailed);
@@ -446,19 +432,11 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
 
 bool memAPI::isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix)
 {
-    // The toolkit fills a template's six X with letters or digits.
-    const QString random = QStringLiteral("[A-Za-z0-9]{6}");
-    // saveBankFileUnique's hidden file, and the one the toolkit's save file
-    // makes beside a file where the system has no unnamed temporary files.
-    const QString unique = QStringLiteral("\\.") + QRegularExpression::escape(prefix)
-        + QRegularExpression::escape(UniqueSaveTemplate).replace(QStringLiteral("XXXXXX"), random);
-    const QString replacing = QRegularExpression::escape(prefix)
-        + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}") + QRegularExpression::escape(suffix)
-        + QStringLiteral("\\.") + random;
-    return platform::rememberedExpression(QRegularExpression::anchoredPattern(QStringLiteral("(?:") + unique
-                                                                              + QStringLiteral(")|(?:") + replacing
-                                                                              + QStringLiteral(")")))
-        .match(fileName)
+    return platform::rememberedExpression(
+               QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix)
+                                                   + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}")
+                                                   + QRegularExpression::escape(suffix)))
+        .match(platform::FileReplacement::targetOfTemporary(fileName))
         .hasMatch();
 }
 

@@ -2,8 +2,8 @@
 
 #include "controls/EditorConstants.h"
 #include "device/api/memAPI.h"
+#include "platform/FileReplacement.h"
 #include "platform/SettingsFile.h"
-#include "vsti/DurableFileWriter.h"
 #include "vsti/VSTiDatabaseFile.h"
 
 #include <QDir>
@@ -27,26 +27,45 @@ int removeFrom(const QString &folderPath, const QDateTime &startedAt, const std:
     return removed;
 }
 
+// A save writes its new file beside the file it replaces, through links the
+// file they lead to: what a save of that file cut short left lies there,
+// named for the file.
+int removeBesideTarget(const QString &path, const QDateTime &startedAt)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QFileInfo target(canonical.isEmpty() ? path : canonical);
+    const QString targetName = target.fileName();
+    return removeFrom(target.absolutePath(), startedAt, [&](const QString &name) {
+        return platform::FileReplacement::isTemporaryName(name, targetName);
+    });
+}
+
+bool isUserBankFileName(const QString &name)
+{
+    return name.startsWith(EditorConstants::userBankFilePrefix) && name.endsWith(EditorConstants::bankFileExtension);
+}
+
 } // namespace
 
 int LeftoverTemporaries::remove(const QString &dataFolder, const QDateTime &startedAt)
 {
-    return removeFrom(dataFolder, startedAt, [](const QString &name) {
+    int removed = removeFrom(dataFolder, startedAt, [](const QString &name) {
         return memAPI::isBankSaveTemporary(name, EditorConstants::userBankFilePrefix,
                                            EditorConstants::bankFileExtension)
-            || DurableFileWriter::isTemporaryName(name, VSTiDatabaseFile::fileName());
+            || platform::FileReplacement::isTemporaryName(name, VSTiDatabaseFile::fileName());
     });
+    // The bank files and the database that are links to files elsewhere.
+    const QFileInfoList links = QDir(dataFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const QFileInfo &file : links) {
+        if (file.isSymLink() && (isUserBankFileName(file.fileName()) || file.fileName() == VSTiDatabaseFile::fileName()))
+            removed += removeBesideTarget(file.absoluteFilePath(), startedAt);
+    }
+    return removed;
 }
 
 int LeftoverTemporaries::removeBesideSettings(const QString &settingsFile, const QDateTime &startedAt)
 {
-    // A save writes its new files beside the file a link leads to.
-    const QString canonical = QFileInfo(settingsFile).canonicalFilePath();
-    const QFileInfo settings(canonical.isEmpty() ? settingsFile : canonical);
-    const QString settingsName = settings.fileName();
-    int removed = removeFrom(settings.absolutePath(), startedAt, [&](const QString &name) {
-        return platform::SettingsFile::isTemporaryName(name, settingsName);
-    });
+    int removed = removeBesideTarget(settingsFile, startedAt);
     // The lock of a save goes with them. The holder it names tells nothing
     // of a save killed while it made the lock (the file is empty then), and
     // no other editor saves while this one holds the single-instance lock (an

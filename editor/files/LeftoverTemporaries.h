@@ -5,18 +5,21 @@
 
 // Saves write a temporary file first and give it the final name only when
 // everything was written; a save cut short (a crash, a kill, a power cut)
-// leaves the temporary behind, and the database's and the settings' are full
-// copies. At start the editor removes those of its own: files named exactly
+// leaves the temporary behind, and the bank files', the database's and the
+// settings' are full copies. A temporary lies beside the file it was to
+// replace: through a link, beside the file the link leads to. At start the editor removes those of its own: files named exactly
 // as a save names its temporaries and last changed before this start, so
 // that nothing another program keeps there and nothing of a save under way
 // is touched.
 class LeftoverTemporaries
 {
 public:
-    // The bank files' and the database's, in the data folder. Returns the
+    // The bank files' and the database's, in the data folder, and beside
+    // the files that those of them which are links lead to. Returns the
     // number of files removed.
     static int remove(const QString &dataFolder, const QDateTime &startedAt);
-    // The settings file's, beside it, and the lock of its saves. Returns
+    // The settings file's, beside it (or the file it leads to), and the
+    // lock of its saves. Returns
     // the number of files removed.
     static int removeBesideSettings(const QString &settingsFile, const QDateTime &startedAt);
 };

@@ -274,22 +274,25 @@ bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)
 bool UserBankFiles::writeBankFile(int bank, const QString &path, QString *error)
 {
     // The writer refuses these in the words of any failed write; a file the
-    // user made read-only, another's, or no file at all deserves words of its own.
-    platform::FileReplacement replacement(path);
-    if (m_api.saveBankFile(bank, replacement, error))
+    // user made read-only, another's, or one that is no regular file (nor a
+    // link to one) deserves words of its own.
+    using Refusal = platform::FileReplacement::Refusal;
+    Refusal refusal = Refusal::None;
+    if (m_api.saveBankFile(bank, path, error, &refusal))
         return true;
     QString refused;
-    switch (replacement.refusal()) {
-    case platform::FileReplacement::Refusal::None:
-    case platform::FileReplacement::Refusal::AttributesNotKept:
+    switch (refusal) {
+    case Refusal::None:
+    case Refusal::AttributesNotKept:
+    case Refusal::NameChanged:
         return false;
-    case platform::FileReplacement::Refusal::ReadOnly:
+    case Refusal::ReadOnly:
         refused = QStringLiteral("The bank file %1 is read-only. The bank cannot be saved into it.");
         break;
-    case platform::FileReplacement::Refusal::NotRegularFile:
+    case Refusal::NotRegularFile:
         refused = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be saved into it.");
         break;
-    case platform::FileReplacement::Refusal::OtherOwner:
+    case Refusal::OtherOwner:
         refused = QStringLiteral("The bank file %1 belongs to another user or group. The bank cannot be saved into it.");
         break;
     }

@@ -126,30 +126,62 @@ TEST(LeftoverTemporaries, OnlyOurOwnFromBeforeTheStartAreRemoved)
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     };
     const QStringList leftovers = {
-        ".UserBankAbC12z.tmp",                                         // a unique save's hidden file
-        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY",   // a replacing save's file
-        "VSTiDatabase.xml.1a2b3c4d.tmp", "VSTiDatabase.xml.0.tmp",     // a database write's file
+        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY.tmp", // a bank save's new file
+        "VSTiDatabase.xml.1a2B3c.tmp",                                    // a database write's
     };
     const QStringList kept = {
         "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml", "UserBankNotes.xml.backup",
-        "UserBank{1b4e28ba}.xml.qWeRtY", ".UserBank.tmp", ".UserBankAbC12z.tmp.x", "VSTiDatabase.xml",
-        "VSTiDatabase.xml.bak.tmp", "VSTiDatabase.xml.123456789.tmp", "Other.xml.AbCdEf", "notes.tmp",
+        "UserBank{1b4e28ba}.xml.qWeRtY.tmp", "UserBankNotes.xml.qWeRtY.tmp", ".UserBank.tmp",
+        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY.tmp.x", "VSTiDatabase.xml",
+        "VSTiDatabase.xml.bak.tmp", "VSTiDatabase.xml.1a2b3c4d.tmp", "Other.xml.AbCdEf.tmp", "notes.tmp",
         "NotSynthList.txt",
     };
     for (const QString &name : leftovers + kept)
         make(name, before);
     const QDateTime startedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
-    make(".UserBankFresh1.tmp", startedAt.addSecs(30)); // a save of this run
-    ASSERT_EQ(::mkfifo(QFile::encodeName(data.filePath(".UserBankFifo01.tmp")).constData(), 0600), 0);
+    const QString fresh = "UserBank{2c4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.Fresh1.tmp";
+    const QString fifo = "UserBank{3d4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.Fifo01.tmp";
+    make(fresh, startedAt.addSecs(30)); // a save of this run
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data.filePath(fifo)).constData(), 0600), 0);
 
     EXPECT_EQ(LeftoverTemporaries::remove(data.path(), startedAt), leftovers.size());
-    QStringList expected = kept + QStringList{".UserBankFresh1.tmp", ".UserBankFifo01.tmp"};
+    QStringList expected = kept + QStringList{fresh, fifo};
     expected.sort();
     EXPECT_EQ(QDir(data.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
                   .join(' ')
                   .toStdString(),
               expected.join(' ').toStdString());
+}
+
+// A save through a link writes its new file beside the file the link leads
+// to: what a bank file's or the database's save cut short left there goes
+// too, and nothing else there.
+TEST(LeftoverTemporaries, ThoseBesideTheFilesLinksLeadToGoToo)
+{
+    QTemporaryDir data, elsewhere;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+    auto make = [&](const QString &name, const QDateTime &modified) {
+        QFile file(elsewhere.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const QStringList leftovers = {"kept.xml.aB3xY9.tmp", "database.xml.Zz0011.tmp"};
+    const QStringList kept = {"kept.xml", "database.xml", "other.xml.aB3xY9.tmp", "kept.xml.aB3xY9"};
+    for (const QString &name : leftovers + kept)
+        make(name, before);
+    make("kept.xml.Fresh1.tmp", startedAt.addSecs(30)); // a save of this run
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("kept.xml"),
+                            data.filePath("UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("database.xml"), data.filePath("VSTiDatabase.xml")));
+
+    EXPECT_EQ(LeftoverTemporaries::remove(data.path(), startedAt), leftovers.size());
+    QStringList expected = kept + QStringList{"kept.xml.Fresh1.tmp"};
+    expected.sort();
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 TEST_F(BankLoaderTest, UnusableUserBankFilesAreMovedAsideAndReported)

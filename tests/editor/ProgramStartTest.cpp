@@ -330,8 +330,6 @@ TEST(ProgramStartTest, AStartRemovesWhatSettingsSavesCutShortLeft)
     const QDir settingsFolder(start.folder("config/Tolvex"));
     const QStringList leftovers = {
         QStringLiteral("QZ Editor.conf.aB3xY9.tmp"),
-        QStringLiteral("QZ Editor.conf.aB3xY9.tmp.lock"),
-        QStringLiteral("QZ Editor.conf.Zz0011.tmp.Qq1234"),
         QStringLiteral("QZ Editor.conf.lock"),
     };
     const QStringList kept = {

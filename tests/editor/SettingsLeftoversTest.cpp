@@ -3,6 +3,7 @@
 // and what the save left beside it is of its own, which the next start
 // removes.
 #include "editor/files/LeftoverTemporaries.h"
+#include "platform/FileReplacement.h"
 #include "platform/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ void startAndCheck(const SettingsFolder &settings)
 {
     for (const QString &name : settings.besideTheFile()) {
         EXPECT_TRUE(name == QLatin1String("App.ini") || name == QLatin1String("App.ini.lock")
-                    || platform::SettingsFile::isTemporaryName(name, QStringLiteral("App.ini")))
+                    || platform::FileReplacement::isTemporaryName(name, QStringLiteral("App.ini")))
             << qPrintable(name);
     }
     LeftoverTemporaries::removeBesideSettings(settings.file(), QDateTime::currentDateTime().addSecs(1));
@@ -71,7 +72,7 @@ TEST(SettingsLeftovers, ASaveStoppedAtEachStepLeavesAWholeFileAndNothingAStartKe
     const Case cases[] = {
         {"a new file made", Step::Staged, 1},
         {"the new file written", Step::Written, 1},
-        {"the new file renamed to be read back", Step::Checked, 1},
+        {"the new file read back", Step::Checked, 1},
         {"the new file read back and synced", Step::Synced, 1},
         {"the new file in the old one's place", Step::Replaced, 2000},
     };

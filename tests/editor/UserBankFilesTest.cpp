@@ -618,14 +618,19 @@ TEST_F(UserBankFilesTest, AReplacedBankFileKeepsItsModeAndOwner)
 // gives new files its own group, or one that may be written but not listed,
 // takes the export, which is then reported as done; only a regular file, or
 // a link to one, is replaced; an attribute the new file cannot be given
-// leaves the old file as it is. Each row exports twice: the second export
-// replaces what the first one wrote.
+// leaves the old file as it is, and so does a group the saver may not give
+// it; a default access list of the folder does not reach a file that had
+// none. Each row exports twice: the second export replaces what the first
+// one wrote.
 TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile)
 {
     if (!OtherUser::available())
         GTEST_SKIP() << "files of other owners need root";
     constexpr gid_t staff = 50;
-    enum class Target { Nothing, AccessList, UnreadableAttribute, Fifo, DeviceNode, LinkLoop };
+    enum class Target {
+        Nothing, AccessList, FolderDefaultList, OwnFileOtherGroup, UnreadableAttribute, Fifo, DeviceNode, LinkLoop,
+        DanglingLink
+    };
     const char *notRegular = "The bank file %1 is not a regular file. The bank cannot be saved into it.";
     struct Case
     {
@@ -641,6 +646,10 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
         {"a user over their own file with an access list", true, 0777, 0, Target::AccessList, nullptr},
         {"a user in a folder that gives new files its group", true, 02777, staff, Target::Nothing, nullptr},
         {"a user in a drop box", true, 01733, 0, Target::Nothing, nullptr},
+        {"root over a file without a list in a folder with a default list", false, 0777, 0, Target::FolderDefaultList,
+         nullptr},
+        {"a user over their own file of a group they are not in", true, 0777, 0, Target::OwnFileOtherGroup,
+         "The bank file %1 belongs to another user or group. The bank cannot be saved into it."},
         // An attribute of the user's namespace is read only with the file.
         {"a user over their own write-only file with an attribute", true, 0777, 0, Target::UnreadableAttribute,
          "Failed in the file writing."},
@@ -648,6 +657,7 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
         {"a user onto a FIFO", true, 0777, 0, Target::Fifo, notRegular},
         {"root onto a device node", false, 0777, 0, Target::DeviceNode, notRegular},
         {"root onto a link loop", false, 0777, 0, Target::LinkLoop, notRegular},
+        {"root onto a link that leads nowhere", false, 0777, 0, Target::DanglingLink, notRegular},
     };
     // The user exports a bank of their own data folder, which they may read.
     QTemporaryDir theirData;
@@ -677,6 +687,20 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
             ASSERT_TRUE(FileAttributes::addAccessEntry(path, QStringLiteral("u:bin:rw-")));
             break;
         }
+        case Target::FolderDefaultList: {
+            ASSERT_TRUE(QFile::copy(fileName(keys), path));
+            ASSERT_TRUE((FileAttributes{0660, 4242, 4243}.applyTo(path)));
+            QProcess setfacl;
+            setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:bin:rw-"),
+                                                      folder.path()});
+            ASSERT_TRUE(setfacl.waitForFinished());
+            ASSERT_EQ(setfacl.exitCode(), 0);
+            break;
+        }
+        case Target::OwnFileOtherGroup:
+            ASSERT_TRUE(QFile::copy(fileName(keys), path));
+            ASSERT_TRUE((FileAttributes{0664, OtherUser::uid, 0}.applyTo(path)));
+            break;
         case Target::UnreadableAttribute:
             ASSERT_TRUE(QFile::copy(fileName(keys), path));
             ASSERT_TRUE((FileAttributes{0200, OtherUser::uid, OtherUser::gid}.applyTo(path)));
@@ -692,6 +716,9 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
             entries << QStringLiteral("Loop.xml");
             ASSERT_TRUE(QFile::link(folder.filePath(entries.last()), path));
             ASSERT_TRUE(QFile::link(path, folder.filePath(entries.last())));
+            break;
+        case Target::DanglingLink:
+            ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("Nowhere.xml")), path));
             break;
         }
         ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 0, c.folderGroup), 0);
@@ -714,7 +741,7 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
             ASSERT_EQ(::lstat(name.constData(), &after), 0);
             if (!c.refusal) {
                 EXPECT_TRUE(readBack(path).loaded);
-                if (c.target == Target::AccessList) {
+                if (c.target == Target::AccessList || c.target == Target::FolderDefaultList) {
                     EXPECT_EQ(FileAttributes::of(path), attributes);
                 } else {
                     EXPECT_EQ(after.st_gid, c.folderGroup == staff ? staff : OtherUser::gid);

@@ -1,6 +1,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegularFile.h"
+#include "platform/FileReplacement.h"
 #include "platform/SettingsFile.h"
 #include "platform/WindowsExecutable.h"
 
@@ -421,12 +422,14 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
         uid_t folderOwner;
         gid_t folderGroup;
         bool accessList; // the file is there first, with an entry for another user
+        bool folderDefaultList = false; // the file is there first, without a list, in a folder with a default one
     };
     const Case cases[] = {
         {"root over a user's file with an access list", false, 0777, 0, 0, true},
         {"a user over their own file with an access list", true, 0777, 0, 0, true},
         {"a user in a folder that gives new files its group", true, 02777, 0, staff, false},
         {"a user in their own folder they may write but not list", true, 0300, OtherUser::uid, OtherUser::gid, false},
+        {"root over a user's file without a list in a folder with a default list", false, 0777, 0, 0, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,17 +438,26 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
         ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
         ASSERT_EQ(::chmod(QFile::encodeName(scratch.folder.path()).constData(), 0755), 0);
         FileAttributes before;
-        if (c.accessList) {
+        if (c.accessList || c.folderDefaultList) {
             {
                 QFile file(scratch.path());
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("[General]\nRound=1\n");
             }
-            const FileAttributes owned{0600, c.asOtherUser ? OtherUser::uid : 4242, c.asOtherUser ? OtherUser::gid : 4243};
+            const FileAttributes owned{mode_t(c.accessList ? 0600 : 0660), c.asOtherUser ? OtherUser::uid : 4242,
+                                       c.asOtherUser ? OtherUser::gid : 4243};
             ASSERT_TRUE(owned.applyTo(scratch.path()));
-            ASSERT_TRUE(FileAttributes::addAccessEntry(scratch.path(), QStringLiteral("u:bin:rw-")));
+            if (c.accessList)
+                ASSERT_TRUE(FileAttributes::addAccessEntry(scratch.path(), QStringLiteral("u:bin:rw-")));
+            if (c.folderDefaultList) {
+                QProcess setfacl;
+                setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                          QStringLiteral("u:bin:rw-"), QFile::decodeName(folder)});
+                ASSERT_TRUE(setfacl.waitForFinished());
+                ASSERT_EQ(setfacl.exitCode(), 0);
+            }
             before = FileAttributes::of(scratch.path());
-            ASSERT_EQ(before.mode, mode_t(0660)) << "the group bits are the access list's mask";
+            ASSERT_EQ(before.mode, mode_t(0660)) << "with a list, the group bits are its mask";
         }
         ASSERT_EQ(::chown(folder.constData(), c.folderOwner, c.folderGroup), 0);
         ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
@@ -454,7 +466,7 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
             SCOPED_TRACE(::testing::Message() << "save " << save);
             EXPECT_TRUE(saveRoundOnce(scratch, c.asOtherUser, 1000 + save));
             EXPECT_TRUE(contentOf(scratch.path()).contains(QByteArray("Round=") + QByteArray::number(1000 + save)));
-            if (c.accessList) {
+            if (c.accessList || c.folderDefaultList) {
                 EXPECT_EQ(FileAttributes::of(scratch.path()), before);
             } else {
                 EXPECT_EQ(FileAttributes::of(scratch.path()).group, c.folderGroup == staff ? staff : OtherUser::gid);
@@ -467,9 +479,29 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
 }
 
 // Through a link the file it leads to is what a save replaces or refuses;
-// the link stays a link.
+// the link stays a link, also one that has come to lead nowhere since the
+// settings were read, where no file is made.
 TEST(SettingsFile, ALinkedFileIsReplacedOrRefusedByItsOwnMode)
 {
+    {
+        SCOPED_TRACE("a link that leads nowhere");
+        const ScratchSettingsFolder scratch;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(scratch.path()).path()));
+        const QString target = scratch.folder.filePath(QStringLiteral("elsewhere.ini"));
+        ASSERT_TRUE(QFile::link(target, scratch.path()));
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nRound=1\n");
+        }
+        platform::SettingsFile settings(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat);
+        ASSERT_EQ(settings.state(), platform::SettingsFile::State::Usable);
+        ASSERT_TRUE(QFile::remove(target));
+        settings.setValue(QStringLiteral("Round"), 1000);
+        EXPECT_FALSE(settings.sync());
+        EXPECT_TRUE(QFileInfo(scratch.path()).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
     for (const mode_t mode : {mode_t(0444), mode_t(0640)}) {
         SCOPED_TRACE(::testing::Message() << std::oct << mode);
         const ScratchSettingsFolder scratch;
@@ -499,13 +531,13 @@ TEST(SettingsFile, ALinkedFileIsReplacedOrRefusedByItsOwnMode)
 
 // The names a save gives its new files, and only those, are what a later
 // start takes for a save's leftovers.
-TEST(SettingsFile, TellsTheNamesOfItsSavesTemporaries)
+TEST(FileReplacement, TellsTheNamesOfItsTemporaries)
 {
     const QString settings = QStringLiteral("QZ Editor.conf");
     struct Case { const char *name; bool temporary; } cases[] = {
         {"QZ Editor.conf.aB3xY9.tmp", true},
-        {"QZ Editor.conf.aB3xY9.tmp.lock", true},
-        {"QZ Editor.conf.aB3xY9.tmp.Zz0011", true},
+        {"QZ Editor.conf.aB3xY9.tmp.lock", false},
+        {"QZ Editor.conf.aB3xY9.tmp.Zz0011", false},
         {"QZ Editor.conf", false},
         {"QZ Editor.conf.lock", false},
         {"QZ Editor.conf.aB3xY9", false},
@@ -515,5 +547,5 @@ TEST(SettingsFile, TellsTheNamesOfItsSavesTemporaries)
         {"QZ EditorXconf.aB3xY9.tmp", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(platform::SettingsFile::isTemporaryName(QString::fromUtf8(c.name), settings), c.temporary) << c.name;
+        EXPECT_EQ(platform::FileReplacement::isTemporaryName(QString::fromUtf8(c.name), settings), c.temporary) << c.name;
 }

@@ -298,7 +298,7 @@ namespace {
 
 // The system's file operations, with one kind of call failing as a full or
 // failing disk makes it fail.
-class FailingOperations : public FileOperations
+class FailingOperations : public platform::FileOperations
 {
 public:
     enum class Failing { Nothing, Open, OpenForReading, Write, ShortWrite, Sync, Close, Rename };
@@ -313,6 +313,10 @@ public:
             return fail(readError);
         return failing == Failing::Open ? fail(ENOSPC) : FileOperations::open(path, flags, mode);
     }
+    int openat(int folder, const char *name, int flags, mode_t mode) override
+    {
+        return failing == Failing::Open ? fail(ENOSPC) : FileOperations::openat(folder, name, flags, mode);
+    }
     ssize_t write(int fd, const void *data, size_t size) override
     {
         if (failing == Failing::Write && writesBeforeFailure-- <= 0)
@@ -324,15 +328,15 @@ public:
             return fail(ENOSPC);
         return FileOperations::write(fd, data, size);
     }
-    int fdatasync(int fd) override { return failing == Failing::Sync ? fail(EIO) : FileOperations::fdatasync(fd); }
+    int fsync(int fd) override { return failing == Failing::Sync ? fail(EIO) : FileOperations::fsync(fd); }
     int close(int fd) override
     {
         const int result = FileOperations::close(fd);
         return failing == Failing::Close ? fail(EIO) : result;
     }
-    int rename(const char *from, const char *to) override
+    int renameat2(int folder, const char *from, const char *to, unsigned int flags) override
     {
-        return failing == Failing::Rename ? fail(EXDEV) : FileOperations::rename(from, to);
+        return failing == Failing::Rename ? fail(EXDEV) : FileOperations::renameat2(folder, from, to, flags);
     }
 
 private:
@@ -419,8 +423,9 @@ TEST_F(DatabaseFileTest, ADatabaseThatCannotBeReadAtSaveTimeIsLeftWhole)
 
 // A scan's rewrite replaces the database as the editor's other saves replace
 // their files: a read-only file stays as it is, even for root; the new file
-// keeps the old one's mode, owner and access list; through a link the file
-// it leads to is rewritten, and links in a loop are left alone.
+// keeps the old one's mode, owner and access list, and gets none the folder
+// would give it; through a link the file it leads to is rewritten, and links
+// in a loop, or one that leads nowhere, are left alone.
 TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
 {
     if (!OtherUser::available())
@@ -432,8 +437,10 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
         bool accessList;
         bool throughLink;
         bool rewritten;
+        bool folderDefaultList = false; // the folder gives new files an access list the file lacks
     };
     const Case cases[] = {
+        {"a user's file without a list in a folder with a default list", {0660, 1000, 1000}, false, false, true, true},
         {"a user's read-only file", {0444, 1000, 1000}, false, false, false},
         {"a user's file", {0640, 1000, 1000}, false, false, true},
         {"a file with an access list", {0600, 0, 0}, true, false, true},
@@ -455,6 +462,12 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
         ASSERT_TRUE(c.attributes.applyTo(file));
         if (c.accessList)
             ASSERT_TRUE(FileAttributes::addAccessEntry(file, "u:bin:rw-"));
+        if (c.folderDefaultList) {
+            QProcess setfacl;
+            setfacl.start("setfacl", {"-d", "-m", "u:bin:rw-", QFileInfo(file).path()});
+            ASSERT_TRUE(setfacl.waitForFinished());
+            ASSERT_EQ(setfacl.exitCode(), 0);
+        }
         const FileAttributes before = FileAttributes::of(file);
         const QByteArray old = contentOf(file);
 
@@ -479,6 +492,11 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
     EXPECT_TRUE(QFileInfo(database).isSymLink());
     EXPECT_EQ(QDir(tree.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"Loop.xml", "VSTiDatabase.xml"}));
+    ASSERT_TRUE(QFile::remove(tree.path("Loop.xml")));
+    EXPECT_FALSE(VSTiDatabaseFile::write(database, "Veltra 9", mine)) << "a link that leads nowhere is no file";
+    EXPECT_TRUE(QFileInfo(database).isSymLink());
+    EXPECT_EQ(QDir(tree.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"VSTiDatabase.xml"});
 }
 
 // A FIFO under a name the editor reads at start is a bad file: never waited

@@ -467,22 +467,6 @@ TEST_F(BankFileTest, EverySaveFaultIsReportedAndKeepsTheOldFile)
     }
 }
 
-// The unique name is claimed only when free: a file that holds the name is
-// never overwritten, even when it appeared after the name was chosen.
-TEST_F(BankFileTest, ClaimingANameNeverReplacesAFile)
-{
-    const QString taken = path(QStringLiteral("taken.xml"));
-    writeFile(QStringLiteral("taken.xml"), "someone else's");
-    QTemporaryFile temporary(path(QStringLiteral(".XXXXXX.tmp")));
-    ASSERT_TRUE(temporary.open());
-    temporary.write("ours");
-    ASSERT_TRUE(platform::syncFile(temporary));
-    EXPECT_FALSE(platform::claimName(temporary, taken));
-    EXPECT_EQ(readFile(taken), "someone else's");
-    EXPECT_TRUE(platform::claimName(temporary, path(QStringLiteral("free.xml"))));
-    EXPECT_EQ(readFile(path(QStringLiteral("free.xml"))), "ours");
-}
-
 namespace {
 
 QByteArray bankWithName(const QByteArray &nameContent, const QByteArray &doctype = "<!DOCTYPE QZEditorFile>")
