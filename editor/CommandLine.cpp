@@ -1,6 +1,8 @@
 #include "editor/CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -110,6 +112,22 @@ int refuse(const std::string &reason)
     return CommandLine::usageError;
 }
 
+// Prints the answer to an option and closes standard output, as the program
+// ends right after. A write to a full disk mostly fails only when the buffer
+// is flushed or the file closed: that failure is said on standard error, and
+// the exit status says that the answer did not arrive.
+int print(const char *text)
+{
+    const bool written = std::fputs(text, stdout) != EOF;
+    const int writeError = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (written && closed)
+        return 0;
+    std::fprintf(stderr, "QZEditor: cannot write to standard output: %s\n",
+                 std::strerror(written ? errno : writeError));
+    return CommandLine::outputError;
+}
+
 } // namespace
 
 std::optional<int> CommandLine::answer(int argc, char *argv[])
@@ -137,10 +155,8 @@ std::optional<int> CommandLine::answer(int argc, char *argv[])
     if (!question)
         return std::nullopt;
     if (std::string_view(question) == "--help")
-        std::fputs(helpText, stdout);
-    else
-        std::fputs("QZ Editor " QZ_EDITOR_VERSION "\n", stdout);
-    return 0;
+        return print(helpText);
+    return print("QZ Editor " QZ_EDITOR_VERSION "\n");
 }
 
 std::optional<std::string> CommandLine::toolkitValue(int argc, char *argv[], std::string_view option)

@@ -13,10 +13,13 @@ class CommandLine
 public:
     // Exit status of a command line that is not understood.
     static constexpr int usageError = 2;
+    // Exit status of an answer that could not be written to standard output.
+    static constexpr int outputError = 1;
 
     // The exit status when the command line was answered (an option printed,
     // or an argument refused with the usage on standard error); nothing when
-    // the editor is to start.
+    // the editor is to start. Standard output is closed once an option is
+    // printed.
     static std::optional<int> answer(int argc, char *argv[]);
 
     // The value the command line gives the toolkit's option (named with one

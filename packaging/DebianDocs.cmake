@@ -1,6 +1,8 @@
 # The files Debian expects in a package beside the program: the copyright
 # file (machine-readable format), the changelog and the manual page. Written
 # at configure time into the build folder; qz_gzip() compresses at build time.
+# The manual page names the installed data folder, which is known only when
+# installing: qz_install_manual_page() finishes and compresses it then.
 
 # Turns plain text into the body of a copyright-file field: every line
 # indented by one space, empty lines as " .".
@@ -70,8 +72,9 @@ endfunction()
 # The manual page, made from the text of --help: "Usage:" becomes the
 # synopsis, "Options:" the options, every other paragraph the description;
 # the sections that follow (files, environment) are written out in troff in
-# sectionsFile, with @QZ_MANUAL_PAGE_DATADIR@ for the installed data folder.
-function(qz_write_manual_page helpFile sectionsFile summary version date dataFolder out)
+# sectionsFile, with @QZ_MANUAL_PAGE_DATADIR@ for the installed data folder,
+# which stays in the page written to out for qz_install_manual_page().
+function(qz_write_manual_page helpFile sectionsFile summary version date out)
   file(READ ${helpFile} help)
   string(STRIP "${help}" help)
   # Backslashes first, then the minus signs of options and words alike.
@@ -102,9 +105,7 @@ function(qz_write_manual_page helpFile sectionsFile summary version date dataFol
       string(APPEND description ".PP\n${paragraph}\n")
     endif()
   endforeach()
-  set(QZ_MANUAL_PAGE_DATADIR ${dataFolder})
   file(READ ${sectionsFile} sections)
-  string(CONFIGURE "${sections}" sections @ONLY)
   string(CONCAT page
     ".TH QZEDITOR 1 \"${date}\" \"QZ Editor ${version}\" \"User Commands\"\n"
     ".SH NAME\nQZEditor \\- ${summary}\n"
@@ -114,6 +115,38 @@ function(qz_write_manual_page helpFile sectionsFile summary version date dataFol
   string(REPLACE "<semicolon>" ";" page "${page}")
   string(APPEND page "${sections}")
   file(WRITE ${out} "${page}")
+endfunction()
+
+# In the install script: the page qz_write_manual_page() wrote to template
+# (named as the page, with ".in" after), with the data folder dataDir of the
+# prefix being installed to, compressed and installed into manDir; both
+# folders relative to the prefix, as the install rules name them. Only now is
+# the prefix known: cmake --install --prefix sets it after the build, and the
+# Debian package installs with /usr under a DESTDIR. The page is made in a
+# folder of its own for each destination, stageFolder followed by a key, so
+# that two installs at a time do not write each other's.
+function(qz_install_manual_page template dataDir manDir stageFolder)
+  cmake_path(APPEND CMAKE_INSTALL_PREFIX ${dataDir} OUTPUT_VARIABLE dataFolder)
+  # A prefix given relative to the working folder is named as the folder it is.
+  cmake_path(ABSOLUTE_PATH dataFolder NORMALIZE)
+  cmake_path(APPEND CMAKE_INSTALL_PREFIX ${manDir} OUTPUT_VARIABLE manFolder)
+  file(READ ${template} page)
+  string(REPLACE "@QZ_MANUAL_PAGE_DATADIR@" "${dataFolder}" page "${page}")
+  get_filename_component(name ${template} NAME_WLE)
+  string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(stage ${stageFolder}-${destination})
+  file(REMOVE_RECURSE ${stage})
+  file(WRITE ${stage}/${name} "${page}")
+  # -n: no name or time stamp, so the package is the same on every build.
+  execute_process(COMMAND gzip -9n ${stage}/${name} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "gzip cannot compress the manual page ${stage}/${name} (${result})")
+  endif()
+  file(INSTALL ${stage}/${name}.gz DESTINATION ${manFolder})
+  file(REMOVE_RECURSE ${stage})
+  # file(INSTALL) adds the page to this function's copy of the list the
+  # install script writes the install manifest from.
+  set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} PARENT_SCOPE)
 endfunction()
 
 # gzip -9n (no name or time stamp, so the package is the same on every build)

@@ -32,11 +32,11 @@ bool isPseudoTrack(const QString &name)
 
 } // namespace
 
-VSTiInfo::VSTiInfo(const QString &scannerFolder, const QString &presetFile, const QString &userDataFolder,
+VSTiInfo::VSTiInfo(const QString &scannerFolder, const QString &presetFolder, const QString &userDataFolder,
                    std::shared_ptr<const platform::AppPathsRegistry> registry)
     : QObject(nullptr)
     , m_scannerFolder(scannerFolder)
-    , m_presetFile(presetFile)
+    , m_presetFolder(presetFolder)
     , m_userDataFolder(userDataFolder)
     , m_registry(registry ? std::move(registry) : platform::AppPathsRegistry::fromEnvironment())
 {
@@ -151,7 +151,7 @@ void VSTiInfo::readPreset(const QString &file)
 
 void VSTiInfo::loadPresets()
 {
-    readPreset(m_presetFile);
+    readPreset(QDir(m_presetFolder).filePath(VSTiPresetFile::fileName()));
     for (const QString &track : {AudioTrack, MidiTrack}) {
         if (m_tables.parameters.contains(track))
             continue;

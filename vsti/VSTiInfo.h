@@ -31,9 +31,9 @@ class VSTiInfo : public QObject
     Q_OBJECT
 
 public:
-    // The registry defaults to the one the platform layer configures; tests
-    // pass their own.
-    VSTiInfo(const QString &scannerFolder, const QString &presetFile, const QString &userDataFolder,
+    // The preset folder is where "VSTiPreset.xml" lies. The registry defaults
+    // to the one the platform layer configures; tests pass their own.
+    VSTiInfo(const QString &scannerFolder, const QString &presetFolder, const QString &userDataFolder,
              std::shared_ptr<const platform::AppPathsRegistry> registry = nullptr);
     ~VSTiInfo() override;
 
@@ -113,7 +113,7 @@ private:
     QStringList m_vst2Folders;
     QStringList m_vst3Folders;
     QString m_scannerFolder;
-    QString m_presetFile;
+    QString m_presetFolder;
     QString m_userDataFolder;
     VSTiTables m_tables;
     QStringList m_vstiNames;

@@ -35,9 +35,11 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
     , m_dataFolder(dataFolder)
     , m_programFolder(programFolder)
     // The scanners lie beside the program; the presets where the program's
-    // other files are.
-    , m_vstiInfo(std::make_unique<VSTiInfo>(programFolder, programFilePath(programFolder, VSTiPresetFile::fileName()),
-                                            dataFolder))
+    // other files are: the folder in which it is found, or in which it
+    // belongs.
+    , m_vstiInfo(std::make_unique<VSTiInfo>(
+          programFolder, QFileInfo(programFilePath(programFolder, VSTiPresetFile::fileName())).absolutePath(),
+          dataFolder))
     , m_bankFiles(std::make_unique<UserBankFiles>(*api, m_dataFolder.absolutePath()))
 {
     m_api->setFileFault(m_services.fileFault);

@@ -1,8 +1,9 @@
 // The real editor program started as a user starts it: with a bad command
 // line or the toolkit's own options, without a display or a platform
-// plug-in, with a lock that cannot be made, as the second of two starts
-// that come together, and while the running editor closes. Each start's exit
-// status and what it says on standard error.
+// plug-in, answering an option onto a full disk, with a lock that cannot be
+// made, as the second of two starts that come together, and while the
+// running editor closes. Each start's exit status and what it says on
+// standard error.
 #include "platform/SettingsFile.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/EventLoopWait.h"
@@ -129,6 +130,13 @@ void expectStandardError(const std::string &actual, const QString &expected)
         << actual;
 }
 
+// Standard output on a disk that is full.
+void toFullDisk(EditorStart &start)
+{
+    withoutDisplay(start);
+    start.process.setStandardOutputFile(QStringLiteral("/dev/full"));
+}
+
 // The toolkit's X11 platform, on a display nobody serves.
 void onXDisplayNobodyServes(EditorStart &start)
 {
@@ -150,6 +158,7 @@ void onPlatform(EditorStart &start, const QString &name)
 TEST(ProgramStartTest, AStartThatCannotOpenTheEditorSaysWhyInItsOwnWordsAndFails)
 {
     const QString unknown = QStringLiteral("QZEditor: unknown argument \"%1\"\n") + usage;
+    const QString fullDisk = QStringLiteral("QZEditor: cannot write to standard output: No space left on device\n");
     const EndingStart cases[] = {
         {"no display", {}, withoutDisplay, 1, "QZEditor: cannot open a display: no DISPLAY set\n"},
         {"an X display nobody serves", {}, onXDisplayNobodyServes, 1,
@@ -212,6 +221,9 @@ TEST(ProgramStartTest, AStartThatCannotOpenTheEditorSaysWhyInItsOwnWordsAndFails
          withoutDisplay,
          2,
          QStringLiteral("QZEditor: the option \"--style\" needs a value\n") + usage},
+        // An answer that does not arrive is not taken for one given.
+        {"--help on a full disk", {"--help"}, toFullDisk, 1, fullDisk},
+        {"--version on a full disk", {"--version"}, toFullDisk, 1, fullDisk},
     };
     for (const EndingStart &c : cases) {
         SCOPED_TRACE(c.name);

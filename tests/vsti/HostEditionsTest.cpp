@@ -88,7 +88,7 @@ TEST_F(HostEditionsTest, OffersEditionsWhoseProgramAndListFileExist)
     registry->addPath("Veltra 7.exe", QString());
     writeListFile("Veltra 7", "Vst2xPlugins Veltra.xml");
 
-    VSTiInfo info(QString(), QString(), m_programs.path(), registry);
+    VSTiInfo info(QString(), m_programs.path(), m_programs.path(), registry);
     EXPECT_EQ(info.dawNames(),
               (QStringList{"Ostrik 5.5", "Veltra 5", "Veltra 9", "Veltra Crest 9", "Veltra XR 7"}));
     EXPECT_EQ(info.dawSettingsFolder("Veltra 9"), m_appData.path() + "/Quellmark/Veltra 9_64");
@@ -97,7 +97,7 @@ TEST_F(HostEditionsTest, OffersEditionsWhoseProgramAndListFileExist)
 TEST_F(HostEditionsTest, NothingRegisteredOffersNothing)
 {
     writeListFile("Veltra 9", "Vst2xPlugins Veltra.xml");
-    VSTiInfo info(QString(), QString(), m_programs.path(), emptyRegistry());
+    VSTiInfo info(QString(), m_programs.path(), m_programs.path(), emptyRegistry());
     EXPECT_TRUE(info.dawNames().isEmpty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(HostEditionsTest, PluginFoldersComeBesideTheProgramThenFromTheListThenCom
 
     const QByteArray savedCommon = qgetenv("COMMONPROGRAMFILES");
     qputenv("COMMONPROGRAMFILES", "/opt/common");
-    VSTiInfo info(QString(), QString(), m_programs.path(), registry);
+    VSTiInfo info(QString(), m_programs.path(), m_programs.path(), registry);
     ASSERT_EQ(info.dawNames(), (QStringList{"Ostrik 5.5", "Veltra Crest 9"}));
 
     info.startAnalysis("Veltra Crest 9");

@@ -30,7 +30,7 @@ protected:
     {
         if (!preset.isNull())
             m_presets.file("VSTiPreset.xml", preset);
-        return std::make_unique<VSTiInfo>(m_presets.path(), m_presets.path("VSTiPreset.xml"), m_userData.path(),
+        return std::make_unique<VSTiInfo>(m_presets.path(), m_presets.path(), m_userData.path(),
                                           std::make_shared<FakeAppPathsRegistry>());
     }
 

@@ -81,7 +81,7 @@ public:
 
     std::unique_ptr<VSTiInfo> makeInfo(const QString &scannerFolder, int scannerTimeoutMs = kScannerTimeoutMs) const
     {
-        auto info = std::make_unique<VSTiInfo>(scannerFolder, path("preset/VSTiPreset.xml"), path("user"),
+        auto info = std::make_unique<VSTiInfo>(scannerFolder, path("preset"), path("user"),
                                                std::make_shared<Registry>(path("host/Veltra 9.exe")));
         info->setScannerTimeout(scannerTimeoutMs);
         return info;
