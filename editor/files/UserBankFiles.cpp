@@ -244,10 +244,18 @@ UserBankFiles::Rename UserBankFiles::renameBank(int bank, const QString &name, Q
         return Rename::Unchanged;
     if (BankFacts::findUserBank(m_api, name, bank) >= 0)
         return Rename::NameTaken;
-    if (name == BankFacts::bankName(m_api, bank))
+    const QString oldName = BankFacts::bankName(m_api, bank);
+    if (name == oldName)
         return Rename::Unchanged;
-    m_api.setStringValue(bankItem(bank, MemAddress::BankNameItem), name);
-    return saveBank(bank, error) ? Rename::Renamed : Rename::WriteFailed;
+    // The file is written from the bank, so the bank takes the name first.
+    // A refused write gives it back: the list goes on showing the old name,
+    // and the bank's next save must not write the one refused.
+    const MemAddress nameItem = bankItem(bank, MemAddress::BankNameItem);
+    m_api.setStringValue(nameItem, name);
+    if (saveBank(bank, error))
+        return Rename::Renamed;
+    m_api.setStringValue(nameItem, oldName);
+    return Rename::WriteFailed;
 }
 
 bool UserBankFiles::deleteBank(int bank, QString *error)
@@ -257,13 +265,16 @@ bool UserBankFiles::deleteBank(int bank, QString *error)
             error->clear();
         return false;
     }
-    m_api.setBankAvailable(0, bank);
+    // The file goes first: a bank taken off the list while its file stays
+    // would leave its name looking free until the next start brought it back.
     const QString path = BankFacts::fileName(m_api, bank);
-    if (path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path))
-        return true;
-    if (error)
-        *error = QStringLiteral("The bank file %1 could not be deleted.").arg(path);
-    return false;
+    if (!path.isEmpty() && !QFile::remove(path) && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("The bank file %1 could not be deleted.").arg(path);
+        return false;
+    }
+    m_api.setBankAvailable(0, bank);
+    return true;
 }
 
 bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)

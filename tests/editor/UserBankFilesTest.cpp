@@ -311,7 +311,7 @@ TEST_F(UserBankFilesTest, DeletingTakesTheFileAwayOrSaysWhyNot)
     ASSERT_TRUE(QDir().mkpath(stuckFile + QStringLiteral("/inside")));
     EXPECT_FALSE(files.deleteBank(stuck, &error));
     EXPECT_EQ(error, QStringLiteral("The bank file %1 could not be deleted.").arg(stuckFile));
-    EXPECT_FALSE(BankFacts::isAvailable(api, stuck)) << "the bank goes all the same";
+    EXPECT_TRUE(BankFacts::isAvailable(api, stuck)) << "the bank stays with its file";
 
     for (int fixed = 0; fixed < BankFacts::FirstUserBank; ++fixed) {
         const bool available = BankFacts::isAvailable(api, fixed);
@@ -376,9 +376,8 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         const int banksBefore = api.bankCount();
         const QString currentName = BankFacts::bankName(api, 0);
         const QString currentFile = BankFacts::fileName(api, 0);
-        // A failed rename keeps its new name in memory; nothing else changes there.
         const QStringList userBanksBefore{templateName(api, keys), templateName(api, pads),
-                                          BankFacts::bankName(api, pads)};
+                                          BankFacts::bankName(api, keys), BankFacts::bankName(api, pads)};
         UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
         UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
         if (c.fault == Fault::Sync)
@@ -402,7 +401,8 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         }
         EXPECT_TRUE(BankFacts::isAvailable(api, keys)) << c.what;
         EXPECT_TRUE(BankFacts::isAvailable(api, pads)) << c.what;
-        EXPECT_EQ((QStringList{templateName(api, keys), templateName(api, pads), BankFacts::bankName(api, pads)}),
+        EXPECT_EQ((QStringList{templateName(api, keys), templateName(api, pads), BankFacts::bankName(api, keys),
+                               BankFacts::bankName(api, pads)}),
                   userBanksBefore)
             << c.what << ": the user banks in memory are as they were";
     }
