@@ -7,6 +7,7 @@
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/KeyboardProtocol.h"
 #include "platform/FileSync.h"
+#include "platform/RegularFile.h"
 
 #include <QList>
 #include <QMutex>
@@ -145,13 +146,19 @@ public:
     void swapTemplates(int bankA, int templateA, int bankB, int templateB);
     void swapKnobs(int bankA, int templateA, int knobA, int bankB, int templateB, int knobB);
 
+    // What a load found out besides its error text.
+    struct BankFileLoad
+    {
+        // How the open went: anything but a regular file is never read.
+        platform::FileOpen opened = platform::FileOpen::Opened;
+        // The bank kept its old name: the file's was too long for the item.
+        bool nameRefused = false;
+    };
     // Bank files: UTF-8 XML documents of type QZEditorFile. Failures give
     // one of the file's seven error texts. Loading does not clear the bank
     // first; a partly found file leaves what it did find applied. Text
-    // characters that XML cannot hold are written as spaces. nameRefused,
-    // when given, tells whether the bank kept its old name because the
-    // file's was refused (too long for the item).
-    bool loadBankFile(int bank, const QString &path, QString *error = nullptr, bool *nameRefused = nullptr);
+    // characters that XML cannot hold are written as spaces.
+    bool loadBankFile(int bank, const QString &path, QString *error = nullptr, BankFileLoad *details = nullptr);
     // Writes to a temporary file and renames it over the target only when
     // everything was written, so a failed save keeps the previous file.
     // Through links the file they lead to is replaced. The new file keeps

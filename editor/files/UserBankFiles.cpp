@@ -5,6 +5,7 @@
 #include "editor/files/BankFacts.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,13 +65,14 @@ int UserBankFiles::load(const Report &report)
         defaultName = m_api.stringValue(nameItem);
         const QString path = file.absoluteFilePath();
         QString error;
-        bool tooLong = false;
-        if (!m_api.loadBankFile(spare, path, &error, &tooLong)) {
+        memAPI::BankFileLoad outcome;
+        if (!m_api.loadBankFile(spare, path, &error, &outcome)) {
             moveAside(path);
             report(QStringLiteral("Bank User : ") + error);
             continue;
         }
         const QString name = BankFacts::bankName(m_api, spare);
+        const bool tooLong = outcome.nameRefused;
         if (tooLong) {
             // Named once every file is in (below), so that the name it gets
             // is none that a later file holds.
@@ -160,11 +162,16 @@ int UserBankFiles::importBank(const QString &path, QString *error, const Report 
 {
     const int bank = m_api.newBank();
     const QString defaultName = BankFacts::bankName(m_api, bank);
-    bool tooLong = false;
-    if (!m_api.loadBankFile(bank, path, error, &tooLong)) {
+    memAPI::BankFileLoad outcome;
+    if (!m_api.loadBankFile(bank, path, error, &outcome)) {
+        // The reader's words would call a FIFO, a device or a folder missing.
+        if (outcome.opened == platform::FileOpen::NotRegularFile && error)
+            *error = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be imported from it.")
+                         .arg(path);
         m_api.setBankAvailable(0, bank);
         return -1;
     }
+    const bool tooLong = outcome.nameRefused;
     const MemAddress name = bankItem(bank, MemAddress::BankNameItem);
     if (tooLong || m_api.stringValue(name).isEmpty())
         m_api.setStringValue(name, defaultName);

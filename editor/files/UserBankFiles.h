@@ -15,8 +15,8 @@ class memAPI;
 // bank whose file could not be written never shows in the bank list.
 //
 // Failures come back as the bank-file reader's or writer's error text (a
-// delete that leaves the file behind, and a save into a read-only file, say
-// so in words of their own). The bank
+// delete that leaves the file behind, an import of what is no regular file,
+// and a save into a read-only file, say so in words of their own). The bank
 // that bank 0 stands for is the caller's to know and is passed in.
 class UserBankFiles
 {
