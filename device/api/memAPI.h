@@ -8,6 +8,7 @@
 #include "device/protocol/KeyboardProtocol.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSync.h"
+#include "platform/RegularFile.h"
 
 #include <QList>
 #include <QMutex>
@@ -143,13 +144,19 @@ public:
     void swapTemplates(int bankA, int templateA, int bankB, int templateB);
     void swapKnobs(int bankA, int templateA, int knobA, int bankB, int templateB, int knobB);
 
+    // What a load found out besides its error text.
+    struct BankFileLoad
+    {
+        // How the open went: anything but a regular file is never read.
+        platform::FileOpen opened = platform::FileOpen::Opened;
+        // The bank kept its old name: the file's was too long for the item.
+        bool nameRefused = false;
+    };
     // Bank files: UTF-8 XML documents of type QZEditorFile. Failures give
     // one of the file's seven error texts. Loading does not clear the bank
     // first; a partly found file leaves what it did find applied. Text
-    // characters that XML cannot hold are written as spaces. nameRefused,
-    // when given, tells whether the bank kept its old name because the
-    // file's was refused (too long for the item).
-    bool loadBankFile(int bank, const QString &path, QString *error = nullptr, bool *nameRefused = nullptr);
+    // characters that XML cannot hold are written as spaces.
+    bool loadBankFile(int bank, const QString &path, QString *error = nullptr, BankFileLoad *details = nullptr);
     // Replaces the file through platform::FileReplacement: written whole
     // to a new file beside it, which takes its name only once everything
     // was written and synced, so a failed save keeps the previous file.
@@ -164,8 +171,9 @@ public:
     // Only a QSaveFile device keeps the previous contents on a failed write.
     bool saveBankFile(int bank, QIODevice *device, QString *error = nullptr);
     // Saves under prefix + a new UUID + suffix in the folder, never over an
-    // existing file (one that takes the name meanwhile among them), and records the path as the bank's file name; a failure
-    // marks the bank unavailable.
+    // existing file (one that takes the name meanwhile among them), and
+    // records the path as the bank's file name; a failure marks the bank
+    // unavailable.
     bool saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                             const QString &suffix, QString *error = nullptr);
     // Whether a file name (without folder) is that of a temporary file a

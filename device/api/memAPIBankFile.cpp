@@ -301,14 +301,16 @@ bool memAPI::readBankElement(const QDomElement &element, int bank, const QString
     return readBank(*this, DomNode{element}, bank);
 }
 
-bool memAPI::loadBankFile(int bank, const QString &path, QString *error, bool *nameRefused)
+bool memAPI::loadBankFile(int bank, const QString &path, QString *error, BankFileLoad *details)
 {
-    if (nameRefused)
-        *nameRefused = false;
+    BankFileLoad unasked;
+    BankFileLoad &load = details ? *details : unasked;
+    load = {};
     // Anything but a regular file (a FIFO would block the start for good)
-    // is no bank file.
+    // is no bank file; the caller may tell that apart from a missing one.
     QFile file(path);
-    if (platform::openRegularFile(file) != platform::FileOpen::Opened) {
+    load.opened = platform::openRegularFile(file);
+    if (load.opened != platform::FileOpen::Opened) {
         report(error, QStringLiteral("File is not found."));
         return false;
     }
@@ -336,7 +338,7 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error, bool *n
             message = QStringLiteral("Root tag ID name is different.");
         else if (tree.rootVersion().toDouble() > FileVersion.toDouble())
             message = QStringLiteral("It doesn't correspond to this version.");
-        else if (!readBank(*this, TreeNode{&tree, tree.root()}, bank, nameRefused))
+        else if (!readBank(*this, TreeNode{&tree, tree.root()}, bank, &load.nameRefused))
             message = QStringLiteral("Parameter is not found.");
         break;
     case BankDocument::Outcome::NeedsDom: {
@@ -351,7 +353,7 @@ bool memAPI::loadBankFile(int bank, const QString &path, QString *error, bool *n
             message = QStringLiteral("Root tag ID name is different.");
         else if (document.documentElement().attribute(version).toDouble() > FileVersion.toDouble())
             message = QStringLiteral("It doesn't correspond to this version.");
-        else if (!readBank(*this, DomNode{document.documentElement()}, bank, nameRefused))
+        else if (!readBank(*this, DomNode{document.documentElement()}, bank, &load.nameRefused))
             message = QStringLiteral("Parameter is not found.");
         break;
     }

@@ -5,6 +5,7 @@
 #include "editor/files/BankFacts.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileReplacement.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,13 +65,14 @@ int UserBankFiles::load(const Report &report)
         defaultName = m_api.stringValue(nameItem);
         const QString path = file.absoluteFilePath();
         QString error;
-        bool tooLong = false;
-        if (!m_api.loadBankFile(spare, path, &error, &tooLong)) {
+        memAPI::BankFileLoad outcome;
+        if (!m_api.loadBankFile(spare, path, &error, &outcome)) {
             moveAside(path);
             report(QStringLiteral("Bank User : ") + error);
             continue;
         }
         const QString name = BankFacts::bankName(m_api, spare);
+        const bool tooLong = outcome.nameRefused;
         if (tooLong) {
             // Named once every file is in (below), so that the name it gets
             // is none that a later file holds.
@@ -160,11 +162,16 @@ int UserBankFiles::importBank(const QString &path, QString *error, const Report 
 {
     const int bank = m_api.newBank();
     const QString defaultName = BankFacts::bankName(m_api, bank);
-    bool tooLong = false;
-    if (!m_api.loadBankFile(bank, path, error, &tooLong)) {
+    memAPI::BankFileLoad outcome;
+    if (!m_api.loadBankFile(bank, path, error, &outcome)) {
+        // The reader's words would call a FIFO, a device or a folder missing.
+        if (outcome.opened == platform::FileOpen::NotRegularFile && error)
+            *error = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be imported from it.")
+                         .arg(path);
         m_api.setBankAvailable(0, bank);
         return -1;
     }
+    const bool tooLong = outcome.nameRefused;
     const MemAddress name = bankItem(bank, MemAddress::BankNameItem);
     if (tooLong || m_api.stringValue(name).isEmpty())
         m_api.setStringValue(name, defaultName);
@@ -244,10 +251,18 @@ UserBankFiles::Rename UserBankFiles::renameBank(int bank, const QString &name, Q
         return Rename::Unchanged;
     if (BankFacts::findUserBank(m_api, name, bank) >= 0)
         return Rename::NameTaken;
-    if (name == BankFacts::bankName(m_api, bank))
+    const QString oldName = BankFacts::bankName(m_api, bank);
+    if (name == oldName)
         return Rename::Unchanged;
-    m_api.setStringValue(bankItem(bank, MemAddress::BankNameItem), name);
-    return saveBank(bank, error) ? Rename::Renamed : Rename::WriteFailed;
+    // The file is written from the bank, so the bank takes the name first.
+    // A refused write gives it back: the list goes on showing the old name,
+    // and the bank's next save must not write the one refused.
+    const MemAddress nameItem = bankItem(bank, MemAddress::BankNameItem);
+    m_api.setStringValue(nameItem, name);
+    if (saveBank(bank, error))
+        return Rename::Renamed;
+    m_api.setStringValue(nameItem, oldName);
+    return Rename::WriteFailed;
 }
 
 bool UserBankFiles::deleteBank(int bank, QString *error)
@@ -257,13 +272,16 @@ bool UserBankFiles::deleteBank(int bank, QString *error)
             error->clear();
         return false;
     }
-    m_api.setBankAvailable(0, bank);
+    // The file goes first: a bank taken off the list while its file stays
+    // would leave its name looking free until the next start brought it back.
     const QString path = BankFacts::fileName(m_api, bank);
-    if (path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path))
-        return true;
-    if (error)
-        *error = QStringLiteral("The bank file %1 could not be deleted.").arg(path);
-    return false;
+    if (!path.isEmpty() && !QFile::remove(path) && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("The bank file %1 could not be deleted.").arg(path);
+        return false;
+    }
+    m_api.setBankAvailable(0, bank);
+    return true;
 }
 
 bool UserBankFiles::exportBank(int bank, const QString &path, QString *error)

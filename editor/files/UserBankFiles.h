@@ -15,8 +15,8 @@ class memAPI;
 // bank whose file could not be written never shows in the bank list.
 //
 // Failures come back as the bank-file reader's or writer's error text (a
-// delete that leaves the file behind, and a save into a read-only file, say
-// so in words of their own). The bank
+// delete that leaves the file behind, an import of what is no regular file,
+// and a save into a read-only file, say so in words of their own). The bank
 // that bank 0 stands for is the caller's to know and is passed in.
 class UserBankFiles
 {
@@ -73,11 +73,13 @@ public:
 
     enum class Rename { Unchanged, Renamed, NameTaken, WriteFailed };
     // An empty or unchanged name changes nothing; a name another user bank
-    // has is refused. A failed write keeps the new name in memory.
+    // has is refused (the fixed banks' names are not compared). A failed
+    // write leaves the bank its old name.
     Rename renameBank(int bank, const QString &name, QString *error);
     // The user bank goes from the list and its file from the folder: a file
     // left behind would bring it back at the next start. False with the
-    // error text when the file stays; false without one for the banks
+    // error text when the file stays, and the bank stays available; a file
+    // already gone counts as deleted. False without a text for the banks
     // below the user banks, which are never deleted.
     bool deleteBank(int bank, QString *error);
     // Any bank written to a file outside; its own file name stays.

@@ -2,9 +2,14 @@
 // import, export, duplicate and delete, with real files.
 #include "LibraryFixture.h"
 #include "tests/editor/BankXml.h"
+#include "tests/support/UserPointer.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -306,8 +311,63 @@ TEST_F(LibraryFixture, DeleteRemovesUserBanksOnlyAndReportsAFileThatStays)
     ASSERT_TRUE(QDir().mkpath(stuckFile + "/inside"));
     selectBank(stuck);
     page.deleteSelectedBank();
-    EXPECT_FALSE(bankRows().contains("Stuck"));
+    EXPECT_TRUE(bankRows().contains("Stuck"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(messages[0].text.contains(stuckFile)) << messages[0].text.toStdString();
+}
+
+// Delete Bank as the user reaches it, from the bank's context menu and the
+// confirmation: a file that stays is reported, and the bank stays listed and
+// available with it, so that its name is not offered as free until a start
+// brings it back.
+TEST_F(LibraryFixture, ADeleteWhoseFileStaysKeepsTheBankListed)
+{
+    UserPointer::WarningGuard guard;
+    EditorLibrary &page = openLibrary();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int kappa = addUserBank("Kappa");
+    const QString file = fileName(kappa);
+    // A folder in the file's place cannot be removed as a file, whoever asks.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + "/inside"));
+    page.updateBankList();
+    const int row = page.rowToBank().indexOf(kappa);
+    ASSERT_GE(row, 0);
+    const QStringList rows = bankRows();
+
+    UserPointer::click(page.listBank, page.listBank->rowRect(row).center());
+    ASSERT_EQ(page.selectedBank(), kappa);
+    // The menu runs its own loop once open: its entry is chosen from there.
+    bool chosen = false;
+    QTimer::singleShot(50, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == "&Delete Bank" && action->isEnabled()) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+            }
+        }
+    });
+    UserPointer::click(page.listBank, page.listBank->rowRect(row).center(), Qt::RightButton);
+    ASSERT_TRUE(chosen);
+    auto *confirm = window->overlays().find<DeleteBank>(OverlayKind::DeleteBank);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && confirm->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return window->overlays().openCount() == 0; }, 2000));
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(messages[0].text, "The bank file " + file + " could not be deleted.");
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_NE(api->bankAvailable(kappa)->value(), 0);
+    EXPECT_EQ(bankRows(), rows);
+    EXPECT_EQ(page.selectedBank(), kappa);
+    page.updateBankList();
+    EXPECT_EQ(bankRows(), rows);
+    EXPECT_TRUE(guard.warnings().isEmpty()) << guard.warnings().join('\n').toStdString();
 }

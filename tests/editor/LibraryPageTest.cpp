@@ -254,6 +254,56 @@ TEST_F(LibraryFixture, RenameInPlace)
     ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
 }
 
+// A rename whose file may not be written is refused with the writer's words
+// and changes nothing: the bank, its row and its file keep the old name, so
+// that the bank's next save, once the file may be written again, writes that.
+TEST_F(LibraryFixture, ARenameRefusedByAReadOnlyFileLeavesTheOldNameEverywhere)
+{
+    UserPointer::WarningGuard guard;
+    EditorLibrary &page = openLibrary();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int kappa = addUserBank("Kappa");
+    setTemplateName(kappa, 0, "Pasted");
+    const QString file = fileName(kappa);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly));
+    const QFile::Permissions modeBefore = QFile::permissions(file);
+    selectBank(kappa);
+    const int row = page.listBank->value();
+
+    UserPointer::doubleClick(page.listBank, page.listBank->rowRect(row).center());
+    ASSERT_NE(page.renameEditor(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == page.renameEditor(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "KappaRO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return page.renameEditor() == nullptr; }, 2000));
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().icon, QMessageBox::Critical);
+    EXPECT_EQ(messages.first().text, "The bank file " + file + " is read-only. The bank cannot be saved into it.");
+    EXPECT_EQ(bankName(kappa), "Kappa");
+    EXPECT_EQ(page.listBank->itemText(row, 0), "Kappa");
+    EXPECT_EQ(page.txtBank->text(), "Kappa");
+    EXPECT_EQ(QFile::permissions(file), modeBefore);
+    EXPECT_EQ(nameInFile(file), "Kappa");
+    page.updateBankList();
+    EXPECT_TRUE(bankRows().contains("Kappa"));
+    EXPECT_FALSE(bankRows().contains("KappaRO"));
+
+    // Writable again, a template pasted by keys into the bank saves it.
+    ASSERT_TRUE(QFile::setPermissions(file, readOnly | QFile::WriteOwner));
+    selectBank(kappa);
+    UserPointer::click(page.listTemplate, page.listTemplate->rowRect(0).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    UserPointer::click(page.listTemplate, page.listTemplate->rowRect(1).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(templateName(kappa, 1), "Pasted");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(nameInFile(file), "Kappa");
+    EXPECT_TRUE(guard.warnings().isEmpty()) << guard.warnings().join('\n').toStdString();
+}
+
 // The field holds at most 18 characters; a longer name (an imported one)
 // shows cut, and blanks at its end are cut when an edit is accepted. Neither
 // may reach the bank when the user typed nothing: accepting the field as it

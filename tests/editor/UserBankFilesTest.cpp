@@ -311,7 +311,7 @@ TEST_F(UserBankFilesTest, DeletingTakesTheFileAwayOrSaysWhyNot)
     ASSERT_TRUE(QDir().mkpath(stuckFile + QStringLiteral("/inside")));
     EXPECT_FALSE(files.deleteBank(stuck, &error));
     EXPECT_EQ(error, QStringLiteral("The bank file %1 could not be deleted.").arg(stuckFile));
-    EXPECT_FALSE(BankFacts::isAvailable(api, stuck)) << "the bank goes all the same";
+    EXPECT_TRUE(BankFacts::isAvailable(api, stuck)) << "the bank stays with its file";
 
     for (int fixed = 0; fixed < BankFacts::FirstUserBank; ++fixed) {
         const bool available = BankFacts::isAvailable(api, fixed);
@@ -334,6 +334,13 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
     const int pads = userBank(QStringLiteral("Pads"));
     const QString importable = outsideFile(QStringLiteral("Imported"));
     const QString absent = outside.filePath(QStringLiteral("absent.xml"));
+    // What is there but is no regular file; the FIFO must never be waited on.
+    const QString fifo = outside.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString device = QStringLiteral("/dev/null");
+    const QString folder = outside.filePath(QStringLiteral("folder.xml"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notRegular = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be imported from it.");
     auto added = [](int bank) { return bank >= 0; };
 
     struct Case { const char *what; Fault fault; Act act; bool addsBank; QString error; };
@@ -348,6 +355,12 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
          [&](UserBankFiles &f, QString *e) { return added(f.importBank(importable, e)); }, true, WriteFailed},
         {"import of a file that is not there", Fault::None,
          [&](UserBankFiles &f, QString *e) { return added(f.importBank(absent, e)); }, true, "File is not found."},
+        {"import of a FIFO", Fault::None, [&](UserBankFiles &f, QString *e) { return added(f.importBank(fifo, e)); },
+         true, notRegular.arg(fifo)},
+        {"import of a device", Fault::None,
+         [&](UserBankFiles &f, QString *e) { return added(f.importBank(device, e)); }, true, notRegular.arg(device)},
+        {"import of a folder", Fault::None,
+         [&](UserBankFiles &f, QString *e) { return added(f.importBank(folder, e)); }, true, notRegular.arg(folder)},
         {"duplicate, name cannot be claimed", Fault::Claim,
          [&](UserBankFiles &f, QString *e) { return added(f.duplicateBank(keys, e)); }, true, WriteFailed},
         {"bank 0 kept as a new bank, sync fails", Fault::Sync,
@@ -376,9 +389,8 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         const int banksBefore = api.bankCount();
         const QString currentName = BankFacts::bankName(api, 0);
         const QString currentFile = BankFacts::fileName(api, 0);
-        // A failed rename keeps its new name in memory; nothing else changes there.
         const QStringList userBanksBefore{templateName(api, keys), templateName(api, pads),
-                                          BankFacts::bankName(api, pads)};
+                                          BankFacts::bankName(api, keys), BankFacts::bankName(api, pads)};
         UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
         UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
         if (c.fault == Fault::Sync)
@@ -402,7 +414,8 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
         }
         EXPECT_TRUE(BankFacts::isAvailable(api, keys)) << c.what;
         EXPECT_TRUE(BankFacts::isAvailable(api, pads)) << c.what;
-        EXPECT_EQ((QStringList{templateName(api, keys), templateName(api, pads), BankFacts::bankName(api, pads)}),
+        EXPECT_EQ((QStringList{templateName(api, keys), templateName(api, pads), BankFacts::bankName(api, keys),
+                               BankFacts::bankName(api, pads)}),
                   userBanksBefore)
             << c.what << ": the user banks in memory are as they were";
     }

@@ -447,8 +447,9 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
             const FileAttributes owned{mode_t(c.accessList ? 0600 : 0660), c.asOtherUser ? OtherUser::uid : 4242,
                                        c.asOtherUser ? OtherUser::gid : 4243};
             ASSERT_TRUE(owned.applyTo(scratch.path()));
-            if (c.accessList)
+            if (c.accessList) {
                 ASSERT_TRUE(FileAttributes::addAccessEntry(scratch.path(), QStringLiteral("u:bin:rw-")));
+            }
             if (c.folderDefaultList) {
                 QProcess setfacl;
                 setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),

@@ -460,8 +460,9 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
         if (c.throughLink)
             ASSERT_TRUE(QFile::link(file, database));
         ASSERT_TRUE(c.attributes.applyTo(file));
-        if (c.accessList)
+        if (c.accessList) {
             ASSERT_TRUE(FileAttributes::addAccessEntry(file, "u:bin:rw-"));
+        }
         if (c.folderDefaultList) {
             QProcess setfacl;
             setfacl.start("setfacl", {"-d", "-m", "u:bin:rw-", QFileInfo(file).path()});
