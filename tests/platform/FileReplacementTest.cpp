@@ -202,8 +202,9 @@ TEST(FileReplacement, ReplacesOnlyTheFileItLookedAt)
                                                : shared.filePath(QStringLiteral("moved.xml"));
         writeFile(victim, "root's", 0640);
         writeFile(lookedAt, "looked at", 0666);
-        if (c.pathIsLink)
+        if (c.pathIsLink) {
             ASSERT_TRUE(QFile::link(lookedAt, path));
+        }
         const bool root = ::geteuid() == 0;
         if (root) {
             ASSERT_TRUE((FileAttributes{0640, 4242, 4243}.applyTo(victim)));
@@ -289,8 +290,9 @@ TEST(FileReplacement, TheNewFileHasExactlyTheOldOnesAttributes)
         const QString path = folder.filePath(QStringLiteral("kept.xml"));
         writeFile(path, "old");
         ASSERT_TRUE(c.attributes.applyTo(path));
-        if (c.accessEntry)
+        if (c.accessEntry) {
             ASSERT_TRUE(FileAttributes::addAccessEntry(path, QString::fromLatin1(c.accessEntry)));
+        }
         if (c.folderDefault) {
             QProcess setfacl;
             setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),

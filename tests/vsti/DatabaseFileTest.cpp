@@ -457,8 +457,9 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
         const QString database = tree.path("VSTiDatabase.xml");
         const QString file = c.throughLink ? tree.folder("elsewhere") + "/kept.xml" : database;
         ASSERT_TRUE(VSTiDatabaseFile::write(file, "Ostrik 8", other));
-        if (c.throughLink)
+        if (c.throughLink) {
             ASSERT_TRUE(QFile::link(file, database));
+        }
         ASSERT_TRUE(c.attributes.applyTo(file));
         if (c.accessList) {
             ASSERT_TRUE(FileAttributes::addAccessEntry(file, "u:bin:rw-"));
