@@ -703,11 +703,7 @@ TEST_F(UserBankFilesTest, AnExportKeepsWhatTheUserSetAndReplacesOnlyARegularFile
         case Target::FolderDefaultList: {
             ASSERT_TRUE(QFile::copy(fileName(keys), path));
             ASSERT_TRUE((FileAttributes{0660, 4242, 4243}.applyTo(path)));
-            QProcess setfacl;
-            setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:bin:rw-"),
-                                                      folder.path()});
-            ASSERT_TRUE(setfacl.waitForFinished());
-            ASSERT_EQ(setfacl.exitCode(), 0);
+            ASSERT_TRUE(FileAttributes::addFolderDefaultEntry(folder.path(), QStringLiteral("u:bin:rw-")));
             break;
         }
         case Target::OwnFileOtherGroup:

@@ -294,11 +294,7 @@ TEST(FileReplacement, TheNewFileHasExactlyTheOldOnesAttributes)
             ASSERT_TRUE(FileAttributes::addAccessEntry(path, QString::fromLatin1(c.accessEntry)));
         }
         if (c.folderDefault) {
-            QProcess setfacl;
-            setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
-                                                      QString::fromLatin1(c.folderDefault), folder.path()});
-            ASSERT_TRUE(setfacl.waitForFinished());
-            ASSERT_EQ(setfacl.exitCode(), 0);
+            ASSERT_TRUE(FileAttributes::addFolderDefaultEntry(folder.path(), QString::fromLatin1(c.folderDefault)));
         }
         const FileAttributes before = FileAttributes::of(path);
 

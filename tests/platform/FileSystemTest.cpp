@@ -451,11 +451,7 @@ TEST(SettingsFile, ASaveKeepsTheAccessListAndIsDoneOnceRenamed)
                 ASSERT_TRUE(FileAttributes::addAccessEntry(scratch.path(), QStringLiteral("u:bin:rw-")));
             }
             if (c.folderDefaultList) {
-                QProcess setfacl;
-                setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
-                                                          QStringLiteral("u:bin:rw-"), QFile::decodeName(folder)});
-                ASSERT_TRUE(setfacl.waitForFinished());
-                ASSERT_EQ(setfacl.exitCode(), 0);
+                ASSERT_TRUE(FileAttributes::addFolderDefaultEntry(QFile::decodeName(folder), QStringLiteral("u:bin:rw-")));
             }
             before = FileAttributes::of(scratch.path());
             ASSERT_EQ(before.mode, mode_t(0660)) << "with a list, the group bits are its mask";

@@ -57,6 +57,15 @@ struct FileAttributes
             && ::setxattr(QFile::encodeName(path).constData(), "user.note", "kept", 4, 0) == 0;
     }
 
+    // Gives the folder a default access list with this entry, which the
+    // system gives every file made in it; false when it refuses.
+    static bool addFolderDefaultEntry(const QString &folder, const QString &entry)
+    {
+        QProcess setfacl;
+        setfacl.start(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), entry, folder});
+        return setfacl.waitForFinished() && setfacl.exitStatus() == QProcess::NormalExit && setfacl.exitCode() == 0;
+    }
+
     // Gives the file these; false when the system refuses (only root may
     // give a file away).
     bool applyTo(const QString &path) const

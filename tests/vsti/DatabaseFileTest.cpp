@@ -465,10 +465,7 @@ TEST_F(DatabaseFileTest, ARewriteKeepsWhatTheUserSetOnTheFile)
             ASSERT_TRUE(FileAttributes::addAccessEntry(file, "u:bin:rw-"));
         }
         if (c.folderDefaultList) {
-            QProcess setfacl;
-            setfacl.start("setfacl", {"-d", "-m", "u:bin:rw-", QFileInfo(file).path()});
-            ASSERT_TRUE(setfacl.waitForFinished());
-            ASSERT_EQ(setfacl.exitCode(), 0);
+            ASSERT_TRUE(FileAttributes::addFolderDefaultEntry(QFileInfo(file).path(), "u:bin:rw-"));
         }
         const FileAttributes before = FileAttributes::of(file);
         const QByteArray old = contentOf(file);
