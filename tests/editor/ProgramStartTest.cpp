@@ -348,8 +348,8 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
         const QStringList underWay = {
             settingsFolder + QStringLiteral("/QZ Editor.conf.lock"),
             settingsFolder + QStringLiteral("/QZ Editor.conf.aB3xY9.tmp"),
-            dataFolder + QStringLiteral("/.UserBankAbC12z.tmp"),
-            dataFolder + QStringLiteral("/VSTiDatabase.xml.1a2b3c4d.tmp"),
+            dataFolder + QStringLiteral("/UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY.tmp"),
+            dataFolder + QStringLiteral("/VSTiDatabase.xml.1a2B3c.tmp"),
         };
         const QDateTime aMomentAgo = QDateTime::currentDateTimeUtc().addSecs(-2);
         for (const QString &path : underWay) {
