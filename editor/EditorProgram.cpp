@@ -46,31 +46,38 @@ QIcon programIcon()
 } // namespace
 
 int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
-                       const std::function<void(EditorMainWindow &)> &made,
-                       const std::function<void()> &refusedByRunningEditor)
+                       const std::function<void(EditorMainWindow &)> &made, const RunningEditorWait &wait)
 {
-    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
     // Installed first, so that not even the single-instance check writes to a console.
     ToolkitMessages::install();
     platform::SingleInstance instance(names.lock, names.message);
-    switch (instance.acquire()) {
-    case platform::SingleInstance::Start::Failed:
+    using Start = platform::SingleInstance::Start;
+    Start start = instance.acquire();
+    if (start == Start::Second) {
+        // Another editor runs: ask it to come forward and leave it at that,
+        // unless it is closing and ends meanwhile.
+        QCoreApplication asking(argc, argv);
+        switch (instance.activateRunningInstance(wait.timeoutMs, 50, wait.refused)) {
+        case platform::SingleInstance::Meeting::CameForward:
+            return 0;
+        case platform::SingleInstance::Meeting::NoAnswer:
+            std::fputs("QZEditor: an editor is already running but did not come forward\n", stderr);
+            return 0;
+        case platform::SingleInstance::Meeting::Ended:
+            start = Start::First;
+            break;
+        }
+    }
+    if (start == Start::Failed) {
         // The lock only keeps a second window away; without it the user
         // still gets the editor, told once why a second start may open
         // another window.
         std::fprintf(stderr, "QZEditor: cannot lock %s; a second start will not find this editor\n",
                      qPrintable(instance.failure()));
-        break;
-    case platform::SingleInstance::Start::Second: {
-        // Another editor runs: ask it to come forward and leave it at that.
-        QCoreApplication app(argc, argv);
-        if (!instance.activateRunningInstance(3000, 50, refusedByRunningEditor))
-            std::fputs("QZEditor: an editor is already running but did not come forward\n", stderr);
-        return 0;
     }
-    case platform::SingleInstance::Start::First:
-        break;
-    }
+    // Whatever of a save is older than this was left by an editor that has
+    // ended: only the holder of the lock saves.
+    const QDateTime startedAt = QDateTime::currentDateTimeUtc();
 
     std::optional<CApplication> opened;
     {
@@ -87,11 +94,15 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvex"));
     QCoreApplication::setApplicationName(QStringLiteral("QZ Editor"));
     SkinResources::install();
-    LeftoverTemporaries::remove(userDataFolder(), startedAt);
-    LeftoverTemporaries::removeBesideSettings(
-        platform::SettingsFile::pathFor(QCoreApplication::organizationName(), QCoreApplication::applicationName(),
-                                        QSettings::NativeFormat),
-        startedAt);
+    // Without the lock another editor may be saving there right now: what
+    // looks left over may be its save under way.
+    if (start == Start::First) {
+        LeftoverTemporaries::remove(userDataFolder(), startedAt);
+        LeftoverTemporaries::removeBesideSettings(
+            platform::SettingsFile::pathFor(QCoreApplication::organizationName(),
+                                            QCoreApplication::applicationName(), QSettings::NativeFormat),
+            startedAt);
+    }
     instance.listen();
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, &app,
                      &CApplication::activateMainWindow);
@@ -116,6 +127,8 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
         CApplication::setMainWindow(&window);
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
         result = app.exec();
+        // The editor answers no more: a start from now on waits for it to end.
+        instance.stopListening();
         CApplication::setMainWindow(nullptr);
     }
     // Only now that the window has gone, and with it the settings save of its

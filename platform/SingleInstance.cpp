@@ -106,45 +106,54 @@ void SingleInstance::acceptConnections()
     }
 }
 
-bool SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs,
-                                             const std::function<void()> &refused)
+SingleInstance::Meeting SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs,
+                                                                const std::function<void()> &refused)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        // Tried first and once more after the time is up: an editor that
+        // ended makes this start the running editor.
+        if (acquire() == Start::First)
+            return Meeting::Ended;
+        if (deadline.hasExpired())
+            return Meeting::NoAnswer;
+        if (askToComeForward(deadline, refused))
+            return Meeting::CameForward;
+        QThread::msleep(qBound(qint64(0), deadline.remainingTime(), qint64(retryIntervalMs)));
+    }
+}
+
+bool SingleInstance::askToComeForward(const QDeadlineTimer &deadline, const std::function<void()> &refused)
+{
     const auto remainingMs = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
     QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(remainingMs()))
-            break;
-        // No socket yet, or one nobody accepts on yet: the running editor
-        // holds the lock but does not listen yet. Anything else will not mend.
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(remainingMs())) {
+        // No socket, or one nobody accepts on: the running editor holds the
+        // lock but does not listen yet, or no more.
         const QLocalSocket::LocalSocketError error = socket.error();
-        socket.abort();
-        const bool notYetListening =
-            error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
-        if (notYetListening && refused)
+        if ((error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError) && refused)
             refused();
-        if (!notYetListening || remainingMs() <= retryIntervalMs)
-            return false;
-        QThread::msleep(retryIntervalMs);
+        return false;
     }
-    // Once connected, the running editor answers from its event loop, which
-    // may be busy for a moment: it gets the whole time-out for that.
+    // The running editor answers from its event loop, which may be busy for
+    // a moment; one that ends meanwhile breaks the connection.
     socket.write(&kActivate, 1);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    if (!socket.waitForReadyRead(timeoutMs))
-        return false;
-    return socket.read(1) == QByteArray(1, kActivate);
+    return socket.waitForBytesWritten(remainingMs()) && socket.waitForReadyRead(remainingMs())
+        && socket.read(1) == QByteArray(1, kActivate);
+}
+
+void SingleInstance::stopListening()
+{
+    // Closing the server drops the connections it has not answered: those
+    // starts learn at once that it answers no more.
+    delete m_server;
+    m_server = nullptr;
 }
 
 void SingleInstance::release()
 {
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
-    }
+    stopListening();
     // The file stays: removing it could let a start that opened it a moment
     // before and one that makes it anew each hold a lock of its own.
     if (m_lockFile >= 0) {

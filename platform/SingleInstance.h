@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QDeadlineTimer;
 class QLocalServer;
 
 namespace platform {
@@ -44,14 +45,26 @@ public:
     // without being reachable.
     bool listen();
 
-    // Second instance: asks the running editor to come forward. True when it
-    // took the request. The running editor takes the lock before it can
-    // listen, so a start in that moment finds nobody: the connection is
-    // tried again every retryIntervalMs for at most timeoutMs; once
-    // connected, the answer is awaited for at most timeoutMs. refused, when
-    // given, hears of each time the running editor was found not listening.
-    bool activateRunningInstance(int timeoutMs = 3000, int retryIntervalMs = 50,
-                                 const std::function<void()> &refused = {});
+    // What a later start found of the running editor.
+    enum class Meeting {
+        CameForward, // it took the request
+        Ended,       // it ended meanwhile, and the lock is now this object's
+        NoAnswer     // it neither took the request nor ended in time
+    };
+
+    // Second instance: asks the running editor to come forward, for at most
+    // timeoutMs in all. The running editor takes the lock before it listens,
+    // and stops listening once it closes but keeps the lock until it has
+    // ended: whenever it is found not listening, or the connection breaks,
+    // the lock is tried and the request sent again every retryIntervalMs.
+    // refused, when given, hears of each time the running editor was found
+    // not listening.
+    Meeting activateRunningInstance(int timeoutMs, int retryIntervalMs = 50,
+                                    const std::function<void()> &refused = {});
+
+    // First instance, once it answers no more: later starts find it not
+    // listening and wait for the lock.
+    void stopListening();
 
     // Gives the lock and the socket up: the next start is the running editor.
     void release();
@@ -62,6 +75,7 @@ signals:
 
 private:
     void acceptConnections();
+    bool askToComeForward(const QDeadlineTimer &deadline, const std::function<void()> &refused);
     Start failed(int error);
 
     QString m_lockPath;

@@ -4,6 +4,7 @@
 // made, as the second of two starts that come together, and while the
 // running editor closes. Each start's exit status and what it says on
 // standard error.
+#include "editor/EditorProgram.h"
 #include "platform/SettingsFile.h"
 #include "platform/SingleInstance.h"
 #include "tests/support/EventLoopWait.h"
@@ -26,6 +27,11 @@ namespace {
 const QString lockName = QStringLiteral("Tolvex QZ Editor Mutex");
 const QString messageName = QStringLiteral("Tolvex QZ Editor Message 64bit");
 const QString usage = QStringLiteral("Usage: QZEditor [--help | --version] [Qt options]\n");
+const std::string notComingForward = "QZEditor: an editor is already running but did not come forward\n";
+// How long a start waits for the running editor: as users get it, and short
+// for a test that lets it run out.
+const int usualWaitMs = EditorProgram::RunningEditorWait().timeoutMs;
+const int shortWaitMs = 500;
 
 // The editor as its own process, in folders of this start's own: the
 // runtime folder with the lock, the settings and the user data.
@@ -66,6 +72,21 @@ public:
     {
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(QZ_EDITOR_PATH), arguments);
+    }
+
+    // The editor's start that makes the file refused each time it finds the
+    // running editor not listening, and waits for it at most waitMs.
+    void startMarkingRefusals(const QString &refused, int waitMs)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QZ_START_MARKING_REFUSALS_PATH), {refused, QString::number(waitMs)});
+    }
+
+    // The runtime, settings and data folders of another start: the same user's.
+    void sharesFoldersWith(const EditorStart &other)
+    {
+        for (const char *folder : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            environment.insert(folder, other.environment.value(folder));
     }
 
     // The exit status of a start that ends by itself; -1 for one that is
@@ -320,9 +341,31 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
         SCOPED_TRACE(c.name);
         EditorStart start;
         const QString lock = c.prepare(start);
+        // Another editor's saves under way, begun a moment before this start:
+        // without the lock nothing tells them from what a save cut short left.
+        const QString settingsFolder = start.folder("config/Tolvex");
+        const QString dataFolder = start.folder("data/Tolvex/QZ Editor 64bit");
+        const QStringList underWay = {
+            settingsFolder + QStringLiteral("/QZ Editor.conf.lock"),
+            settingsFolder + QStringLiteral("/QZ Editor.conf.aB3xY9.tmp"),
+            dataFolder + QStringLiteral("/UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY.tmp"),
+            dataFolder + QStringLiteral("/VSTiDatabase.xml.1a2B3c.tmp"),
+        };
+        const QDateTime aMomentAgo = QDateTime::currentDateTimeUtc().addSecs(-2);
+        for (const QString &path : underWay) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            ASSERT_TRUE(file.setFileTime(aMomentAgo, QFileDevice::FileModificationTime));
+        }
+        // A bank file the window cannot read: it moves the file aside as it
+        // is made, after whatever the start removes.
+        const QString unreadableBank = dataFolder + QStringLiteral("/UserBankUnreadable.xml");
+        QFile(unreadableBank).open(QIODevice::WriteOnly);
+
         start.start({});
-        // The editor goes on to make its window, which makes the user's data folder.
-        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(start.userDataFolder()); }, 20000));
+        // The editor goes on to make its window.
+        EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unreadableBank); }, 20000));
         EXPECT_EQ(start.process.state(), QProcess::Running);
         start.process.kill();
         start.process.waitForFinished(5000);
@@ -330,6 +373,8 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
                   QStringLiteral("QZEditor: cannot lock \"%1\": %2; a second start will not find this editor\n")
                       .arg(lock, c.reason)
                       .toStdString());
+        for (const QString &path : underWay)
+            EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
     }
 }
 
@@ -383,8 +428,7 @@ TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
     QObject::connect(&running, &platform::SingleInstance::activationRequested, [&] { ++requests; });
 
     const QString refused = second.folder("marks") + QStringLiteral("/refused");
-    second.process.setProcessEnvironment(second.environment);
-    second.process.start(QStringLiteral(QZ_START_MARKING_REFUSALS_PATH), {refused});
+    second.startMarkingRefusals(refused, usualWaitMs);
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(refused); }, 20000));
     EXPECT_EQ(second.process.state(), QProcess::Running);
     ASSERT_TRUE(running.listen());
@@ -399,9 +443,9 @@ TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
     ASSERT_EQ(running.acquire(), platform::SingleInstance::Start::First);
     EditorStart unanswered;
     unanswered.environment.insert("XDG_RUNTIME_DIR", second.folder("runtime"));
-    unanswered.start({});
+    unanswered.startMarkingRefusals(unanswered.folder("marks") + QStringLiteral("/refused"), shortWaitMs);
     EXPECT_EQ(unanswered.exitStatus(), 0);
-    EXPECT_EQ(unanswered.standardError(), "QZEditor: an editor is already running but did not come forward\n");
+    EXPECT_EQ(unanswered.standardError(), notComingForward);
     EXPECT_EQ(requests, 1);
     running.release();
     qunsetenv("XDG_RUNTIME_DIR");
@@ -409,8 +453,11 @@ TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)
 
 // The editor saves its settings as its window goes (the window's place among
 // them). A start that comes while that save is under way finds the closing
-// editor still running: it removes none of the save's files, and the save
-// ends with the new settings in place.
+// editor answering no more but still holding the lock: it removes none of
+// the save's files and waits for the editor to end, then becomes the running
+// editor itself. One that waits less long than the save takes ends as it
+// does when nobody answers. Either way the save ends with the new settings
+// in place.
 TEST(ProgramStartTest, AStartDuringTheClosingSettingsSaveLeavesTheSaveAlone)
 {
     using Step = platform::SettingsFile::SaveStep;
@@ -418,12 +465,15 @@ TEST(ProgramStartTest, AStartDuringTheClosingSettingsSaveLeavesTheSaveAlone)
     {
         const char *name;
         Step step;
+        // How long the second start waits for the closing editor.
+        int waitMs;
     } cases[] = {
-        {"a new file made", Step::Staged},
-        {"the new file written", Step::Written},
-        {"the new file renamed to be read back", Step::Checked},
-        {"the new file read back and synced", Step::Synced},
-        {"the new file in the old one's place", Step::Replaced},
+        {"a new file made", Step::Staged, usualWaitMs},
+        {"the new file written", Step::Written, usualWaitMs},
+        {"the new file renamed to be read back", Step::Checked, usualWaitMs},
+        {"the new file read back and synced", Step::Synced, usualWaitMs},
+        {"the new file in the old one's place", Step::Replaced, usualWaitMs},
+        {"a save held past the second start's wait", Step::Written, shortWaitMs},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,18 +493,39 @@ TEST(ProgramStartTest, AStartDuringTheClosingSettingsSaveLeavesTheSaveAlone)
         EXPECT_NE(held.find("QZ Editor.conf.lock"), std::string::npos) << held;
 
         EditorStart second;
-        for (const char *folder : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            second.environment.insert(folder, closing.environment.value(folder));
-        second.start({});
-        // The closing editor answers no more, and the start ends as it does
-        // when nobody answers.
-        EXPECT_EQ(second.exitStatus(), 0);
-        EXPECT_EQ(second.standardError(), "QZEditor: an editor is already running but did not come forward\n");
+        second.sharesFoldersWith(closing);
+        const QString refused = second.folder("marks") + QStringLiteral("/refused");
+        second.startMarkingRefusals(refused, c.waitMs);
+        // The closing editor no longer listens: the start finds it so and
+        // waits for the lock.
+        waitFor([&] { return QFileInfo::exists(refused) || second.process.state() == QProcess::NotRunning; }, 20000);
+        EXPECT_TRUE(QFileInfo::exists(refused));
+        const bool outwaited = c.waitMs < usualWaitMs;
+        if (outwaited) {
+            EXPECT_EQ(second.exitStatus(), 0);
+            EXPECT_EQ(second.standardError(), notComingForward);
+        }
         EXPECT_EQ(besideTheSettings(), held);
 
         QFile(marks.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
         EXPECT_EQ(closing.exitStatus(), 0);
         EXPECT_EQ(closing.standardError(), "");
+        if (!outwaited) {
+            // The waiting start is now the running editor: it listens, and
+            // from its event loop, once its window is up, it brings the window
+            // forward for a later start.
+            const QString socket = closing.folder("runtime") + QLatin1Char('/') + messageName;
+            EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 20000));
+            EditorStart later;
+            later.sharesFoldersWith(closing);
+            later.start({});
+            EXPECT_EQ(later.exitStatus(), 0);
+            EXPECT_EQ(later.standardError(), "");
+            EXPECT_EQ(second.process.state(), QProcess::Running);
+            second.process.kill();
+            second.process.waitForFinished(5000);
+            EXPECT_EQ(second.standardError(), "");
+        }
         EXPECT_EQ(besideTheSettings(), "QZ Editor.conf");
         const QSettings saved(settingsFolder.filePath(QStringLiteral("QZ Editor.conf")), QSettings::NativeFormat);
         EXPECT_TRUE(saved.contains(QStringLiteral("WindowX")));

@@ -1,20 +1,25 @@
-// The editor's start as its main() makes it, but for one thing: a second
-// start that finds the running editor not listening yet makes the file named
-// by the first argument before it asks again, so that a test can hold the
-// running editor back until the second start has been refused.
+// The editor's start as its main() makes it, but for two things: a second
+// start that finds the running editor not listening makes the file named by
+// the first argument before it asks again, so that a test can hold the
+// running editor back until the second start has been refused; and it waits
+// for the running editor for the milliseconds the second argument gives.
 #include "editor/EditorProgram.h"
 
+#include <QByteArray>
 #include <QFile>
 
 int main(int argc, char **argv)
 {
-    if (argc < 2)
+    if (argc < 3)
         return 2;
     const QString marker = QFile::decodeName(argv[1]);
-    // The marker is this program's own: the editor gets the rest.
-    argv[1] = argv[0];
-    return EditorProgram::run(argc - 1, argv + 1, {}, {}, [&marker] {
+    EditorProgram::RunningEditorWait wait;
+    wait.timeoutMs = QByteArray(argv[2]).toInt();
+    wait.refused = [&marker] {
         QFile file(marker);
         file.open(QIODevice::WriteOnly);
-    });
+    };
+    // The marker and the time are this program's own: the editor gets the rest.
+    argv[2] = argv[0];
+    return EditorProgram::run(argc - 2, argv + 2, {}, {}, wait);
 }

@@ -65,7 +65,7 @@ bool activateFromAnotherThread(const InstanceNames &names, int timeoutMs)
     std::atomic<int> result{-1};
     std::thread asker([&] {
         SingleInstance second(names.lock, names.message);
-        result = second.activateRunningInstance(timeoutMs) ? 1 : 0;
+        result = second.activateRunningInstance(timeoutMs) == SingleInstance::Meeting::CameForward ? 1 : 0;
     });
     waitFor([&] { return result.load() >= 0; }, timeoutMs * 3 + 1000);
     asker.join();
@@ -109,7 +109,7 @@ TEST_F(SingleInstanceTest, NobodyAnsweringEndsTheRequestWithoutActivation)
     ASSERT_EQ(first.acquire(), SingleInstance::Start::First);
     // Holding the lock but not yet serving: a start at that moment finds nobody.
     SingleInstance second(names.lock, names.message);
-    EXPECT_FALSE(second.activateRunningInstance(200));
+    EXPECT_EQ(second.activateRunningInstance(200), SingleInstance::Meeting::NoAnswer);
 
     // Without the lock, serving is refused.
     SingleInstance third(names.lock + QStringLiteral("-other"), names.message);
