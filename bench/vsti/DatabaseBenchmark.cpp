@@ -2,7 +2,7 @@
 // 200 parameters each. Each run also times `xmllint --noout` on the same file
 // and reports the ratio, and the peak memory growth against the file's size.
 // The 5,000-instrument runs take one to two minutes, and xmllint on their
-// rewritten file needs close to 2 GB (the program itself under 0.5 GB).
+// rewritten file (153 MB) peaks at about 1.7 GB (the program itself under 0.5 GB).
 #include "bench/vsti/BenchSupport.h"
 #include "vsti/VSTiDatabaseFile.h"
 
