@@ -1,8 +1,10 @@
 // Reading and writing the VSTi database at 50, 500 and 5,000 instruments of
 // 200 parameters each. Each run also times `xmllint --noout` on the same file
 // and reports the ratio, and the peak memory growth against the file's size.
-// The 5,000-instrument runs take one to two minutes, and xmllint on their
-// rewritten file (153 MB) peaks at about 1.7 GB (the program itself under 0.5 GB).
+// The 5,000-instrument runs alone take one and a half to three minutes on
+// two cores, the longer under load. Their memory peaks in xmllint on the
+// rewritten file of 153 MB, at 1.75 GB resident (1.63 GiB); the program's
+// own peak is 0.48 GB.
 #include "bench/vsti/BenchSupport.h"
 #include "vsti/VSTiDatabaseFile.h"
 
