@@ -112,13 +112,12 @@ void FileReplacement::look(const QString &path)
         if (::fstatat(m_folder, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
             m_refusal = S_ISLNK(status.st_mode) ? Refusal::NotRegularFile : Refusal::NameChanged;
         else
-            m_looked = errno == ENOENT;
+            m_found = errno == ENOENT ? Found::NewFile : Found::Nothing;
         return;
     }
     struct stat status = {};
     if (::fstat(m_old, &status) != 0)
         return;
-    m_exists = true;
     m_device = status.st_dev;
     m_inode = status.st_ino;
     m_mode = status.st_mode;
@@ -136,7 +135,7 @@ void FileReplacement::look(const QString &path)
     else if (!readExtendedAttributes())
         m_refusal = Refusal::AttributesNotKept;
     else
-        m_looked = holdFolderOf();
+        m_found = holdFolderOf() ? Found::File : Found::Nothing;
 }
 
 bool FileReplacement::holdFolderOf()
@@ -198,8 +197,8 @@ bool FileReplacement::readExtendedAttributes()
 
 FileOpen FileReplacement::openOld(QFile &file) const
 {
-    if (!m_exists)
-        return FileOpen::Missing;
+    if (m_found != Found::File)
+        return m_found == Found::NewFile ? FileOpen::Missing : FileOpen::Failed;
     // Only a regular file was looked at: the flag is there for the rule.
     const int fd = m_operations.open(handlePath(m_old).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0)
@@ -214,11 +213,11 @@ FileOpen FileReplacement::openOld(QFile &file) const
 bool FileReplacement::create()
 {
     discard();
-    if (!m_looked || m_refusal != Refusal::None)
+    if (m_found == Found::Nothing || m_refusal != Refusal::None)
         return false;
     // Readable by the owner alone until it has the old file's mode; a new
     // file has nothing to keep.
-    const mode_t mode = m_exists ? 0600 : m_newFileMode;
+    const mode_t mode = m_found == Found::File ? 0600 : m_newFileMode;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
         const QByteArray name = temporaryName(m_name);
         const int fd = m_operations.openat(m_folder, name.constData(),
@@ -273,7 +272,7 @@ bool FileReplacement::holds(const QByteArray &data) const
 
 bool FileReplacement::commit()
 {
-    if (m_new < 0 || m_failed || (m_exists && !giveAttributes()))
+    if (m_new < 0 || m_failed || (m_found == Found::File && !giveAttributes()))
         return false;
     const bool synced = m_operations.fsync(m_new) == 0;
     // Closed before the rename, where a file system tells of a write it
@@ -342,7 +341,7 @@ bool FileReplacement::putInPlace()
 {
     const char *temporary = m_temporary.constData();
     const char *name = m_name.constData();
-    if (!m_exists) {
+    if (m_found == Found::NewFile) {
         // A new file takes a name nothing holds, checked and done in one step.
         if (m_operations.renameat2(m_folder, temporary, name, RENAME_NOREPLACE) == 0)
             return true;

@@ -69,8 +69,8 @@ public:
     // be written), which errno told.
     Refusal refusal() const { return m_refusal; }
     // Whether the look found a file to replace, or the folder of a new one.
-    bool replacesFile() const { return m_looked && m_exists; }
-    bool makesNewFile() const { return m_looked && !m_exists; }
+    bool replacesFile() const { return m_found == Found::File; }
+    bool makesNewFile() const { return m_found == Found::NewFile; }
 
     // Opens the file looked at, for reading what the save carries over: by
     // its handle, never by the path again; Missing where there is none.
@@ -118,9 +118,11 @@ private:
     int m_old = -1;         // the file looked at, held (opened for no access)
     int m_new = -1;
     bool m_failed = false;  // a write fell short: the new file is not whole
-    bool m_looked = false;  // the look reached the file, or its folder for a new one
-    // The file looked at; none for a new file.
-    bool m_exists = false;
+    // What the look found that a save may go on with: a file to replace, or
+    // the folder of a new one; nothing when it was refused or failed.
+    enum class Found { Nothing, File, NewFile };
+    Found m_found = Found::Nothing;
+    // The file looked at.
     dev_t m_device = 0;
     ino_t m_inode = 0;
     mode_t m_mode = 0;

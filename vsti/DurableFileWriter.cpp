@@ -1,6 +1,5 @@
 #include "vsti/DurableFileWriter.h"
 
-
 namespace {
 
 constexpr qsizetype BufferSize = 64 * 1024;
@@ -15,11 +14,10 @@ DurableFileWriter::DurableFileWriter(const QString &file, platform::FileOperatio
 bool DurableFileWriter::open()
 {
     m_buffer.clear();
-    m_open = m_replacement.create();
-    m_failed = !m_open;
-    if (m_open)
+    m_failed = !m_replacement.create();
+    if (!m_failed)
         m_buffer.reserve(BufferSize);
-    return m_open;
+    return !m_failed;
 }
 
 platform::FileOpen DurableFileWriter::openOld(QFile &file) const
@@ -29,7 +27,7 @@ platform::FileOpen DurableFileWriter::openOld(QFile &file) const
 
 void DurableFileWriter::write(const char *data, qsizetype size)
 {
-    if (m_failed || !m_open)
+    if (m_failed)
         return;
     if (m_buffer.size() + size > BufferSize && !flush())
         return;
@@ -47,11 +45,10 @@ bool DurableFileWriter::restart()
 
 bool DurableFileWriter::commit()
 {
-    if (m_failed || !m_open || !flush() || !m_replacement.commit()) {
+    if (!flush() || !m_replacement.commit()) {
         m_failed = true;
         return false;
     }
-    m_open = false;
     return true;
 }
 

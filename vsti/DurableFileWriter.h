@@ -26,7 +26,6 @@ public:
 
     // False when the new file could not be created, or the file may not be replaced.
     bool open();
-    bool hasFailed() const { return m_failed; }
 
     // Opens the file being replaced for reading what the write carries over:
     // the very file the writer looked at, never another that took its name.
@@ -48,6 +47,6 @@ private:
 
     platform::FileReplacement m_replacement;
     QByteArray m_buffer;
-    bool m_open = false;
-    bool m_failed = false;
+    // Nothing is written until open() made the new file, nor after a failure.
+    bool m_failed = true;
 };
