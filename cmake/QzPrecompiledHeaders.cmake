@@ -43,6 +43,9 @@ set(QZ_PCH_Gui_HEADERS
   <QPainter> <QPixmap> <QImage> <QFont> <QFontMetrics> <QMouseEvent> <QKeyEvent> <QScreen> <QAction>)
 set(QZ_PCH_Widgets_HEADERS <QApplication> <QWidget> <QMenu> <QMenuBar>)
 set(QZ_PCH_GTEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+if(QZ_TEST_PRINTING_HEADER)
+  list(APPEND QZ_PCH_GTEST_HEADERS "\"${QZ_TEST_PRINTING_HEADER}\"")
+endif()
 # Every target that <target> links, directly or through other targets.
 function(_qz_linked_targets target out)
   set(seen "")

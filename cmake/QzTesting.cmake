@@ -30,6 +30,7 @@ function(qz_add_gtest name)
     set(main_lib GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock ${main_lib} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY QZ_GTEST_TARGETS ${name})
   # Each test (and the listing of its cases) starts through "cmake -E env"
   # with these variables: a list handed to the ENVIRONMENT property of the
   # discovered tests keeps only its first entry. A cross-build's emulator
@@ -40,4 +41,19 @@ function(qz_add_gtest name)
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# The header that prints the toolkit's values readably, part of every test
+# program's sources: through the precompiled header where the program shares
+# one (it comes first, or the compiler passes the shared one over), else
+# forced in front of each source. Called once every target is made.
+set(QZ_TEST_PRINTING_HEADER ${QZ_SOURCE_ROOT}/tests/support/QtValuePrinting.h)
+function(qz_print_qt_values_in_tests)
+  get_property(tests GLOBAL PROPERTY QZ_GTEST_TARGETS)
+  foreach(test IN LISTS tests)
+    get_target_property(shared ${test} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(NOT shared)
+      target_compile_options(${test} PRIVATE -include ${QZ_TEST_PRINTING_HEADER})
+    endif()
+  endforeach()
 endfunction()

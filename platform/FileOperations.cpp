@@ -7,31 +7,6 @@
 
 namespace platform {
 
-namespace {
-
-class FailingOperations : public FileOperations
-{
-public:
-    explicit FailingOperations(FileStep step) : m_step(step) {}
-
-    int fsync(int fd) override { return m_step == FileStep::Sync ? fail() : FileOperations::fsync(fd); }
-    int renameat2(int folder, const char *from, const char *to, unsigned int flags) override
-    {
-        return m_step == FileStep::Claim ? fail() : FileOperations::renameat2(folder, from, to, flags);
-    }
-
-private:
-    static int fail()
-    {
-        errno = EIO;
-        return -1;
-    }
-
-    FileStep m_step;
-};
-
-} // namespace
-
 int FileOperations::open(const char *path, int flags, mode_t mode)
 {
     return ::open(path, flags, mode);
@@ -66,15 +41,6 @@ FileOperations &FileOperations::system()
 {
     static FileOperations operations;
     return operations;
-}
-
-FileOperations &FileOperations::failingAt(FileFault fault)
-{
-    static FailingOperations sync(FileStep::Sync);
-    static FailingOperations claim(FileStep::Claim);
-    if (!fault)
-        return system();
-    return *fault == FileStep::Sync ? static_cast<FileOperations &>(sync) : claim;
 }
 
 } // namespace platform

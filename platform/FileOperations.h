@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/FileSync.h"
-
 #include <cstddef>
 #include <sys/types.h>
 
@@ -9,7 +7,8 @@ namespace platform {
 
 // The system calls a save goes through where it creates, writes, syncs and
 // renames its new file. Tests derive from it to make one of them fail the
-// way a full disk or a failing device does.
+// way a full disk or a failing device does, or to change the folder between
+// two of them as another program would.
 class FileOperations
 {
 public:
@@ -26,9 +25,6 @@ public:
 
     // The operations as the system provides them.
     static FileOperations &system();
-    // The system's, but for the step chosen, which fails as a failing
-    // device (Sync) or a folder that refuses the new name (Claim) does.
-    static FileOperations &failingAt(FileFault fault);
 };
 
 } // namespace platform

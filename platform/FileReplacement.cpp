@@ -21,6 +21,8 @@ namespace platform {
 namespace {
 
 constexpr int CreateAttempts = 16;
+// Rounds of giving a name back while another program keeps changing it.
+constexpr int GiveBackAttempts = 16;
 
 // Reads what a call of the listxattr or getxattr kind gives whole: asked
 // with no room first for its size, again when it grew meanwhile. False when
@@ -118,8 +120,7 @@ void FileReplacement::look(const QString &path)
     struct stat status = {};
     if (::fstat(m_old, &status) != 0)
         return;
-    m_device = status.st_dev;
-    m_inode = status.st_ino;
+    m_lookedAt = {status.st_dev, status.st_ino};
     m_mode = status.st_mode;
     m_owner = status.st_uid;
     m_group = status.st_gid;
@@ -170,11 +171,12 @@ bool FileReplacement::holdFolder(const QByteArray &path)
     return m_folder >= 0;
 }
 
-bool FileReplacement::isLookedAt(const char *name) const
+FileReplacement::Identity FileReplacement::identify(const char *name) const
 {
     struct stat status = {};
-    return ::fstatat(m_folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == m_device
-        && status.st_ino == m_inode;
+    if (::fstatat(m_folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return {status.st_dev, status.st_ino};
 }
 
 bool FileReplacement::readExtendedAttributes()
@@ -223,7 +225,14 @@ bool FileReplacement::create()
         const int fd = m_operations.openat(m_folder, name.constData(),
                                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
+            struct stat status = {};
+            if (::fstat(fd, &status) != 0) {
+                ::close(fd);
+                ::unlinkat(m_folder, name.constData(), 0);
+                return false;
+            }
             m_new = fd;
+            m_made = {status.st_dev, status.st_ino};
             m_temporary = name;
             m_failed = false;
             reach(Step::Created);
@@ -359,16 +368,15 @@ bool FileReplacement::putInPlace()
         ::unlinkat(m_folder, temporary, 0);
         return true;
     }
-    // The two names swap their files in one step; the old name is then kept
-    // only if what it held was the file looked at, else they swap back.
+    // The two names swap their files in one step; the swap is kept only if
+    // what the name held was the file looked at, else the name is given back.
     if (m_operations.renameat2(m_folder, temporary, name, RENAME_EXCHANGE) == 0) {
         if (isLookedAt(temporary)) {
             ::unlinkat(m_folder, temporary, 0);
             return true;
         }
         m_refusal = Refusal::NameChanged;
-        if (m_operations.renameat2(m_folder, temporary, name, RENAME_EXCHANGE) != 0)
-            m_temporary.clear(); // that name holds another's file now: never removed here
+        giveNameBack();
         return false;
     }
     if (errno != EINVAL && errno != ENOSYS)
@@ -381,16 +389,80 @@ bool FileReplacement::putInPlace()
     return m_operations.renameat2(m_folder, temporary, name, 0) == 0;
 }
 
+void FileReplacement::giveNameBack()
+{
+    // The swap took a file of another program's from the name, one it put
+    // there after the look, and put the new file there. That program may go
+    // on meanwhile: put a newer file under the name, remove the name, move
+    // its file away. Its files follow one another under the name, each
+    // replacing the one before: a file first seen now is newer than every
+    // file seen before, and of two seen together, the one under the name is
+    // the newer. The newest goes back under the name; the temporary name is
+    // then left holding the new file, which goes, or a file of that program's
+    // that a newer one of its own replaced, which goes too, as that rename
+    // would have removed it had this save not stood in between. Nothing of
+    // the program's stays under the temporary name.
+    const char *temporary = m_temporary.constData();
+    const char *name = m_name.constData();
+    QList<Identity> seen{m_made};
+    Identity newest;
+    const auto firstSeen = [&](const Identity &file) {
+        if (file.isNone() || seen.contains(file))
+            return;
+        seen.append(file);
+        newest = file;
+    };
+    for (int attempt = 0; attempt < GiveBackAttempts; ++attempt) {
+        const Identity atTemporary = identify(temporary);
+        firstSeen(atTemporary);
+        const Identity atName = identify(name);
+        firstSeen(atName);
+        if (!atName.isNone() && atName == newest) {
+            removeTemporaryIfItHolds(atTemporary);
+            return;
+        }
+        if (atTemporary.isNone() || atTemporary != newest) {
+            // The newest is under neither name: the program moved it away.
+            // Only the new file may go; anything else stays where it is.
+            removeTemporaryIfItHolds(m_made);
+            return;
+        }
+        // The newest is under the temporary name: back to the name with it,
+        // onto a name nothing holds, or in a swap with what holds it.
+        if (atName.isNone()) {
+            if (m_operations.renameat2(m_folder, temporary, name, RENAME_NOREPLACE) == 0) {
+                m_temporary.clear();
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        } else if (m_operations.renameat2(m_folder, temporary, name, RENAME_EXCHANGE) != 0 && errno != ENOENT) {
+            break;
+        }
+    }
+    // The system refused, or the names kept changing: the new file goes if
+    // it is under the temporary name; anything else there stays.
+    removeTemporaryIfItHolds(m_made);
+}
+
+void FileReplacement::removeTemporaryIfItHolds(const Identity &file)
+{
+    // Looked at just before it goes: whatever else another program put
+    // under the name meanwhile stays.
+    const Identity atTemporary = identify(m_temporary.constData());
+    if (!file.isNone() && atTemporary == file)
+        ::unlinkat(m_folder, m_temporary.constData(), 0);
+    m_temporary.clear();
+}
+
 void FileReplacement::discard()
 {
     if (m_new >= 0) {
         ::close(m_new);
         m_new = -1;
     }
-    if (!m_temporary.isEmpty()) {
-        ::unlinkat(m_folder, m_temporary.constData(), 0);
-        m_temporary.clear();
-    }
+    if (!m_temporary.isEmpty())
+        removeTemporaryIfItHolds(m_made);
 }
 
 void FileReplacement::reach(Step step) const

@@ -66,7 +66,7 @@ public:
     // Why the replacement is refused: known at the look for what the old
     // file is, and once commit has run for what the system refused there.
     // None after a failure of the system (a full disk, a folder that cannot
-    // be written), which errno told.
+    // be written).
     Refusal refusal() const { return m_refusal; }
     // Whether the look found a file to replace, or the folder of a new one.
     bool replacesFile() const { return m_found == Found::File; }
@@ -99,13 +99,27 @@ public:
     static QString targetOfTemporary(const QString &fileName);
 
 private:
+    // Which file a name leads to in the folder, the name's own entry (a link
+    // is itself); none where nothing is there.
+    struct Identity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool isNone() const { return device == 0 && inode == 0; }
+        bool operator==(const Identity &other) const { return device == other.device && inode == other.inode; }
+        bool operator!=(const Identity &other) const { return !(*this == other); }
+    };
+
     void look(const QString &path);
     bool holdFolderOf();
     bool holdFolder(const QByteArray &path);
     bool readExtendedAttributes();
-    bool isLookedAt(const char *name) const;
+    Identity identify(const char *name) const;
+    bool isLookedAt(const char *name) const { return identify(name) == m_lookedAt; }
     bool giveAttributes();
     bool putInPlace();
+    void giveNameBack();
+    void removeTemporaryIfItHolds(const Identity &file);
     void discard();
     void reach(Step step) const;
 
@@ -122,9 +136,9 @@ private:
     // the folder of a new one; nothing when it was refused or failed.
     enum class Found { Nothing, File, NewFile };
     Found m_found = Found::Nothing;
+    Identity m_made;        // the new file, known by its own handle
     // The file looked at.
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    Identity m_lookedAt;
     mode_t m_mode = 0;
     uid_t m_owner = 0;
     gid_t m_group = 0;

@@ -2,26 +2,14 @@
 
 #include <QFileDevice>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace platform {
 
-bool syncFile(QFileDevice &file, FileFault fault)
+bool syncFile(QFileDevice &file, FileOperations &operations)
 {
-    if (!file.flush() || fault == FileStep::Sync)
+    if (!file.flush())
         return false;
     const int handle = file.handle();
-    if (handle < 0)
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(handle) == 0;
-#else
-    return ::fdatasync(handle) == 0;
-#endif
+    return handle >= 0 && operations.fsync(handle) == 0;
 }
 
 } // namespace platform

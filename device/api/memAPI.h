@@ -7,7 +7,7 @@
 #include "device/protocol/ItemTable.h"
 #include "device/protocol/KeyboardProtocol.h"
 #include "platform/FileReplacement.h"
-#include "platform/FileSync.h"
+#include "platform/FileOperations.h"
 #include "platform/RegularFile.h"
 
 #include <QList>
@@ -180,9 +180,9 @@ public:
     // save of a bank file named prefix + braced UUID + suffix makes: what a
     // save cut short leaves behind.
     static bool isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix);
-    // Makes every save fail at that step from now on (none: saves as the
-    // disk lets them); tests stand in a failing device or a full disk.
-    void setFileFault(platform::FileFault fault) { m_fileFault = fault; }
+    // The system calls every bank save goes through from now on; tests
+    // stand in a failing device or a full disk.
+    void setFileOperations(platform::FileOperations &operations) { m_fileOperations = &operations; }
 
     // Element writers and readers, shared by the bank file and the clipboard.
     void writeIntElement(QDomDocument &document, QDomElement &parent, const QString &name,
@@ -295,7 +295,7 @@ private:
     std::unique_ptr<ConnectionWatcher> m_watcher;
     std::atomic<bool> m_bulkReceiveEnabled{true};
     std::atomic<bool> m_notifyPortActivation{true};
-    platform::FileFault m_fileFault;
+    platform::FileOperations *m_fileOperations = &platform::FileOperations::system();
     // The keyboard's model identifier, placed after the maker's in every message.
     const unsigned char m_deviceId[2] = {0x7F, 0x09};
     KeyboardSide m_keyboardSide{*this};

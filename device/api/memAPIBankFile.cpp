@@ -390,7 +390,7 @@ bool memAPI::saveBankFile(int bank, QIODevice *device, QString *error)
 
 bool memAPI::saveBankFile(int bank, const QString &path, QString *error, platform::FileReplacement::Refusal *refusal)
 {
-    platform::FileReplacement replacement(path, 0666, platform::FileOperations::failingAt(m_fileFault));
+    platform::FileReplacement replacement(path, 0666, *m_fileOperations);
     const bool saved = replacement.create() && replacement.write(bankFileBytes(bank)) && replacement.commit();
     if (!saved)
         report(error, WriteFailed);
@@ -413,7 +413,7 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
     bool saved = false;
     for (int attempt = 0; !saved && attempt < 100; ++attempt) {
         path = folderPath.filePath(prefix + QUuid::createUuid().toString(QUuid::WithBraces) + suffix);
-        platform::FileReplacement replacement(path, 0666, platform::FileOperations::failingAt(m_fileFault));
+        platform::FileReplacement replacement(path, 0666, *m_fileOperations);
         if (!replacement.makesNewFile()) {
             if (replacement.replacesFile() || replacement.refusal() != platform::FileReplacement::Refusal::None)
                 continue; // the name is taken: another is drawn
@@ -485,5 +485,5 @@ bool memAPI::writeBankDocument(int bank, QIODevice &device) const
         return false;
     // A file is only saved once its data is on the device.
     auto *file = qobject_cast<QFileDevice *>(&device);
-    return !file || platform::syncFile(*file, m_fileFault);
+    return !file || platform::syncFile(*file, *m_fileOperations);
 }

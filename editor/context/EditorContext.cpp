@@ -42,7 +42,6 @@ EditorContext::EditorContext(memAPI *api, const QString &programFolder, const QS
           dataFolder))
     , m_bankFiles(std::make_unique<UserBankFiles>(*api, m_dataFolder.absolutePath()))
 {
-    m_api->setFileFault(m_services.fileFault);
 }
 
 EditorContext::~EditorContext() = default;

@@ -27,8 +27,7 @@ class EditorContext : public QObject
     Q_OBJECT
 
 public:
-    // The folders default to the program's and the user's data folder. The
-    // services' file fault is handed on to the memory image's saves.
+    // The folders default to the program's and the user's data folder.
     explicit EditorContext(memAPI *api, EditorServices services = {}, QObject *parent = nullptr);
     EditorContext(memAPI *api, const QString &programFolder, const QString &dataFolder,
                   EditorServices services = {}, QObject *parent = nullptr);

@@ -3,7 +3,6 @@
 #include "editor/context/FileChooser.h"
 #include "editor/sync/KeyboardSync.h"
 #include "editor/context/UrlOpener.h"
-#include "platform/FileSync.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -15,10 +14,9 @@ class QObject;
 class QWidget;
 
 // What the editor asks of the desktop and the machine: message boxes, file
-// dialogs, the desktop's opener, how long a synchronisation waits and
-// whether a save's file step fails. The EditorContext gets one set when it
-// is made; as built they are the real ones, and a test gives its own so
-// nothing modal or outside appears and a failure can be staged.
+// dialogs, the desktop's opener and how long a synchronisation waits. The
+// EditorContext gets one set when it is made; as built they are the real
+// ones, and a test gives its own so nothing modal or outside appears.
 struct EditorServices
 {
     // Shows a message box without parent and returns the button pressed.
@@ -40,5 +38,4 @@ struct EditorServices
     ChooseFile chooseFile = FileChooser::choose;
     OpenUrl openUrl = UrlOpener();
     KeyboardSync::Timeouts syncTimeouts;
-    platform::FileFault fileFault;
 };

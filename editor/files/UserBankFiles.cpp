@@ -164,10 +164,13 @@ int UserBankFiles::importBank(const QString &path, QString *error, const Report 
     const QString defaultName = BankFacts::bankName(m_api, bank);
     memAPI::BankFileLoad outcome;
     if (!m_api.loadBankFile(bank, path, error, &outcome)) {
-        // The reader's words would call a FIFO, a device or a folder missing.
+        // The reader's words would call a FIFO, a device, a folder or a file
+        // the user may not read missing.
         if (outcome.opened == platform::FileOpen::NotRegularFile && error)
             *error = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be imported from it.")
                          .arg(path);
+        else if (outcome.opened == platform::FileOpen::Failed && error)
+            *error = QStringLiteral("The bank file %1 cannot be read. The bank cannot be imported from it.").arg(path);
         m_api.setBankAvailable(0, bank);
         return -1;
     }

@@ -6,7 +6,7 @@
 #include "editor/files/LeftoverTemporaries.h"
 #include "editor/files/BankLoader.h"
 #include "editor/files/UserBankFiles.h"
-#include "platform/FileSync.h"
+#include "tests/support/FailingFileOperations.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FileAttributes.h"
 #include "tests/support/OtherUser.h"
@@ -341,6 +341,18 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
     const QString folder = outside.filePath(QStringLiteral("folder.xml"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString notRegular = QStringLiteral("The bank file %1 is not a regular file. The bank cannot be imported from it.");
+    // A file there that the user may not read; root reads any, so root's run
+    // reads it as another user.
+    const QString unreadable = outsideFile(QStringLiteral("Unreadable"));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+    const auto asUserWithoutReadRight = [](const std::function<bool()> &act) {
+        if (::geteuid() != 0)
+            return act();
+        EXPECT_EQ(::seteuid(OtherUser::uid), 0);
+        const bool result = act();
+        EXPECT_EQ(::seteuid(0), 0);
+        return result;
+    };
     auto added = [](int bank) { return bank >= 0; };
 
     struct Case { const char *what; Fault fault; Act act; bool addsBank; QString error; };
@@ -355,6 +367,11 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
          [&](UserBankFiles &f, QString *e) { return added(f.importBank(importable, e)); }, true, WriteFailed},
         {"import of a file that is not there", Fault::None,
          [&](UserBankFiles &f, QString *e) { return added(f.importBank(absent, e)); }, true, "File is not found."},
+        {"import of a file that cannot be read", Fault::None,
+         [&](UserBankFiles &f, QString *e) {
+             return asUserWithoutReadRight([&] { return added(f.importBank(unreadable, e)); });
+         },
+         true, QStringLiteral("The bank file %1 cannot be read. The bank cannot be imported from it.").arg(unreadable)},
         {"import of a FIFO", Fault::None, [&](UserBankFiles &f, QString *e) { return added(f.importBank(fifo, e)); },
          true, notRegular.arg(fifo)},
         {"import of a device", Fault::None,
@@ -393,13 +410,13 @@ TEST_F(UserBankFilesTest, EveryFailedWriteIsReportedAndChangesNoFile)
                                           BankFacts::bankName(api, keys), BankFacts::bankName(api, pads)};
         UserBankFiles elsewhere(api, data.filePath(QStringLiteral("gone")));
         UserBankFiles &target = c.fault == Fault::NoFolder ? elsewhere : files;
-        if (c.fault == Fault::Sync)
-            api.setFileFault(platform::FileStep::Sync);
-        if (c.fault == Fault::Claim)
-            api.setFileFault(platform::FileStep::Claim);
+        FailingFileOperations failing(c.fault == Fault::Sync    ? FailingFileOperations::Failing::Sync
+                                      : c.fault == Fault::Claim ? FailingFileOperations::Failing::Rename
+                                                                : FailingFileOperations::Failing::Nothing);
+        api.setFileOperations(failing);
         QString error;
         const bool succeeded = c.act(target, &error);
-        api.setFileFault(std::nullopt);
+        api.setFileOperations(platform::FileOperations::system());
 
         EXPECT_FALSE(succeeded) << c.what;
         EXPECT_EQ(error, c.error) << c.what;

@@ -10,11 +10,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/FailingFileOperations.h"
 #include "tests/support/FileAttributes.h"
 #include "tests/support/OtherUser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,15 +51,50 @@ QStringList entriesOf(const QString &folder)
 // One whole replacement of the file at path by text; the hook meddles
 // between the steps.
 bool replace(const QString &path, const QByteArray &text, Refusal *refusal = nullptr,
-             const std::function<void(FileReplacement::Step)> &hook = {}, mode_t newFileMode = 0666)
+             const std::function<void(FileReplacement::Step)> &hook = {}, mode_t newFileMode = 0666,
+             platform::FileOperations &operations = platform::FileOperations::system())
 {
-    FileReplacement replacement(path, newFileMode);
+    FileReplacement replacement(path, newFileMode, operations);
     replacement.setStepHook(hook);
     const bool done = replacement.create() && replacement.write(text) && replacement.commit();
     if (refusal)
         *refusal = replacement.refusal();
     return done;
 }
+
+// Whether a folder holds anything under a name a save gives its new file.
+bool holdsTemporaries(const QString &folder)
+{
+    const QStringList entries = entriesOf(folder);
+    return std::any_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
+        return !FileReplacement::targetOfTemporary(entry).isEmpty();
+    });
+}
+
+// The system's file operations, with another program acting in the folder
+// just before or just after one of the routine's renames (counted from 1).
+class MeddlingOperations : public platform::FileOperations
+{
+public:
+    std::function<void(int rename)> before;
+    std::function<void(int rename)> after;
+
+    int renameat2(int folder, const char *from, const char *to, unsigned int flags) override
+    {
+        ++m_renames;
+        if (before)
+            before(m_renames);
+        const int result = FileOperations::renameat2(folder, from, to, flags);
+        const int error = errno;
+        if (after)
+            after(m_renames);
+        errno = error;
+        return result;
+    }
+
+private:
+    int m_renames = 0;
+};
 
 } // namespace
 
@@ -303,5 +341,115 @@ TEST(FileReplacement, TheNewFileHasExactlyTheOldOnesAttributes)
             EXPECT_EQ(contentOf(path), "new " + QByteArray::number(round));
             EXPECT_EQ(FileAttributes::of(path), before) << "round " << round;
         }
+    }
+}
+
+// Another program saves its own file as editors do, a new version renamed
+// over the name, while the save runs: one version comes after the look, so
+// the save is refused; others come, or the name goes, while the save gives
+// the name back. Every version of the other program's stands where its own
+// last step put it, the newest under the name; a version its own newer one
+// replaced is gone, as it would be without the save; nothing of either is
+// left under a temporary name.
+TEST(FileReplacement, ARefusedSaveLeavesAnotherProgramsNewestVersionUnderTheName)
+{
+    enum class Then { Nothing, NewerVersion, NameRemoved };
+    struct Case
+    {
+        const char *what;
+        Then then;
+        int rename; // the save's rename around which the program acts
+        bool beforeIt;
+        QByteArray underName;
+    };
+    const Case cases[] = {
+        {"no more versions", Then::Nothing, 1, false, "version 1"},
+        {"a newer version just after the swap", Then::NewerVersion, 1, false, "version 2"},
+        {"a newer version just before the swap back", Then::NewerVersion, 2, true, "version 2"},
+        {"a newer version just after the swap back", Then::NewerVersion, 2, false, "version 2"},
+        {"the name removed just after the swap", Then::NameRemoved, 1, false, "version 1"},
+        {"the name removed just before the swap back", Then::NameRemoved, 2, true, "version 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("QZ Editor.conf"));
+        writeFile(path, "looked at", 0640);
+        // The other program's save: its own new file, renamed over the name.
+        const auto saveVersion = [&](const QByteArray &text) {
+            const QString own = folder.filePath(QStringLiteral("own.new"));
+            writeFile(own, text, 0640);
+            ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData()), 0);
+        };
+        MeddlingOperations operations;
+        const auto act = [&](int rename) {
+            if (rename != c.rename)
+                return;
+            if (c.then == Then::NewerVersion) {
+                saveVersion("version 2");
+            } else if (c.then == Then::NameRemoved) {
+                ASSERT_TRUE(QFile::remove(path));
+            }
+        };
+        (c.beforeIt ? operations.before : operations.after) = act;
+
+        Refusal refusal = Refusal::None;
+        EXPECT_FALSE(replace(
+            path, "ours", &refusal,
+            [&](FileReplacement::Step step) {
+                if (step == FileReplacement::Step::Synced)
+                    saveVersion("version 1");
+            },
+            0666, operations));
+        EXPECT_EQ(refusal, Refusal::NameChanged);
+        EXPECT_EQ(contentOf(path), c.underName);
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("QZ Editor.conf")});
+    }
+}
+
+// Where the file system can neither swap two names nor refuse a taken name
+// in the rename, a file is still replaced only while its name leads to the
+// file looked at, and a new file never replaces one that took its name.
+TEST(FileReplacement, WithoutTheRenamesFlagsTheNameIsCheckedJustBeforeTheRename)
+{
+    struct Case
+    {
+        const char *what;
+        bool existing;
+        bool takenMeanwhile;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a file replaced", true, false, true},
+        {"a new file made", false, false, true},
+        {"a file swapped for another before the rename", true, true, false},
+        {"a new file's name taken before the rename", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("saved.xml"));
+        if (c.existing)
+            writeFile(path, "old", 0640);
+        FailingFileOperations noFlags(FailingFileOperations::Failing::RenameFlags);
+        Refusal refusal = Refusal::None;
+        const mode_t umask = ::umask(022);
+        const bool done = replace(
+            path, "new", &refusal,
+            [&](FileReplacement::Step step) {
+                if (step != FileReplacement::Step::Synced || !c.takenMeanwhile)
+                    return;
+                if (c.existing) {
+                    ASSERT_TRUE(QFile::remove(path));
+                }
+                writeFile(path, "theirs", 0600);
+            },
+            0666, noFlags);
+        ::umask(umask);
+        EXPECT_EQ(done, c.replaced);
+        EXPECT_EQ(refusal, c.replaced ? Refusal::None : Refusal::NameChanged);
+        EXPECT_EQ(contentOf(path), c.replaced ? "new" : "theirs");
+        EXPECT_EQ(FileAttributes::of(path).mode, c.replaced ? mode_t(c.existing ? 0640 : 0644) : mode_t(0600));
+        EXPECT_FALSE(holdsTemporaries(folder.path()));
     }
 }

@@ -3,6 +3,7 @@
 #include "vsti/VSTiDatabaseFile.h"
 #include "vsti/VSTiPresetFile.h"
 
+#include "tests/support/FailingFileOperations.h"
 #include "tests/support/FileAttributes.h"
 #include "tests/support/HostileXml.h"
 #include "tests/support/OtherUser.h"
@@ -296,56 +297,7 @@ TEST(ParameterGroupXml, NestingIsBounded)
 
 namespace {
 
-// The system's file operations, with one kind of call failing as a full or
-// failing disk makes it fail.
-class FailingOperations : public platform::FileOperations
-{
-public:
-    enum class Failing { Nothing, Open, OpenForReading, Write, ShortWrite, Sync, Close, Rename };
-
-    Failing failing = Failing::Nothing;
-    int writesBeforeFailure = 0; // writes that still succeed before Write fails
-    int readError = EMFILE;      // what OpenForReading fails with
-
-    int open(const char *path, int flags, mode_t mode) override
-    {
-        if (failing == Failing::OpenForReading && (flags & O_ACCMODE) == O_RDONLY)
-            return fail(readError);
-        return failing == Failing::Open ? fail(ENOSPC) : FileOperations::open(path, flags, mode);
-    }
-    int openat(int folder, const char *name, int flags, mode_t mode) override
-    {
-        return failing == Failing::Open ? fail(ENOSPC) : FileOperations::openat(folder, name, flags, mode);
-    }
-    ssize_t write(int fd, const void *data, size_t size) override
-    {
-        if (failing == Failing::Write && writesBeforeFailure-- <= 0)
-            return fail(ENOSPC);
-        // A full disk first takes part of a write, then refuses the rest.
-        if (failing == Failing::ShortWrite && size > 1)
-            return FileOperations::write(fd, data, size / 2);
-        if (failing == Failing::ShortWrite)
-            return fail(ENOSPC);
-        return FileOperations::write(fd, data, size);
-    }
-    int fsync(int fd) override { return failing == Failing::Sync ? fail(EIO) : FileOperations::fsync(fd); }
-    int close(int fd) override
-    {
-        const int result = FileOperations::close(fd);
-        return failing == Failing::Close ? fail(EIO) : result;
-    }
-    int renameat2(int folder, const char *from, const char *to, unsigned int flags) override
-    {
-        return failing == Failing::Rename ? fail(EXDEV) : FileOperations::renameat2(folder, from, to, flags);
-    }
-
-private:
-    static int fail(int error)
-    {
-        errno = error;
-        return -1;
-    }
-};
+using FailingOperations = FailingFileOperations;
 
 QByteArray contentOf(const QString &file)
 {

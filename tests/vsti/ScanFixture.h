@@ -13,12 +13,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // A machine with one installed host edition, "Veltra 9", whose program lies in
 // <root>/host: VST2 plug-ins go to host/VSTPlugIns, VST3 plug-ins to host/vst3
 // and <root>/common/vst3. The fake scanner lies in its own scratch folder.

@@ -1,7 +1,7 @@
 #include "device/model/MemStore.h"
 #include "device/api/memAPI.h"
 #include "device/api/BankDocument.h"
-#include "platform/FileSync.h"
+#include "tests/support/FailingFileOperations.h"
 #include "platform/XmlInputGuard.h"
 #include "tests/support/DocumentReaderLoad.h"
 #include "tests/support/HostileXml.h"
@@ -442,15 +442,15 @@ TEST_F(BankFileTest, EverySaveFaultIsReportedAndKeepsTheOldFile)
             small.rlim_cur = 1024;
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        if (c.fault == Fault::Sync)
-            api.setFileFault(platform::FileStep::Sync);
-        if (c.fault == Fault::Claim)
-            api.setFileFault(platform::FileStep::Claim);
+        FailingFileOperations failing(c.fault == Fault::Sync    ? FailingFileOperations::Failing::Sync
+                                      : c.fault == Fault::Claim ? FailingFileOperations::Failing::Rename
+                                                                : FailingFileOperations::Failing::Nothing);
+        api.setFileOperations(failing);
         QString error;
         const bool ok = c.unique
             ? api.saveBankFileUnique(3, saves.path(), QStringLiteral("UserBank"), QStringLiteral(".xml"), &error)
             : api.saveBankFile(3, kept, &error);
-        api.setFileFault(std::nullopt);
+        api.setFileOperations(platform::FileOperations::system());
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
 
