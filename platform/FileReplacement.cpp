@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -171,6 +172,22 @@ bool FileReplacement::holdFolder(const QByteArray &path)
     return m_folder >= 0;
 }
 
+FileReplacement::Identity FileReplacement::holdWhatIsAt(const char *name, QList<int> &held) const
+{
+    // Opened (for no access, a link as itself) and known by that handle, and
+    // held: while it is, no file made meanwhile gets its inode number.
+    const int fd = ::openat(m_folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        ::close(fd);
+        return {};
+    }
+    held.append(fd);
+    return {status.st_dev, status.st_ino};
+}
+
 FileReplacement::Identity FileReplacement::identify(const char *name) const
 {
     struct stat status = {};
@@ -226,12 +243,16 @@ bool FileReplacement::create()
                                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             struct stat status = {};
-            if (::fstat(fd, &status) != 0) {
+            const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (held < 0 || ::fstat(fd, &status) != 0) {
+                if (held >= 0)
+                    ::close(held);
                 ::close(fd);
                 ::unlinkat(m_folder, name.constData(), 0);
                 return false;
             }
             m_new = fd;
+            m_madeHeld = held;
             m_made = {status.st_dev, status.st_ino};
             m_temporary = name;
             m_failed = false;
@@ -404,6 +425,13 @@ void FileReplacement::giveNameBack()
     // the program's stays under the temporary name.
     const char *temporary = m_temporary.constData();
     const char *name = m_name.constData();
+    // Every file seen is held until the end: a file the other program
+    // replaced frees its inode number, which its next file may get.
+    QList<int> held;
+    const auto releaseHeld = qScopeGuard([&held] {
+        for (const int fd : std::as_const(held))
+            ::close(fd);
+    });
     QList<Identity> seen{m_made};
     Identity newest;
     const auto firstSeen = [&](const Identity &file) {
@@ -413,9 +441,9 @@ void FileReplacement::giveNameBack()
         newest = file;
     };
     for (int attempt = 0; attempt < GiveBackAttempts; ++attempt) {
-        const Identity atTemporary = identify(temporary);
+        const Identity atTemporary = holdWhatIsAt(temporary, held);
         firstSeen(atTemporary);
-        const Identity atName = identify(name);
+        const Identity atName = holdWhatIsAt(name, held);
         firstSeen(atName);
         if (!atName.isNone() && atName == newest) {
             removeTemporaryIfItHolds(atTemporary);
@@ -463,6 +491,10 @@ void FileReplacement::discard()
     }
     if (!m_temporary.isEmpty())
         removeTemporaryIfItHolds(m_made);
+    if (m_madeHeld >= 0) {
+        ::close(m_madeHeld);
+        m_madeHeld = -1;
+    }
 }
 
 void FileReplacement::reach(Step step) const

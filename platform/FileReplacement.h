@@ -115,6 +115,7 @@ private:
     bool holdFolder(const QByteArray &path);
     bool readExtendedAttributes();
     Identity identify(const char *name) const;
+    Identity holdWhatIsAt(const char *name, QList<int> &held) const;
     bool isLookedAt(const char *name) const { return identify(name) == m_lookedAt; }
     bool giveAttributes();
     bool putInPlace();
@@ -136,7 +137,10 @@ private:
     // the folder of a new one; nothing when it was refused or failed.
     enum class Found { Nothing, File, NewFile };
     Found m_found = Found::Nothing;
-    Identity m_made;        // the new file, known by its own handle
+    // The new file, known by its own handle: held open to the end, so that
+    // no file made meanwhile gets its inode number.
+    Identity m_made;
+    int m_madeHeld = -1;
     // The file looked at.
     Identity m_lookedAt;
     mode_t m_mode = 0;
