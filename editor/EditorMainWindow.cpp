@@ -111,6 +111,18 @@ EditorMainWindow::EditorMainWindow(memAPI *api, EditorServices services)
 
 EditorMainWindow::~EditorMainWindow()
 {
+    if (!m_finished && !finishClosing())
+        m_context->reportSettingsFailure();
+    // The memory-bound controls and notifiers unbind before the factory
+    // that bound them goes (the context, after this).
+    const QObjectList own = children();
+    for (QObject *child : own)
+        delete child;
+}
+
+bool EditorMainWindow::finishClosing()
+{
+    m_finished = true;
     // Overlays still open go now, while the window they report to is whole;
     // none of them may start what was waiting for it.
     m_overlays->shutDown();
@@ -118,12 +130,7 @@ EditorMainWindow::~EditorMainWindow()
 
     m_context->settings().setValue(WindowXKey, pos().x());
     m_context->settings().setValue(WindowYKey, pos().y());
-    m_context->saveSettings();
-    // The memory-bound controls and notifiers unbind before the factory
-    // that bound them goes (the context, after this).
-    const QObjectList own = children();
-    for (QObject *child : own)
-        delete child;
+    return m_context->closeSettings();
 }
 
 // ---- Construction steps ----

@@ -40,7 +40,17 @@ public:
     // The services go to the context; the window steps back from staying
     // on top while one of their message boxes is open.
     explicit EditorMainWindow(memAPI *api, EditorServices services = {});
+    // Ends the window as finishClosing does, unless that was called, and
+    // tells a failed save of the settings then.
     ~EditorMainWindow() override;
+
+    // The window's end, once it has closed: the overlays still open go, the
+    // window's place is stored and the settings are saved for the last time
+    // in the run. False when that save failed; nothing is told, so that the
+    // caller may first let another editor start (the failure is told by
+    // context().reportSettingsFailure()). Once only; the window is destroyed
+    // next.
+    bool finishClosing();
 
     // The shared state the pages and overlays work on; tests reach it here.
     EditorContext &context() const { return *m_context; }
@@ -121,6 +131,7 @@ private:
     void overlaysOpenChanged(bool anyOpen);
 
     std::unique_ptr<EditorContext> m_context;
+    bool m_finished = false;
     QMenuBar *m_menuBar = nullptr;
     bool m_staysOnTop = false;
     int m_currentPage = TemplatePage;

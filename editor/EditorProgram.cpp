@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
@@ -57,7 +58,7 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
         // Another editor runs: ask it to come forward and leave it at that,
         // unless it is closing and ends meanwhile.
         QCoreApplication asking(argc, argv);
-        switch (instance.activateRunningInstance(wait.timeoutMs, 50, wait.refused)) {
+        switch (instance.activateRunningInstance(wait.timeoutMs, wait.answerMs, 50, wait.refused)) {
         case platform::SingleInstance::Meeting::CameForward:
             return 0;
         case platform::SingleInstance::Meeting::NoAnswer:
@@ -75,6 +76,12 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
         std::fprintf(stderr, "QZEditor: cannot lock %s; a second start will not find this editor\n",
                      qPrintable(instance.failure()));
     }
+    // The toolkit looks for the user's runtime folder as well as it starts,
+    // and without a usable one makes one of its own in the temporary folder
+    // (at the root when TMPDIR names nothing): it, and what this process
+    // starts, get the folder the lock lies in.
+    if (start != Start::Failed && qEnvironmentVariable("XDG_RUNTIME_DIR") != instance.folder())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(instance.folder()));
     // Whatever of a save is older than this was left by an editor that has
     // ended: only the holder of the lock saves.
     const QDateTime startedAt = QDateTime::currentDateTimeUtc();
@@ -127,13 +134,19 @@ int EditorProgram::run(int argc, char **argv, const InstanceNames &names,
         CApplication::setMainWindow(&window);
         QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
         result = app.exec();
-        // The editor answers no more: a start from now on waits for it to end.
+        // The editor answers no more: a start from now on waits for the lock.
         instance.stopListening();
         CApplication::setMainWindow(nullptr);
+        // The settings are saved for the last time. Only once that save has
+        // ended may a new start begin (it removes what a save it takes for
+        // cut short left beside the settings); and as it may save the
+        // settings itself from then on, this editor saves them no more.
+        const bool settingsSaved = window.finishClosing();
+        instance.release();
+        // Told only now: a start meanwhile opens its window while the user
+        // reads this.
+        if (!settingsSaved)
+            window.context().reportSettingsFailure();
     }
-    // Only now that the window has gone, and with it the settings save of its
-    // closing, may a new start begin: it removes what a save it takes for cut
-    // short left beside the settings.
-    instance.release();
     return result != 0 ? 1 : 0;
 }

@@ -23,11 +23,16 @@ struct InstanceNames
 // How a start that finds another editor running meets it.
 struct RunningEditorWait
 {
-    // How long the running editor is asked to come forward, and waited for
-    // when it is starting or closing. A closing editor answers no more but
-    // keeps the lock until its settings are saved, and that save alone may
-    // wait seconds for the settings' own lock: this is comfortably longer.
+    // How long the running editor is waited for while it holds the lock but
+    // does not listen, or breaks the connection: one still starting, one
+    // closing (it answers no more but keeps the lock until the settings save
+    // of its closing has ended, and that save alone may wait seconds for the
+    // settings' own lock) or one that ends. This is comfortably longer.
     int timeoutMs = 30000;
+    // How long an editor that takes the request is given to answer it: one
+    // that listens but hangs, or is stopped, is asked once and not waited
+    // for any longer.
+    int answerMs = 3000;
     // Hears of each time the running editor is found not listening, before
     // it is asked again.
     std::function<void()> refused;

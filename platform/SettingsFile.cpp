@@ -147,6 +147,8 @@ bool SettingsFile::sync()
 {
     if (m_state != State::Usable || !m_unsaved)
         return true;
+    if (m_closed)
+        return false;
     m_unsaved = !save();
     return !m_unsaved;
 }

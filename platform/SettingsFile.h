@@ -62,6 +62,11 @@ public:
     // name that no longer leads to the file looked at); the changes stay for
     // the next save.
     bool sync();
+    // Ends the saves of this object: from now on nothing is written, by
+    // sync (false while anything is unsaved) or by the destructor, and what
+    // stays unsaved is lost. For a last save after which another program may
+    // be the one that saves the file.
+    void close() { m_closed = true; }
 
     // The steps of a save, each told once it is done; tests stop a save
     // there as a kill or a power cut would.
@@ -92,6 +97,7 @@ private:
     // read before the file's, and written over the file at each save.
     QMap<QString, QVariant> m_stored;
     bool m_unsaved = false;
+    bool m_closed = false;
     std::function<void(SaveStep)> m_saveStepHook;
 };
 

@@ -4,15 +4,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -23,14 +24,51 @@ namespace {
 // has taken it.
 constexpr char kActivate = 'A';
 
+// A path from the environment, when absolute: a relative one would follow
+// the current folder.
+QString absolutePathFrom(const char *variable)
+{
+    const QString path = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+
+// A folder that only this user can enter, read or write.
+bool isUsersOwnFolder(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
+}
+
+// Makes the folder, and those above it that are missing, for the user alone.
+// Answers 0, or why it could not be made.
+int makeOwnFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path)
+        return ENOENT;
+    if (const int error = makeOwnFolder(parent))
+        return error;
+    return ::mkdir(name.constData(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &lockName, const QString &messageName, QObject *parent)
     : QObject(parent)
 {
-    const QDir folder(runtimeFolder());
-    m_lockPath = folder.absoluteFilePath(lockName + QStringLiteral(".lock"));
-    m_socketPath = folder.absoluteFilePath(messageName);
+    m_folder = runtimeFolder();
+    // Without a folder the names stay bare, and only say what the lock is.
+    const auto inFolder = [this](const QString &name) {
+        return m_folder.isEmpty() ? name : m_folder + QLatin1Char('/') + name;
+    };
+    m_lockPath = inFolder(lockName + QStringLiteral(".lock"));
+    m_socketPath = inFolder(messageName);
 }
 
 SingleInstance::~SingleInstance()
@@ -40,16 +78,29 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::runtimeFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
+    const QString runtime = absolutePathFrom("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isUsersOwnFolder(runtime))
+        return runtime;
+    // Not the temporary folder: TMPDIR may differ from one start to the
+    // next, or name nothing, and the starts would not meet.
+    QString cache = absolutePathFrom("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        const QString home = absolutePathFrom("HOME");
+        if (home.isEmpty())
+            return {};
+        cache = home + QStringLiteral("/.cache");
+    }
+    return cache + QStringLiteral("/Tolvex");
 }
 
 SingleInstance::Start SingleInstance::acquire()
 {
     if (m_lockFile >= 0)
         return Start::First;
+    if (m_folder.isEmpty())
+        return failed(QStringLiteral("neither XDG_RUNTIME_DIR nor HOME names a folder"));
+    if (const int error = makeOwnFolder(m_folder))
+        return failed(error);
     const int file = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0)
         return failed(errno);
@@ -70,7 +121,12 @@ SingleInstance::Start SingleInstance::acquire()
 
 SingleInstance::Start SingleInstance::failed(int error)
 {
-    m_failure = QStringLiteral("\"%1\": %2").arg(m_lockPath, QString::fromLocal8Bit(std::strerror(error)));
+    return failed(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+SingleInstance::Start SingleInstance::failed(const QString &reason)
+{
+    m_failure = QStringLiteral("\"%1\": %2").arg(m_lockPath, reason);
     return Start::Failed;
 }
 
@@ -106,7 +162,7 @@ void SingleInstance::acceptConnections()
     }
 }
 
-SingleInstance::Meeting SingleInstance::activateRunningInstance(int timeoutMs, int retryIntervalMs,
+SingleInstance::Meeting SingleInstance::activateRunningInstance(int timeoutMs, int answerMs, int retryIntervalMs,
                                                                 const std::function<void()> &refused)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -117,30 +173,51 @@ SingleInstance::Meeting SingleInstance::activateRunningInstance(int timeoutMs, i
             return Meeting::Ended;
         if (deadline.hasExpired())
             return Meeting::NoAnswer;
-        if (askToComeForward(deadline, refused))
+        switch (askToComeForward(deadline, answerMs)) {
+        case Asked::CameForward:
             return Meeting::CameForward;
+        case Asked::NoAnswer:
+            // It took the request and let it be: asked again, it would only
+            // keep this start waiting as long again.
+            return acquire() == Start::First ? Meeting::Ended : Meeting::NoAnswer;
+        case Asked::NotListening:
+            if (refused)
+                refused();
+            break;
+        case Asked::Broken:
+            break;
+        }
         QThread::msleep(qBound(qint64(0), deadline.remainingTime(), qint64(retryIntervalMs)));
     }
 }
 
-bool SingleInstance::askToComeForward(const QDeadlineTimer &deadline, const std::function<void()> &refused)
+SingleInstance::Asked SingleInstance::askToComeForward(const QDeadlineTimer &deadline, int answerMs)
 {
-    const auto remainingMs = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
+    const QDeadlineTimer answerDeadline = qMin(deadline, QDeadlineTimer(answerMs));
+    const auto remainingMs = [&answerDeadline] { return int(qMax<qint64>(0, answerDeadline.remainingTime())); };
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(remainingMs())) {
         // No socket, or one nobody accepts on: the running editor holds the
-        // lock but does not listen yet, or no more.
-        const QLocalSocket::LocalSocketError error = socket.error();
-        if ((error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError) && refused)
-            refused();
-        return false;
+        // lock but does not listen yet, or no more. One that listens but
+        // lets the connection wait takes no request.
+        switch (socket.error()) {
+        case QLocalSocket::ServerNotFoundError:
+        case QLocalSocket::ConnectionRefusedError:
+            return Asked::NotListening;
+        case QLocalSocket::SocketTimeoutError:
+            return Asked::NoAnswer;
+        default:
+            return Asked::Broken;
+        }
     }
     // The running editor answers from its event loop, which may be busy for
-    // a moment; one that ends meanwhile breaks the connection.
+    // a moment; one that ends meanwhile breaks the connection, one that
+    // hangs or is stopped keeps it open and says nothing.
     socket.write(&kActivate, 1);
-    return socket.waitForBytesWritten(remainingMs()) && socket.waitForReadyRead(remainingMs())
-        && socket.read(1) == QByteArray(1, kActivate);
+    if (socket.waitForBytesWritten(remainingMs()) && socket.waitForReadyRead(remainingMs()))
+        return socket.read(1) == QByteArray(1, kActivate) ? Asked::CameForward : Asked::Broken;
+    return socket.state() == QLocalSocket::ConnectedState ? Asked::NoAnswer : Asked::Broken;
 }
 
 void SingleInstance::stopListening()

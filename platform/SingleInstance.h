@@ -10,10 +10,10 @@ class QLocalServer;
 
 namespace platform {
 
-// Keeps the editor to one running copy per user. A lock on a file in the
-// user's runtime folder stands for the named mutex: whoever holds it is the
-// running editor. Like the mutex, the lock is the system's and goes with the
-// process that held it, however that process ended: the file itself says
+// Keeps the editor to one running copy per user. A lock on a file in a
+// folder of the user's own stands for the named mutex: whoever holds it is
+// the running editor. Like the mutex, the lock is the system's and goes with
+// the process that held it, however that process ended: the file itself says
 // nothing, is never written and is left in place. A local socket beside it stands for the registered window message:
 // a later start connects to it to ask the running editor to come forward.
 class SingleInstance : public QObject
@@ -31,10 +31,19 @@ public:
     SingleInstance(const QString &lockName, const QString &messageName, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The per-user folder that holds the lock and the socket.
+    // The per-user folder that holds the lock and the socket, the same for
+    // every start of the user whatever its temporary or current folder:
+    // XDG_RUNTIME_DIR when it names a folder of the user's alone, else
+    // "Tolvex" in the user's cache folder (XDG_CACHE_HOME when it is an
+    // absolute path, else ~/.cache). Empty when neither that variable nor
+    // HOME names a folder.
     static QString runtimeFolder();
 
-    // Takes the lock without waiting. Needs no application object.
+    // This object's runtimeFolder(), as it was when the object was made.
+    QString folder() const { return m_folder; }
+
+    // Takes the lock without waiting, making the cache folder's "Tolvex"
+    // (for the user alone) when it is missing. Needs no application object.
     Start acquire();
 
     // After a failed acquire: the lock's path and why it could not be made.
@@ -49,17 +58,19 @@ public:
     enum class Meeting {
         CameForward, // it took the request
         Ended,       // it ended meanwhile, and the lock is now this object's
-        NoAnswer     // it neither took the request nor ended in time
+        NoAnswer     // it did not answer a request it was given, or neither
+                     // listened nor ended in time
     };
 
-    // Second instance: asks the running editor to come forward, for at most
-    // timeoutMs in all. The running editor takes the lock before it listens,
-    // and stops listening once it closes but keeps the lock until it has
-    // ended: whenever it is found not listening, or the connection breaks,
-    // the lock is tried and the request sent again every retryIntervalMs.
-    // refused, when given, hears of each time the running editor was found
-    // not listening.
-    Meeting activateRunningInstance(int timeoutMs, int retryIntervalMs = 50,
+    // Second instance: asks the running editor to come forward. The running
+    // editor takes the lock before it listens, and stops listening once it
+    // closes but keeps the lock a while longer: whenever it is found not
+    // listening, or the connection breaks, the lock is tried and the request
+    // sent again every retryIntervalMs, for at most timeoutMs in all. An
+    // editor that takes the connection but does not answer within answerMs
+    // (one that hangs or is stopped) is not asked again. refused, when
+    // given, hears of each time the running editor was found not listening.
+    Meeting activateRunningInstance(int timeoutMs, int answerMs, int retryIntervalMs = 50,
                                     const std::function<void()> &refused = {});
 
     // First instance, once it answers no more: later starts find it not
@@ -74,10 +85,15 @@ signals:
     void activationRequested();
 
 private:
-    void acceptConnections();
-    bool askToComeForward(const QDeadlineTimer &deadline, const std::function<void()> &refused);
-    Start failed(int error);
+    // How one request went.
+    enum class Asked { CameForward, NotListening, Broken, NoAnswer };
 
+    void acceptConnections();
+    Asked askToComeForward(const QDeadlineTimer &deadline, int answerMs);
+    Start failed(int error);
+    Start failed(const QString &reason);
+
+    QString m_folder;
     QString m_lockPath;
     QString m_socketPath;
     QString m_failure;

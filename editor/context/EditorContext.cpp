@@ -50,8 +50,21 @@ EditorContext::~EditorContext() = default;
 
 void EditorContext::saveSettings()
 {
+    if (!m_settings.sync())
+        reportSettingsFailure();
+}
+
+bool EditorContext::closeSettings()
+{
+    const bool saved = m_settings.sync();
+    m_settings.close();
+    return saved;
+}
+
+void EditorContext::reportSettingsFailure()
+{
     // Said like a failed bank save, and once: a full disk fails every save after.
-    if (m_settings.sync() || m_settingsFailureTold)
+    if (m_settingsFailureTold)
         return;
     m_settingsFailureTold = true;
     critical(QStringLiteral("Settings : ") + QDir::toNativeSeparators(m_settings.fileName())

@@ -43,6 +43,15 @@ public:
     // Writes the settings out; the first save of the run that fails is
     // told, the later ones are not.
     void saveSettings();
+    // The run's last save: writes the settings out and then closes them, so
+    // that nothing of this run is written after it (another editor may be
+    // saving them by then). False when it failed; unlike saveSettings it
+    // tells nothing, and the caller tells the failure (reportSettingsFailure)
+    // once it has done what must come first.
+    bool closeSettings();
+    // Tells that a save of the settings failed, unless a failure was told
+    // already in this run.
+    void reportSettingsFailure();
     const QDir &dataFolder() const { return m_dataFolder; }
     const QDir &programFolder() const { return m_programFolder; }
     // The user banks' files in the data folder.

@@ -1,9 +1,9 @@
 // The real editor program started as a user starts it: with a bad command
 // line or the toolkit's own options, without a display or a platform
 // plug-in, answering an option onto a full disk, with a lock that cannot be
-// made, as the second of two starts that come together, and while the
-// running editor closes. Each start's exit status and what it says on
-// standard error.
+// made, without a runtime folder, as the second of two starts that come
+// together, while the running editor closes, and while it does not answer.
+// Each start's exit status and what it says on standard error.
 #include "editor/EditorProgram.h"
 #include "platform/SettingsFile.h"
 #include "platform/SingleInstance.h"
@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <string>
+
+#include <signal.h>
 
 namespace {
 
@@ -32,6 +35,8 @@ const std::string notComingForward = "QZEditor: an editor is already running but
 // for a test that lets it run out.
 const int usualWaitMs = EditorProgram::RunningEditorWait().timeoutMs;
 const int shortWaitMs = 500;
+// How long a running editor that takes the request is given to answer.
+const int usualAnswerMs = EditorProgram::RunningEditorWait().answerMs;
 
 // The editor as its own process, in folders of this start's own: the
 // runtime folder with the lock, the settings and the user data.
@@ -75,11 +80,13 @@ public:
     }
 
     // The editor's start that makes the file refused each time it finds the
-    // running editor not listening, and waits for it at most waitMs.
-    void startMarkingRefusals(const QString &refused, int waitMs)
+    // running editor not listening, waits for it at most waitMs, and gives
+    // it answerMs to answer a request it took.
+    void startMarkingRefusals(const QString &refused, int waitMs, int answerMs = usualAnswerMs)
     {
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QZ_START_MARKING_REFUSALS_PATH), {refused, QString::number(waitMs)});
+        process.start(QStringLiteral(QZ_START_MARKING_REFUSALS_PATH),
+                      {refused, QString::number(waitMs), QString::number(answerMs)});
     }
 
     // The runtime, settings and data folders of another start: the same user's.
@@ -325,15 +332,15 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
              return lock;
          },
          QStringLiteral("Is a directory")},
-        {"neither the runtime folder nor the temporary folder can hold it",
+        {"neither the runtime folder nor the cache folder can hold it",
          [](EditorStart &start) {
              // Plain files where both folders should be.
              const QString file = start.folder("files") + QStringLiteral("/not-a-folder");
              QFile made(file);
              made.open(QIODevice::WriteOnly);
              start.environment.insert("XDG_RUNTIME_DIR", file);
-             start.environment.insert("TMPDIR", file);
-             return file + QLatin1Char('/') + lockName + QStringLiteral(".lock");
+             start.environment.insert("XDG_CACHE_HOME", file);
+             return file + QStringLiteral("/Tolvex/") + lockName + QStringLiteral(".lock");
          },
          QStringLiteral("Not a directory")},
     };
@@ -376,6 +383,63 @@ TEST(ProgramStartTest, ALockThatCannotBeMadeStartsTheEditorUnguardedAndSaysSoOnc
         for (const QString &path : underWay)
             EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
     }
+}
+
+// Without a runtime folder the starts of a user meet in a folder of the
+// user's own, whatever their temporary and current folders: the second
+// brings the running editor forward and ends. Neither they nor the toolkit
+// put anything in those folders.
+TEST(ProgramStartTest, StartsWithoutARuntimeFolderMeetInTheUsersCacheFolder)
+{
+    // As one text, which a failing comparison shows readably.
+    const auto contents = [](const QString &folder) {
+        return QDir(folder)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .join(u'|')
+            .toStdString();
+    };
+    EditorStart running;
+    const QString home = running.folder("home");
+    running.environment.remove("XDG_RUNTIME_DIR");
+    running.environment.remove("XDG_CACHE_HOME");
+    running.environment.insert("HOME", home);
+    running.environment.insert("TMPDIR", running.folder("tmp"));
+    running.process.setWorkingDirectory(running.folder("here"));
+    running.start({});
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(running.userDataFolder()); }, 20000))
+        << running.standardError();
+
+    const struct
+    {
+        const char *name;
+        bool temporaryFolderExists;
+    } cases[] = {
+        {"a temporary folder that does not exist", false},
+        {"a temporary folder of its own", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorStart second;
+        second.environment = running.environment;
+        second.environment.insert("TMPDIR", c.temporaryFolderExists ? second.folder("tmp")
+                                                                     : second.folder("files") + QStringLiteral("/missing"));
+        second.process.setWorkingDirectory(second.folder("there"));
+        second.start({});
+        EXPECT_EQ(second.exitStatus(), 0);
+        EXPECT_EQ(second.standardError(), "");
+        EXPECT_EQ(contents(second.folder("there")), "");
+        EXPECT_EQ(contents(second.folder("tmp")), "");
+    }
+    EXPECT_EQ(running.process.state(), QProcess::Running);
+    const QString folder = home + QStringLiteral("/.cache/Tolvex");
+    EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + lockName + QStringLiteral(".lock")));
+    EXPECT_EQ(QFileInfo(folder).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                                   | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(contents(running.folder("here")), "");
+    EXPECT_EQ(contents(running.folder("tmp")), "");
+    running.process.kill();
+    running.process.waitForFinished(5000);
+    EXPECT_EQ(running.standardError(), "");
 }
 
 // Saves of the settings cut short by an earlier run left their new files
@@ -531,4 +595,108 @@ TEST(ProgramStartTest, AStartDuringTheClosingSettingsSaveLeavesTheSaveAlone)
         EXPECT_TRUE(saved.contains(QStringLiteral("WindowX")));
         EXPECT_TRUE(saved.contains(QStringLiteral("WindowY")));
     }
+}
+
+// The closing editor's settings save fails while another program holds the
+// settings' lock. The editor gives up its own lock once that last save has
+// ended, and only then says so: a start meanwhile becomes the running editor.
+// What the message says stays true: the closing editor writes nothing more,
+// even once the other program has let the settings' lock go.
+TEST(ProgramStartTest, AStartDuringAFailedClosingSaveBecomesTheRunningEditor)
+{
+    EditorStart closing;
+    const QDir marks(closing.folder("marks"));
+    const QString settingsFile = closing.folder("config/Tolvex") + QStringLiteral("/QZ Editor.conf");
+    {
+        QFile last(settingsFile);
+        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+        last.write("[General]\nWindowX=40\nWindowY=30\n");
+    }
+    closing.process.setProcessEnvironment(closing.environment);
+    closing.process.start(QStringLiteral(QZ_START_HOLDING_CLOSING_SAVE_PATH), {marks.path(), "message"});
+    // Taken once the editor has started: a start removes a lock from before it.
+    ASSERT_TRUE(waitFor([&] { return marks.exists(QStringLiteral("up")); }, 20000)) << closing.standardError();
+    QLockFile otherProgram(platform::SettingsFile::lockPathFor(settingsFile));
+    ASSERT_TRUE(otherProgram.tryLock(0));
+    QFile(marks.filePath(QStringLiteral("close"))).open(QIODevice::WriteOnly);
+
+    // The save waits for the settings' lock, fails and is told.
+    ASSERT_TRUE(waitFor([&] { return marks.exists(QStringLiteral("held")); }, 20000)) << closing.standardError();
+    QFile held(marks.filePath(QStringLiteral("held")));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(held.readAll()),
+              QStringLiteral("Settings : %1 cannot be written. The window's place and the choices of this run are "
+                             "not kept; the file keeps those of its last save.")
+                  .arg(settingsFile));
+    otherProgram.unlock();
+
+    // While the message is shown, a start becomes the running editor: it
+    // listens, and once its window is up it brings it forward for a later start.
+    EditorStart second;
+    second.sharesFoldersWith(closing);
+    second.start({});
+    const QString socket = closing.folder("runtime") + QLatin1Char('/') + messageName;
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 20000));
+    EditorStart later;
+    later.sharesFoldersWith(closing);
+    later.start({});
+    EXPECT_EQ(later.exitStatus(), 0);
+    EXPECT_EQ(later.standardError(), "");
+    EXPECT_EQ(second.process.state(), QProcess::Running);
+    EXPECT_EQ(closing.process.state(), QProcess::Running);
+
+    QFile(marks.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(closing.exitStatus(), 0);
+    EXPECT_EQ(closing.standardError(), "");
+    // The file keeps its last save, not the place the window was moved to.
+    const QSettings saved(settingsFile, QSettings::NativeFormat);
+    EXPECT_EQ(saved.value(QStringLiteral("WindowX")).toString(), "40");
+    EXPECT_EQ(saved.value(QStringLiteral("WindowY")).toString(), "30");
+    second.process.kill();
+    second.process.waitForFinished(5000);
+    EXPECT_EQ(second.standardError(), "");
+}
+
+// A running editor that takes the request but does not answer it (here: one
+// stopped) is given its answer time, not the whole wait: the start ends with
+// status 0 and says so. Once it runs again it answers the next start.
+TEST(ProgramStartTest, AStartMeetingAnEditorThatDoesNotAnswerEndsAfterItsAnswerTime)
+{
+    EditorStart running;
+    running.start({});
+    const QString socket = running.folder("runtime") + QLatin1Char('/') + messageName;
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket) && QFileInfo::exists(running.userDataFolder()); },
+                        20000));
+    ASSERT_EQ(::kill(pid_t(running.process.processId()), SIGSTOP), 0);
+
+    const struct
+    {
+        const char *name;
+        std::function<void(EditorStart &)> start;
+    } cases[] = {
+        {"as a user starts it", [](EditorStart &start) { start.start({}); }},
+        {"with a wait far longer than its answer time",
+         [](EditorStart &start) {
+             start.startMarkingRefusals(start.folder("marks") + QStringLiteral("/refused"), 10 * 60 * 1000, 500);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorStart second;
+        second.sharesFoldersWith(running);
+        c.start(second);
+        EXPECT_EQ(second.exitStatus(20000), 0);
+        EXPECT_EQ(second.standardError(), notComingForward);
+    }
+
+    ASSERT_EQ(::kill(pid_t(running.process.processId()), SIGCONT), 0);
+    EditorStart later;
+    later.sharesFoldersWith(running);
+    later.start({});
+    EXPECT_EQ(later.exitStatus(), 0);
+    EXPECT_EQ(later.standardError(), "");
+    EXPECT_EQ(running.process.state(), QProcess::Running);
+    running.process.kill();
+    running.process.waitForFinished(5000);
+    EXPECT_EQ(running.standardError(), "");
 }
