@@ -3,25 +3,27 @@
 // times one run of xmllint (libxml2's well-formedness check, a plain C
 // parser that builds nothing) over the same files, and reports how many
 // times longer the load takes as "vs_xmllint". The save of 8 to 128 user
-// banks under new names is set beside `xmllint --format` writing the same
-// files out again, both in memory (/dev/shm where there is one), with the
-// syncs to disk the save makes timed apart on the disk.
+// banks under new names is set beside the least a durable save of the same
+// bytes does on the same disk, as "x_anchor".
 #include "device/api/memAPI.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -100,108 +102,154 @@ void BM_SaveUserBanks(benchmark::State &state)
 }
 BENCHMARK(BM_SaveUserBanks)->Unit(benchmark::kMillisecond);
 
-// Seconds the system takes to sync files of these sizes, each just written
-// as a save writes it: the part of a save no way of writing changes.
-double syncSeconds(const QString &folder, const std::vector<qint64> &sizes)
+// A fresh folder in the build folder. A save syncs the file and its folder,
+// and what that costs is the disk's: TMPDIR and /tmp may be RAM disks
+// (/dev/shm is one), where a sync costs nothing, while the build folder is,
+// as a rule, on the disk the work lives on. Where it is a RAM disk after
+// all, the run's label says so.
+std::unique_ptr<QTemporaryDir> diskFolder()
 {
-    double seconds = 0;
-    for (size_t n = 0; n < sizes.size(); ++n) {
-        const QByteArray path = QDir(folder).filePath(QStringLiteral("sync%1").arg(n)).toLocal8Bit();
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return -1;
-        const QByteArray bytes(sizes[n], 'x');
-        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-        QElapsedTimer timer;
-        timer.start();
-        const bool synced = ::fdatasync(fd) == 0;
-        seconds += double(timer.nsecsElapsed()) / 1e9;
+    return std::make_unique<QTemporaryDir>(QStringLiteral(QZ_BENCH_DISK_FOLDER "/bank-save-XXXXXX"));
+}
+
+bool onRamDisk(const QString &folder)
+{
+    struct statfs system = {};
+    return ::statfs(QFile::encodeName(folder).constData(), &system) == 0 && system.f_type == TMPFS_MAGIC;
+}
+
+// Writes every queued change of the folder's file system to the disk, so
+// that no timed part pays for what an earlier one (or its removal) left.
+void settle(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
         ::close(fd);
-        if (!written || !synced)
-            return -1;
     }
-    return seconds;
 }
 
-// `xmllint --format` over the files, its output to one file: median seconds.
-double xmllintFormatSeconds(const QStringList &files, const QString &output)
+// The least a durable save of a new file can do: an exclusive temporary
+// file, written, synced, renamed to its name and the folder synced, for each
+// file. What the bank save adds to this is its own.
+bool durableSaves(const QString &folder, const QStringList &names, const std::vector<QByteArray> &contents)
 {
-    std::vector<double> seconds;
-    for (int run = 0; run < 5; ++run) {
-        QProcess process;
-        process.setStandardOutputFile(output);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral("xmllint"), QStringList{QStringLiteral("--format")} + files);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0)
-            return -1;
-        seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return false;
+    bool saved = true;
+    for (int n = 0; saved && n < names.size(); ++n) {
+        const QByteArray name = QFile::encodeName(names[n]);
+        const QByteArray temporary = name + ".tmp";
+        const QByteArray &bytes = contents[size_t(n)];
+        const int fd = ::openat(folderFd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        saved = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
+        if (fd >= 0)
+            saved = ::close(fd) == 0 && saved;
+        saved = saved && ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) == 0
+            && ::fsync(folderFd) == 0;
     }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
+    ::close(folderFd);
+    return saved;
 }
 
-// A fresh folder in memory, where a sync costs nothing, when there is one.
-std::unique_ptr<QTemporaryDir> memoryFolder()
+double secondsSince(const QElapsedTimer &timer)
 {
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        return std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/qz-bank-bench-XXXXXX"));
-    return std::make_unique<QTemporaryDir>();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The editor's save of user banks: each under a new name, through a
-// temporary file that is synced before it takes the name. Every round
-// saves into an empty folder.
+// temporary file synced before it takes the name, the folder synced after,
+// into an empty folder on the disk (see diskFolder). Each round also makes
+// the durable saves above of the same bytes, as many files, in another empty
+// folder on the same disk: the anchor, which no durable save goes below.
+// The two take turns at going first. Apart, and with no disk: building the
+// files' bytes in memory, the part of the save that is the program's alone.
+// Each figure is the median of the rounds.
 void BM_SaveBankFiles(benchmark::State &state)
 {
     const int count = int(state.range(0));
     auto api = apiWithUserBanks();
     for (int n = 0; n < UserBankCount; ++n)
         fillBank(*api, FirstUserBank + n, n);
-    double saveSeconds = 0;
-    double syncs = 0;
-    std::unique_ptr<QTemporaryDir> last; // the last round's files, for xmllint
+    const auto bankOf = [](int n) { return FirstUserBank + n % UserBankCount; };
+    std::vector<QByteArray> contents;
+    for (int n = 0; n < count; ++n)
+        contents.push_back(api->bankFileBytes(bankOf(n)));
+    std::vector<double> saves, anchors, ratios, builds;
+    bool ramDisk = false;
     for (auto _ : state) {
         state.PauseTiming();
-        auto folder = memoryFolder();
+        auto saveFolder = diskFolder();
+        auto anchorFolder = diskFolder();
+        ramDisk = onRamDisk(saveFolder->path());
+        QStringList names;
+        for (int n = 0; n < count; ++n)
+            names << QStringLiteral("UserBank") + QUuid::createUuid().toString(QUuid::WithBraces)
+                    + QStringLiteral(".xml");
+        const auto save = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            for (int n = 0; n < count; ++n) {
+                if (!api->saveBankFileUnique(bankOf(n), saveFolder->path(), QStringLiteral("UserBank"),
+                                             QStringLiteral(".xml")))
+                    state.SkipWithError("a save failed");
+            }
+            return secondsSince(timer);
+        };
+        const auto anchor = [&] {
+            settle(anchorFolder->path());
+            QElapsedTimer timer;
+            timer.start();
+            if (!durableSaves(anchorFolder->path(), names, contents))
+                state.SkipWithError("a durable save failed");
+            return secondsSince(timer);
+        };
+        settle(saveFolder->path());
         state.ResumeTiming();
+        double saveSeconds = 0;
+        double anchorSeconds = 0;
+        if (saves.size() % 2 == 0) {
+            saveSeconds = save();
+            state.PauseTiming();
+            anchorSeconds = anchor();
+        } else {
+            state.PauseTiming();
+            anchorSeconds = anchor();
+            settle(saveFolder->path());
+            state.ResumeTiming();
+            saveSeconds = save();
+            state.PauseTiming();
+        }
         QElapsedTimer timer;
         timer.start();
-        for (int n = 0; n < count; ++n) {
-            if (!api->saveBankFileUnique(FirstUserBank + n % UserBankCount, folder->path(),
-                                         QStringLiteral("UserBank"), QStringLiteral(".xml")))
-                state.SkipWithError("a save failed");
-        }
-        saveSeconds += double(timer.nsecsElapsed()) / 1e9;
-        state.PauseTiming();
-        std::vector<qint64> sizes;
-        for (const QFileInfo &file : QDir(folder->path()).entryInfoList(QDir::Files))
-            sizes.push_back(file.size());
-        const QTemporaryDir syncFolder;
-        const double synced = syncSeconds(syncFolder.path(), sizes);
-        if (synced < 0)
-            state.SkipWithError("a sync failed");
-        syncs += synced;
-        last = std::move(folder);
+        for (int n = 0; n < count; ++n)
+            benchmark::DoNotOptimize(api->bankFileBytes(bankOf(n)));
+        builds.push_back(secondsSince(timer));
+        saves.push_back(saveSeconds);
+        anchors.push_back(anchorSeconds);
+        ratios.push_back(anchorSeconds > 0 ? saveSeconds / anchorSeconds : -1);
+        saveFolder.reset();
+        anchorFolder.reset();
         state.ResumeTiming();
     }
-    if (!last)
-        return;
-    QStringList files;
-    for (const QFileInfo &file : QDir(last->path()).entryInfoList(QDir::Files, QDir::Name))
-        files << file.absoluteFilePath();
-    const double rounds = double(state.iterations());
-    const double save = saveSeconds / rounds;
-    const double sync = syncs / rounds;
-    const auto outputFolder = memoryFolder();
-    const double xmllint = xmllintFormatSeconds(files, outputFolder->filePath(QStringLiteral("formatted.xml")));
+    const double save = median(saves);
     state.counters["save_ms"] = save * 1e3;
-    state.counters["syncs_ms"] = sync * 1e3;
     state.counters["per_file_ms"] = save * 1e3 / count;
-    state.counters["xmllint_format_ms"] = xmllint * 1e3;
-    state.counters["x_xmllint"] = xmllint > 0 ? save / xmllint : -1;
+    state.counters["anchor_ms"] = median(anchors) * 1e3;
+    state.counters["x_anchor"] = median(ratios);
+    state.counters["build_ms"] = median(builds) * 1e3;
+    state.counters["file_kb"] = double(contents.front().size()) / 1e3;
+    if (ramDisk)
+        state.SetLabel("on a RAM disk: the syncs cost nothing");
 }
-BENCHMARK(BM_SaveBankFiles)->Arg(8)->Arg(32)->Arg(128)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveBankFiles)->Arg(8)->Arg(32)->Arg(128)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadUserBanks(benchmark::State &state)
 {

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -404,6 +405,31 @@ TEST_F(BankFileTest, UniqueSaveCreatesNewFilesAndRecordsTheirPath)
     EXPECT_EQ(error, QStringLiteral("Failed in the file writing."));
     EXPECT_EQ(api.bankAvailable(3)->value(), 0);
     EXPECT_EQ(api.stringValue(MemAddress(3, 31, -1, -1)), second);
+}
+
+// A new bank's file, and an export under a new name, may be read and written
+// by everyone the umask lets: the user's own umask decides, as for any file
+// a program makes, not the save.
+TEST_F(BankFileTest, ANewFileTakesReadAndWriteForAllLessTheUmask)
+{
+    const auto octal = [](mode_t mode) { return QString::number(mode, 8).rightJustified(4, u'0').toStdString(); };
+    fillBank(3);
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE("umask " + octal(mask));
+        QTemporaryDir saves;
+        const QString exported = saves.filePath(QStringLiteral("exported.xml"));
+        const mode_t previous = ::umask(mask);
+        const bool savedUnique = api.saveBankFileUnique(3, saves.path(), QStringLiteral("UserBank"), QStringLiteral(".xml"));
+        const bool savedExport = api.saveBankFile(3, exported);
+        ::umask(previous);
+        ASSERT_TRUE(savedUnique);
+        ASSERT_TRUE(savedExport);
+        for (const QString &file : {api.stringValue(MemAddress(3, MemAddress::FileNameItem, -1, -1)), exported}) {
+            struct stat status = {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0) << qPrintable(file);
+            EXPECT_EQ(octal(status.st_mode & 07777), octal(0666 & ~mask)) << qPrintable(file);
+        }
+    }
 }
 
 // Every way a save can fail on the device: each is reported, the file saved
