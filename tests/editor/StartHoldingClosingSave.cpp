@@ -23,11 +23,15 @@
 
 namespace {
 
+// Made whole under its name: the test reads it as soon as it is there.
 void mark(const QDir &marks, const QString &name, const QByteArray &text = {})
 {
-    QFile file(marks.filePath(name));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(text);
+    const QString writing = marks.filePath(name + QStringLiteral(".writing"));
+    QFile file(writing);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size()) {
+        file.close();
+        QFile::rename(writing, marks.filePath(name));
+    }
 }
 
 // Closes the window once the test asks, then holds the first message box
