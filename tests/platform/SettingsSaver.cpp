@@ -6,13 +6,17 @@
 //   loop        saves over and over, one line "saved" after each, until killed
 //   stop STEP   one save that the process ends itself at that step, as a
 //               kill would (STEP is the step's number, from Staged = 0)
+//   hold        takes the lock of the settings' saves, as another program's
+//               save does, says "held" and keeps it until killed
 #include "platform/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QLockFile>
 #include <QSettings>
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +64,16 @@ int main(int argc, char **argv)
         settings.setValue(QStringLiteral("Padding"), QString(20000, u'q'));
         settings.sync();
         return 3; // not stopped: the step was never reached
+    }
+    if (mode == QLatin1String("hold")) {
+        QLockFile lock(platform::SettingsFile::lockPathFor(
+            platform::SettingsFile::pathFor(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat)));
+        if (!lock.tryLock(0))
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
     }
     return 2;
 }
