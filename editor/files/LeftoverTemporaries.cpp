@@ -12,6 +12,11 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 int removeFrom(const QString &folderPath, const QDateTime &startedAt, const std::function<bool(const QString &)> &ours)
@@ -44,6 +49,32 @@ int removeBesideTarget(const QString &path, const QDateTime &startedAt)
     return removeFrom(target.absolutePath(), startedAt, [&](const QString &name) {
         return platform::FileReplacement::isTemporaryName(name, targetName);
     });
+}
+
+// A lock that names no holder is one whose holder was killed while it made
+// it (QLockFile writes the holder's name only after it has taken the file's
+// system lock): the lock's own rule waits out its stale time for it, and
+// meanwhile every save of the settings fails. It goes when it is from
+// before the start and no process holds its system lock, which every
+// QLockFile keeps from the moment after it made the file until it lets go;
+// the removal holds that lock itself, as QLockFile's own removal does.
+bool removeUnfinishedLock(const QString &path, const QDateTime &startedAt)
+{
+    qint64 pid = 0;
+    QString hostName, applicationName;
+    if (QLockFile(path).getLockInfo(&pid, &hostName, &applicationName))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat held = {}, named = {};
+    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+        && QFileInfo(path).lastModified() < startedAt && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::lstat(name.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino
+        && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 } // namespace
@@ -82,13 +113,15 @@ int LeftoverTemporaries::removeBesideSettings(const QString &settingsFile, const
     // The lock of a save goes with them once its holder has gone, by the
     // lock's own rule, which every save of the file follows too: the holder
     // it names has died, or the file names none and is older than the
-    // lock's stale time (a save killed while it made the lock). A lock
-    // another program holds right now (a settings save of its own) stays.
+    // lock's stale time. A lock another program holds right now (a settings
+    // save of its own) stays.
     const QFileInfo lock(platform::SettingsFile::lockPathFor(settingsFile));
     if (lock.isFile() && !lock.isSymLink()) {
         QLockFile taken(lock.absoluteFilePath());
         if (taken.tryLock(0)) {
             taken.unlock();
+            ++removed;
+        } else if (removeUnfinishedLock(lock.absoluteFilePath(), startedAt)) {
             ++removed;
         }
     }

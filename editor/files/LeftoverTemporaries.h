@@ -22,8 +22,9 @@ public:
     // The settings file's, beside it (or the file it leads to): the
     // temporaries, the folder of its own a save makes its text in (a real
     // folder of the same name form, removed with what is in it), and the
-    // lock of its saves when the lock's own rule finds it stale (its holder
-    // has died), whatever its age. Returns the number of files and folders
-    // removed.
+    // lock of its saves once its holder has died: when the lock's own rule
+    // finds it stale, whatever its age, or when it names no holder, is from
+    // before the start and no process holds it. Returns the number of files
+    // and folders removed.
     static int removeBesideSettings(const QString &settingsFile, const QDateTime &startedAt);
 };

@@ -158,33 +158,38 @@ TEST(SettingsLeftovers, ASaveKilledAnywhereLeavesAWholeFileAndNothingAStartKeeps
 }
 
 // The lock of the settings' saves, held by another program's save while a
-// start cleans up: it stays while its holder lives, and goes at the next
-// start once the holder has died without giving it up.
+// start cleans up: it stays while its holder lives, also before the holder
+// has written its name in it, and goes at the next start once the holder
+// has died without giving it up.
 TEST(SettingsLeftovers, TheLockOfASaveGoesOnlyOnceItsHolderHasDied)
 {
-    SettingsFolder settings;
-    {
-        QSettings seed(settings.file(), QSettings::IniFormat);
-        seed.setValue(QStringLiteral("Round"), 1);
-    }
-    const QString lock = platform::SettingsFile::lockPathFor(settings.file());
-    QProcess holder;
-    startSaver(holder, settings, {QStringLiteral("hold")});
-    ASSERT_TRUE(holder.waitForStarted(10000));
-    QByteArray said;
-    while (!said.contains("held\n") && holder.state() != QProcess::NotRunning) {
-        holder.waitForReadyRead(1000);
-        said += holder.readAllStandardOutput();
-    }
-    ASSERT_TRUE(said.contains("held\n")) << holder.readAllStandardError().constData();
+    for (const char *holding : {"hold", "hold-unnamed"}) {
+        SCOPED_TRACE(holding);
+        SettingsFolder settings;
+        {
+            QSettings seed(settings.file(), QSettings::IniFormat);
+            seed.setValue(QStringLiteral("Round"), 1);
+        }
+        const QString lock = platform::SettingsFile::lockPathFor(settings.file());
+        QProcess holder;
+        startSaver(holder, settings, {QString::fromLatin1(holding)});
+        ASSERT_TRUE(holder.waitForStarted(10000));
+        QByteArray said;
+        while (!said.contains("held\n") && holder.state() != QProcess::NotRunning) {
+            holder.waitForReadyRead(1000);
+            said += holder.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("held\n")) << holder.readAllStandardError().constData();
 
-    // A start later than the lock was made.
-    LeftoverTemporaries::removeBesideSettings(settings.file(), QDateTime::currentDateTime().addSecs(1));
-    EXPECT_TRUE(QFileInfo::exists(lock)) << "a lock its holder keeps was removed";
+        // A start later than the lock was made.
+        LeftoverTemporaries::removeBesideSettings(settings.file(), QDateTime::currentDateTime().addSecs(1));
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "a lock its holder keeps was removed";
 
-    holder.kill();
-    ASSERT_TRUE(holder.waitForFinished(10000));
-    ASSERT_TRUE(QFileInfo::exists(lock)) << "the holder's kill removed its lock";
-    EXPECT_EQ(LeftoverTemporaries::removeBesideSettings(settings.file(), QDateTime::currentDateTime().addSecs(1)), 1);
-    EXPECT_EQ(settings.besideTheFile(), QStringList{QStringLiteral("App.ini")});
+        holder.kill();
+        ASSERT_TRUE(holder.waitForFinished(10000));
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "the holder's kill removed its lock";
+        EXPECT_EQ(LeftoverTemporaries::removeBesideSettings(settings.file(), QDateTime::currentDateTime().addSecs(1)),
+                  1);
+        EXPECT_EQ(settings.besideTheFile(), QStringList{QStringLiteral("App.ini")});
+    }
 }

@@ -8,14 +8,19 @@
 //               kill would (STEP is the step's number, from Staged = 0)
 //   hold        takes the lock of the settings' saves, as another program's
 //               save does, says "held" and keeps it until killed
+//   hold-unnamed  as hold, but stops where QLockFile has made the lock file
+//               and holds its system lock, before it writes its name there
 #include "platform/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLockFile>
 #include <QSettings>
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +74,17 @@ int main(int argc, char **argv)
         QLockFile lock(platform::SettingsFile::lockPathFor(
             platform::SettingsFile::pathFor(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat)));
         if (!lock.tryLock(0))
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    if (mode == QLatin1String("hold-unnamed")) {
+        const QByteArray lock = QFile::encodeName(platform::SettingsFile::lockPathFor(
+            platform::SettingsFile::pathFor(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat)));
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
             return 1;
         std::puts("held");
         std::fflush(stdout);
