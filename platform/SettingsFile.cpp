@@ -1,13 +1,13 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/FileReplacement.h"
+#include "platform/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -183,8 +183,13 @@ bool SettingsFile::save()
     // with every value stored here over it, and read back there under a
     // name no settings object has read yet, so that the file is read, not
     // what QSettings remembers of it (a write cut short loses keys or ends
-    // a value early).
-    const QTemporaryDir scratch;
+    // a value early). The folder lies where the replacement makes the new
+    // file, beside the file it replaces (through a link, the file the link
+    // leads to), named as that new file is: the save needs no other folder,
+    // and a start finds what a save killed meanwhile left there.
+    const QString linkTarget = QFileInfo(m_fileName).canonicalFilePath();
+    const QFileInfo replaced(linkTarget.isEmpty() ? m_fileName : linkTarget);
+    const ScratchFolder scratch(replaced.absolutePath(), replaced.fileName());
     const QString staged = scratch.filePath(QStringLiteral("staged"));
     const QString checked = scratch.filePath(QStringLiteral("checked"));
     QMap<QString, QVariant> expected;

@@ -17,6 +17,10 @@ namespace platform {
 // no file yet. Anything else there (a FIFO would block the first read for
 // good; a link to a device would be replaced by the first save) is left
 // alone, and the settings live in memory only for this run.
+//
+// A save needs only the folder of the file it replaces: it makes its new
+// text in a folder of its own there (ScratchFolder), not in the system's
+// temporary folder, so TMPDIR plays no part.
 class SettingsFile
 {
 public:
@@ -58,9 +62,13 @@ public:
     // False when that fails (a full disk, a folder that cannot be written, a
     // file that is or would grow past MaxFileSize) or is refused (a file its
     // owner made read-only, another user's file, one whose owner, group or
-    // attributes the new file could not be given, no regular file, or a
-    // name that no longer leads to the file looked at); the changes stay for
-    // the next save.
+    // attributes the new file could not be given, a file that is no regular
+    // file any more, or a name that no longer leads to the file looked at);
+    // the changes stay for the next save. True, writing nothing, when
+    // nothing changed, and when state() is not Usable: what was found at
+    // the start (a FIFO, a device, a folder, a dangling link, a file past
+    // MaxFileSize) is left alone, as state() tells, and the settings live in
+    // memory only.
     bool sync();
     // Ends the saves of this object: from now on nothing is written, by
     // sync (false while anything is unsaved) or by the destructor, and what
@@ -69,7 +77,11 @@ public:
     void close() { m_closed = true; }
 
     // The steps of a save, each told once it is done; tests stop a save
-    // there as a kill or a power cut would.
+    // there as a kill or a power cut would. Staged: the new file is made
+    // beside the old one, empty; Written: the new text is in it; Checked:
+    // it was read back whole; Synced: it is on the disk, closed; Replaced:
+    // it has the old one's name. The save's own folder is there throughout,
+    // and goes once the save returns.
     enum class SaveStep { Staged, Written, Checked, Synced, Replaced };
     void setSaveStepHook(std::function<void(SaveStep)> hook) { m_saveStepHook = std::move(hook); }
 

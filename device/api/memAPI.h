@@ -176,10 +176,6 @@ public:
     // unavailable.
     bool saveBankFileUnique(int bank, const QString &folder, const QString &prefix,
                             const QString &suffix, QString *error = nullptr);
-    // Whether a file name (without folder) is that of a temporary file a
-    // save of a bank file named prefix + braced UUID + suffix makes: what a
-    // save cut short leaves behind.
-    static bool isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix);
     // The system calls every bank save goes through from now on; tests
     // stand in a failing device or a full disk.
     void setFileOperations(platform::FileOperations &operations) { m_fileOperations = &operations; }

@@ -9,7 +9,6 @@
 #include "platform/FileReplacement.h"
 #include "platform/FileSync.h"
 #include "platform/RegularFile.h"
-#include "platform/RememberedExpression.h"
 #include "platform/XmlInputGuard.h"
 
 #include <QDir>
@@ -18,7 +17,6 @@
 #include <QDomImplementation>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -430,16 +428,6 @@ bool memAPI::saveBankFileUnique(int bank, const QString &folder, const QString &
     }
     setStringValue(MemAddress(bank, MemAddress::FileNameItem, -1, -1), QFileInfo(path).absoluteFilePath());
     return true;
-}
-
-bool memAPI::isBankSaveTemporary(const QString &fileName, const QString &prefix, const QString &suffix)
-{
-    return platform::rememberedExpression(
-               QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix)
-                                                   + QStringLiteral("\\{[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\}")
-                                                   + QRegularExpression::escape(suffix)))
-        .match(platform::FileReplacement::targetOfTemporary(fileName))
-        .hasMatch();
 }
 
 QByteArray memAPI::bankFileBytes(int bank) const

@@ -30,6 +30,14 @@ QString errorFileStem()
 
 UserBankFiles::UserBankFiles(memAPI &api, const QString &dataFolder) : m_api(api), m_dataFolder(dataFolder) {}
 
+bool UserBankFiles::isBankFileName(const QString &fileName)
+{
+    const QString &prefix = EditorConstants::userBankFilePrefix;
+    const QString &extension = EditorConstants::bankFileExtension;
+    return fileName.size() >= prefix.size() + extension.size() && fileName.startsWith(prefix, Qt::CaseInsensitive)
+        && fileName.endsWith(extension, Qt::CaseInsensitive);
+}
+
 // ---- Start ----
 
 int UserBankFiles::load(const Report &report)
@@ -42,9 +50,8 @@ int UserBankFiles::load(const Report &report)
     moveAsideUndecodableNames(report);
     // A file the user may read but not write is loaded all the same; only a
     // save into it is refused (writeBankFile), in words that say why.
-    const QFileInfoList files = folder.entryInfoList(
-        {EditorConstants::userBankFilePrefix + QStringLiteral("*") + EditorConstants::bankFileExtension},
-        QDir::Files | QDir::Readable, QDir::Unsorted);
+    QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Readable, QDir::Unsorted);
+    files.removeIf([](const QFileInfo &file) { return !isBankFileName(file.fileName()); });
 
     QSet<QString> usedNames;
     QList<int> nameless; // read whole but for a name too long to hold
@@ -128,10 +135,9 @@ void UserBankFiles::moveAsideUndecodableNames(const Report &report)
     QList<platform::DirectoryEntry> entries;
     if (!platform::listDirectory(folder, entries))
         return;
-    const QByteArray prefix = QFile::encodeName(EditorConstants::userBankFilePrefix);
     const QByteArray extension = QFile::encodeName(EditorConstants::bankFileExtension);
     for (const platform::DirectoryEntry &entry : std::as_const(entries)) {
-        if (entry.isDirectory || !entry.name.startsWith(prefix) || !entry.name.endsWith(extension)
+        if (entry.isDirectory || !isBankFileName(QFile::decodeName(entry.name))
             || QFile::encodeName(QFile::decodeName(entry.name)) == entry.name)
             continue;
         const QByteArray target = folder + '/' + QFile::encodeName(errorFileStem()) + extension;

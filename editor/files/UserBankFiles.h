@@ -26,8 +26,14 @@ public:
 
     UserBankFiles(memAPI &api, const QString &dataFolder);
 
+    // Whether a file name (without folder) is a user bank file's: UserBank,
+    // anything, .xml, the letters in either case. The start reads every
+    // such file, and takes what a save of one cut short left for its own.
+    static bool isBankFileName(const QString &fileName);
+
     // ---- Start ----
-    // Reads UserBank*.xml from the data folder into new banks, in the order
+    // Reads the user bank files (isBankFileName) from the data folder into
+    // new banks, in the order
     // the folder lists them, up to the bank limit; the folder is created
     // when missing. A file that cannot be read, holds no name or a name
     // read before is moved aside and reported. A name too long for the

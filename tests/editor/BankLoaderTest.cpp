@@ -112,8 +112,9 @@ TEST_F(BankLoaderTest, FifosNamedLikeBankFilesAreNeverWaitedOn)
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
-// Temporaries of saves cut short by an earlier run go at start; files of
-// other programs, and anything changed since this start, stay.
+// Temporaries of saves cut short by an earlier run go at start, those of
+// every file the start reads as a user bank among them; files of other
+// programs, and anything changed since this start, stay.
 TEST(LeftoverTemporaries, OnlyOurOwnFromBeforeTheStartAreRemoved)
 {
     QTemporaryDir data;
@@ -127,14 +128,16 @@ TEST(LeftoverTemporaries, OnlyOurOwnFromBeforeTheStartAreRemoved)
     };
     const QStringList leftovers = {
         "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY.tmp", // a bank save's new file
-        "VSTiDatabase.xml.1a2B3c.tmp",                                    // a database write's
+        // Saves of other files the start reads as user banks.
+        "UserBankMine.xml.AbCdEf.tmp", "UserBank{1b4e28ba}.xml.qWeRtY.tmp", "userbank.XML.Zz0099.tmp",
+        "VSTiDatabase.xml.1a2B3c.tmp", // a database write's
     };
     const QStringList kept = {
-        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml", "UserBankNotes.xml.backup",
-        "UserBank{1b4e28ba}.xml.qWeRtY.tmp", "UserBankNotes.xml.qWeRtY.tmp", ".UserBank.tmp",
+        "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml", "UserBankMine.xml", "UserBankNotes.xml.backup",
+        "UserBankMine.txt.AbCdEf.tmp", "UserBankMine.xml.AbCdE.tmp", "UserBank.tmp.AbCdEf.tmp", ".UserBank.tmp",
         "UserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.qWeRtY.tmp.x", "VSTiDatabase.xml",
-        "VSTiDatabase.xml.bak.tmp", "VSTiDatabase.xml.1a2b3c4d.tmp", "Other.xml.AbCdEf.tmp", "notes.tmp",
-        "NotSynthList.txt",
+        "VSTiDatabase.xml.bak.tmp", "VSTiDatabase.xml.1a2b3c4d.tmp", "Other.xml.AbCdEf.tmp",
+        "ErrorUserBank{1b4e28ba-2fa1-11d2-883f-0016d3cca427}.xml.AbCdEf.tmp", "notes.tmp", "NotSynthList.txt",
     };
     for (const QString &name : leftovers + kept)
         make(name, before);

@@ -468,6 +468,15 @@ TEST(ProgramStartTest, AStartRemovesWhatSettingsSavesCutShortLeft)
         // A lock as old as this is one its holder no longer keeps.
         ASSERT_TRUE(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
     }
+    // The folder a save makes its new text in, with that text and a link
+    // that the removal must not follow.
+    const QString scratch = settingsFolder.filePath(QStringLiteral("QZ Editor.conf.Sc4tch.tmp"));
+    ASSERT_TRUE(QDir().mkdir(scratch));
+    {
+        QFile checked(scratch + QStringLiteral("/checked"));
+        ASSERT_TRUE(checked.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(settingsFolder.filePath(QStringLiteral("notes.txt")), scratch + QStringLiteral("/notes.txt")));
 
     start.start({});
     // The files are seen to before the window is made, which makes the user's data folder.
@@ -476,7 +485,7 @@ TEST(ProgramStartTest, AStartRemovesWhatSettingsSavesCutShortLeft)
     start.process.waitForFinished(5000);
     QStringList expected = kept;
     expected.sort();
-    EXPECT_EQ(settingsFolder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(settingsFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
 }
 
 TEST(ProgramStartTest, ASecondStartWaitsForTheRunningEditorThatListensLate)

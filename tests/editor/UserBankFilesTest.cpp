@@ -6,6 +6,7 @@
 #include "editor/files/LeftoverTemporaries.h"
 #include "editor/files/BankLoader.h"
 #include "editor/files/UserBankFiles.h"
+#include "platform/FileReplacement.h"
 #include "tests/support/FailingFileOperations.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FileAttributes.h"
@@ -480,7 +481,7 @@ TEST_F(UserBankFilesTest, ASaveKilledHalfWayLeavesWholeFiles)
         const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString &name : left) {
             EXPECT_TRUE(UserBankFileName.match(name).hasMatch()
-                        || memAPI::isBankSaveTemporary(name, QStringLiteral("UserBank"), QStringLiteral(".xml")))
+                        || UserBankFileName.match(platform::FileReplacement::targetOfTemporary(name)).hasMatch())
                 << qPrintable(what) << ": " << qPrintable(name);
         }
         LeftoverTemporaries::remove(folder.path(), QDateTime::currentDateTime().addSecs(1));

@@ -104,7 +104,7 @@ manual_page_section("${page}" ENVIRONMENT environment)
 foreach(expected
     "\n\\.I ~/\\.config/Tolvex/QZ Editor\\.conf\n"
     "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/\n"
-    "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/UserBank{\\.\\.\\.}\\.xml\n"
+    "\n\\.I ~/\\.local/share/Tolvex/QZ Editor 64bit/UserBank\\*\\.xml\n"
     "\n\\.I \\$XDG_RUNTIME_DIR/Tolvex QZ Editor Mutex\\.lock\n"
     "\n\\.I \\$XDG_RUNTIME_DIR/Tolvex QZ Editor Message 64bit\n"
     "\n\\.I /usr/share/qzeditor/BankPreset1\\.xml\n"

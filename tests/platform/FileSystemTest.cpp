@@ -526,6 +526,64 @@ TEST(SettingsFile, ALinkedFileIsReplacedOrRefusedByItsOwnMode)
     }
 }
 
+// A save makes its new text in a folder of its own beside the file: it
+// needs no usable TMPDIR, and leaves nothing beside the file. Run by an
+// ordinary user (root may write anywhere, "/" among the places a missing
+// TMPDIR led to).
+TEST(SettingsFile, ASaveNeedsNoTemporaryFolder)
+{
+    enum class Temporary { Missing, RegularFile, NotWritable };
+    struct Case
+    {
+        const char *what;
+        Temporary temporary;
+    };
+    const Case cases[] = {
+        {"TMPDIR names nothing", Temporary::Missing},
+        {"TMPDIR names a regular file", Temporary::RegularFile},
+        {"TMPDIR names a folder the user may not write", Temporary::NotWritable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchSettingsFolder scratch;
+        const QString folder = QFileInfo(scratch.path()).path();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            QFile file(scratch.path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nKept=1\n");
+        }
+        const QString temporary = scratch.folder.filePath(QStringLiteral("temporary"));
+        if (c.temporary == Temporary::RegularFile)
+            touch(temporary);
+        if (c.temporary == Temporary::NotWritable) {
+            ASSERT_TRUE(QDir().mkdir(temporary, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                    | QFile::ReadOther | QFile::ExeOther));
+        }
+
+        QProcess saver;
+        if (OtherUser::available()) {
+            ASSERT_EQ(::chmod(QFile::encodeName(scratch.folder.path()).constData(), 0755), 0);
+            for (const QString &own : {folder, scratch.path()})
+                ASSERT_EQ(::chown(QFile::encodeName(own).constData(), OtherUser::uid, OtherUser::gid), 0);
+            OtherUser::runAs(saver);
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        saver.setProcessEnvironment(environment);
+        saver.start(QStringLiteral(QZ_SETTINGS_SAVER_PATH), {scratch.folder.path(), QStringLiteral("once")});
+        ASSERT_TRUE(saver.waitForFinished(20000));
+        ASSERT_EQ(saver.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(saver.exitCode(), 0) << saver.readAllStandardOutput().constData();
+        const QByteArray saved = contentOf(scratch.path());
+        EXPECT_TRUE(saved.contains("Round=1000")) << saved.constData();
+        EXPECT_TRUE(saved.contains("Kept=1")) << saved.constData();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("App.ini")})
+            << "nothing of the save is left beside the file";
+    }
+}
+
 // The names a save gives its new files, and only those, are what a later
 // start takes for a save's leftovers.
 TEST(FileReplacement, TellsTheNamesOfItsTemporaries)

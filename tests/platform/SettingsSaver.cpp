@@ -6,13 +6,22 @@
 //   loop        saves over and over, one line "saved" after each, until killed
 //   stop STEP   one save that the process ends itself at that step, as a
 //               kill would (STEP is the step's number, from Staged = 0)
+//   hold        takes the lock of the settings' saves, as another program's
+//               save does, says "held" and keeps it until killed
+//   hold-unnamed  as hold, but stops where QLockFile has made the lock file
+//               and holds its system lock, before it writes its name there
 #include "platform/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLockFile>
 #include <QSettings>
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +69,27 @@ int main(int argc, char **argv)
         settings.setValue(QStringLiteral("Padding"), QString(20000, u'q'));
         settings.sync();
         return 3; // not stopped: the step was never reached
+    }
+    if (mode == QLatin1String("hold")) {
+        QLockFile lock(platform::SettingsFile::lockPathFor(
+            platform::SettingsFile::pathFor(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat)));
+        if (!lock.tryLock(0))
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    if (mode == QLatin1String("hold-unnamed")) {
+        const QByteArray lock = QFile::encodeName(platform::SettingsFile::lockPathFor(
+            platform::SettingsFile::pathFor(QStringLiteral("Org"), QStringLiteral("App"), QSettings::IniFormat)));
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
     }
     return 2;
 }
