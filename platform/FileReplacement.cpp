@@ -65,15 +65,6 @@ QByteArray handlePath(int fd)
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-QByteArray temporaryName(const QByteArray &name)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray random(6, Qt::Uninitialized);
-    for (char &c : random)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return name + '.' + random + ".tmp";
-}
-
 } // namespace
 
 FileReplacement::FileReplacement(const QString &path, mode_t newFileMode, FileOperations &operations)
@@ -238,7 +229,7 @@ bool FileReplacement::create()
     // file has nothing to keep.
     const mode_t mode = m_found == Found::File ? 0600 : m_newFileMode;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const QByteArray name = temporaryName(m_name);
+        const QByteArray name = temporaryNameFor(m_name);
         const int fd = m_operations.openat(m_folder, name.constData(),
                                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -501,6 +492,15 @@ void FileReplacement::reach(Step step) const
 {
     if (m_stepHook)
         m_stepHook(step);
+}
+
+QByteArray FileReplacement::temporaryNameFor(const QByteArray &targetName)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray random(6, Qt::Uninitialized);
+    for (char &c : random)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return targetName + '.' + random + ".tmp";
 }
 
 bool FileReplacement::isTemporaryName(const QString &fileName, const QString &targetName)

@@ -92,8 +92,13 @@ public:
 
     void setStepHook(std::function<void(Step)> hook) { m_stepHook = std::move(hook); }
 
-    // Whether a file name is one create() gives the new file of a save of
-    // targetName (both without folder): what a save cut short leaves.
+    // A new name of the form create() gives the new file of a save of
+    // targetName (both without folder): targetName, a dot, six random
+    // letters or digits, ".tmp". What else a save makes beside its file is
+    // named so too.
+    static QByteArray temporaryNameFor(const QByteArray &targetName);
+    // Whether a file name is one of that form for targetName: what a save
+    // cut short leaves.
     static bool isTemporaryName(const QString &fileName, const QString &targetName);
     // The name of the file a temporary stands for; empty for any other name.
     static QString targetOfTemporary(const QString &fileName);

@@ -1,9 +1,10 @@
 #include "platform/ScratchFolder.h"
 
+#include "platform/FileReplacement.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <dirent.h>
@@ -16,17 +17,6 @@ namespace platform {
 namespace {
 
 constexpr int CreateAttempts = 16;
-
-// The form FileReplacement gives its new files (six letters or digits):
-// one name form for whatever a save leaves beside the file it saves.
-QByteArray scratchName(const QByteArray &fileName)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray random(6, Qt::Uninitialized);
-    for (char &c : random)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return fileName + '.' + random + ".tmp";
-}
 
 int openFolder(int parent, const char *name)
 {
@@ -79,7 +69,7 @@ ScratchFolder::ScratchFolder(const QString &folder, const QString &fileName)
     if (m_parent < 0)
         return;
     for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
-        const QByteArray name = scratchName(QFile::encodeName(fileName));
+        const QByteArray name = FileReplacement::temporaryNameFor(QFile::encodeName(fileName));
         // A name that is taken, by anything, is another's.
         if (::mkdirat(m_parent, name.constData(), 0700) != 0) {
             if (errno == EEXIST)
