@@ -115,6 +115,17 @@ public:
     QProcess process;
 };
 
+// A later start of the same user while the editor runs: it is brought to
+// that editor's window and ends at once, saying nothing.
+void expectALaterStartComesForward(const EditorStart &running)
+{
+    EditorStart later;
+    later.sharesFoldersWith(running);
+    later.start({});
+    EXPECT_EQ(later.exitStatus(), 0);
+    EXPECT_EQ(later.standardError(), "");
+}
+
 struct EndingStart
 {
     const char *name;
@@ -589,11 +600,7 @@ TEST(ProgramStartTest, AStartDuringTheClosingSettingsSaveLeavesTheSaveAlone)
             // forward for a later start.
             const QString socket = closing.folder("runtime") + QLatin1Char('/') + messageName;
             EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 20000));
-            EditorStart later;
-            later.sharesFoldersWith(closing);
-            later.start({});
-            EXPECT_EQ(later.exitStatus(), 0);
-            EXPECT_EQ(later.standardError(), "");
+            expectALaterStartComesForward(closing);
             EXPECT_EQ(second.process.state(), QProcess::Running);
             second.process.kill();
             second.process.waitForFinished(5000);
@@ -646,11 +653,7 @@ TEST(ProgramStartTest, AStartDuringAFailedClosingSaveBecomesTheRunningEditor)
     second.start({});
     const QString socket = closing.folder("runtime") + QLatin1Char('/') + messageName;
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 20000));
-    EditorStart later;
-    later.sharesFoldersWith(closing);
-    later.start({});
-    EXPECT_EQ(later.exitStatus(), 0);
-    EXPECT_EQ(later.standardError(), "");
+    expectALaterStartComesForward(closing);
     EXPECT_EQ(second.process.state(), QProcess::Running);
     EXPECT_EQ(closing.process.state(), QProcess::Running);
 
@@ -699,11 +702,7 @@ TEST(ProgramStartTest, AStartMeetingAnEditorThatDoesNotAnswerEndsAfterItsAnswerT
     }
 
     ASSERT_EQ(::kill(pid_t(running.process.processId()), SIGCONT), 0);
-    EditorStart later;
-    later.sharesFoldersWith(running);
-    later.start({});
-    EXPECT_EQ(later.exitStatus(), 0);
-    EXPECT_EQ(later.standardError(), "");
+    expectALaterStartComesForward(running);
     EXPECT_EQ(running.process.state(), QProcess::Running);
     running.process.kill();
     running.process.waitForFinished(5000);
