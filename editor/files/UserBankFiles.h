@@ -35,8 +35,9 @@ public:
     // Reads the user bank files (isBankFileName) from the data folder into
     // new banks, in the order
     // the folder lists them, up to the bank limit; the folder is created
-    // when missing. A file that cannot be read, holds no name or a name
-    // read before is moved aside and reported. A name too long for the
+    // when missing. Only files the user may read are listed: one they may
+    // not is passed over unsaid. A file that cannot be read as a bank file,
+    // holds no name or a name read before is moved aside and reported. A name too long for the
     // store is reported, and the bank loaded under the default name made
     // unique. A read-only file is loaded like any other (a save into it is
     // refused). Returns the banks loaded.
