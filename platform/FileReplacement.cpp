@@ -494,6 +494,12 @@ void FileReplacement::reach(Step step) const
         m_stepHook(step);
 }
 
+QFileInfo FileReplacement::replacedFile(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return QFileInfo(target.isEmpty() ? path : target);
+}
+
 QByteArray FileReplacement::temporaryNameFor(const QByteArray &targetName)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

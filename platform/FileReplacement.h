@@ -4,6 +4,7 @@
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -92,6 +93,11 @@ public:
 
     void setStepHook(std::function<void(Step)> hook) { m_stepHook = std::move(hook); }
 
+    // The file a save of path replaces, as found by the path now: through
+    // links, the file they lead to; the path itself where nothing is there
+    // yet. What a save makes on its way, and leaves when cut short, lies
+    // beside it.
+    static QFileInfo replacedFile(const QString &path);
     // A new name of the form create() gives the new file of a save of
     // targetName (both without folder): targetName, a dot, six random
     // letters or digits, ".tmp". What else a save makes beside its file is

@@ -23,7 +23,6 @@ public:
 
     // False when it could not be made.
     bool isValid() const { return m_folder >= 0; }
-    QString path() const { return m_path; }
     QString filePath(const QString &name) const { return m_path + u'/' + name; }
 
     // Removes the folder at path with everything in it. It follows no link:

@@ -187,8 +187,7 @@ bool SettingsFile::save()
     // file, beside the file it replaces (through a link, the file the link
     // leads to), named as that new file is: the save needs no other folder,
     // and a start finds what a save killed meanwhile left there.
-    const QString linkTarget = QFileInfo(m_fileName).canonicalFilePath();
-    const QFileInfo replaced(linkTarget.isEmpty() ? m_fileName : linkTarget);
+    const QFileInfo replaced = FileReplacement::replacedFile(m_fileName);
     const ScratchFolder scratch(replaced.absolutePath(), replaced.fileName());
     const QString staged = scratch.filePath(QStringLiteral("staged"));
     const QString checked = scratch.filePath(QStringLiteral("checked"));

@@ -36,15 +36,9 @@ int removeFrom(const QString &folderPath, const QDateTime &startedAt, const std:
 // A save writes its new file beside the file it replaces, through links the
 // file they lead to: what a save of that file cut short left lies there,
 // named for the file.
-QFileInfo targetOf(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return QFileInfo(canonical.isEmpty() ? path : canonical);
-}
-
 int removeBesideTarget(const QString &path, const QDateTime &startedAt)
 {
-    const QFileInfo target = targetOf(path);
+    const QFileInfo target = platform::FileReplacement::replacedFile(path);
     const QString targetName = target.fileName();
     return removeFrom(target.absolutePath(), startedAt, [&](const QString &name) {
         return platform::FileReplacement::isTemporaryName(name, targetName);
@@ -101,7 +95,7 @@ int LeftoverTemporaries::removeBesideSettings(const QString &settingsFile, const
     // The folder a settings save makes its new text in lies there too, under
     // the same name form, with what the save had made in it: a real folder
     // only, emptied without following a link.
-    const QFileInfo target = targetOf(settingsFile);
+    const QFileInfo target = platform::FileReplacement::replacedFile(settingsFile);
     const QFileInfoList folders = QDir(target.absolutePath())
                                       .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
                                                      QDir::Unsorted);

@@ -143,6 +143,41 @@ TEST_F(SingleInstanceTest, LeftoversOfAnEditorThatDiedDoNotBlockTheNextStart)
     EXPECT_EQ(later.acquire(), SingleInstance::Start::First);
 }
 
+namespace {
+
+// A later start asking from a thread of its own, as another process would;
+// this thread's event loop, where the running instance answers, stays still
+// unless the test turns it.
+class AskingStart
+{
+public:
+    AskingStart(const InstanceNames &names, int timeoutMs, int answerMs)
+        : m_thread([this, names, timeoutMs, answerMs] {
+            SingleInstance start(names.lock, names.message);
+            m_meeting = int(start.activateRunningInstance(timeoutMs, answerMs));
+        })
+    {
+    }
+    ~AskingStart() { m_thread.join(); }
+
+    bool hasMet() const { return m_meeting.load() >= 0; }
+    // How it met the running instance; waits up to 20 s without turning the
+    // event loop. -1 while it has not.
+    int meeting() const
+    {
+        const QDeadlineTimer patience(20000);
+        while (!hasMet() && !patience.hasExpired())
+            QThread::msleep(10);
+        return m_meeting.load();
+    }
+
+private:
+    std::atomic<int> m_meeting{-1};
+    std::thread m_thread;
+};
+
+} // namespace
+
 // A running instance that took the connection but whose event loop does not
 // turn (an editor that hangs or is stopped) is asked once, for the answer
 // time, however long the start would wait for one that does not listen.
@@ -152,19 +187,10 @@ TEST_F(SingleInstanceTest, AnInstanceThatTakesTheRequestButDoesNotAnswerIsAskedO
     SingleInstance first(names.lock, names.message);
     ASSERT_EQ(first.acquire(), SingleInstance::Start::First);
     ASSERT_TRUE(first.listen());
-    std::atomic<int> result{-1};
-    std::thread asker([&] {
-        SingleInstance second(names.lock, names.message);
-        result = int(second.activateRunningInstance(10 * 60 * 1000, 200));
-    });
-    // This thread's event loop stays still meanwhile.
-    const QDeadlineTimer patience(20000);
-    while (result.load() < 0 && !patience.hasExpired())
-        QThread::msleep(10);
-    EXPECT_EQ(result.load(), int(SingleInstance::Meeting::NoAnswer));
+    AskingStart asking(names, 10 * 60 * 1000, 200);
+    EXPECT_EQ(asking.meeting(), int(SingleInstance::Meeting::NoAnswer));
     // Should it still be waiting, it is answered now.
-    waitFor([&] { return result.load() >= 0; }, 5000);
-    asker.join();
+    waitFor([&] { return asking.hasMet(); }, 5000);
 }
 
 // A connection that breaks (the running instance closes, then ends) is no
@@ -175,23 +201,15 @@ TEST_F(SingleInstanceTest, AConnectionThatBreaksIsWaitedOutUntilTheLockIsFree)
     SingleInstance first(names.lock, names.message);
     ASSERT_EQ(first.acquire(), SingleInstance::Start::First);
     ASSERT_TRUE(first.listen());
-    std::atomic<int> result{-1};
-    std::thread asker([&] {
-        SingleInstance second(names.lock, names.message);
-        result = int(second.activateRunningInstance(20000, 10000));
-    });
+    AskingStart asking(names, 20000, 10000);
     // The request waits on the connection, unanswered, until the running
     // instance stops listening and drops it.
     QThread::msleep(300);
     first.stopListening();
     QThread::msleep(300);
-    EXPECT_EQ(result.load(), -1);
+    EXPECT_FALSE(asking.hasMet());
     first.release();
-    const QDeadlineTimer patience(20000);
-    while (result.load() < 0 && !patience.hasExpired())
-        QThread::msleep(10);
-    EXPECT_EQ(result.load(), int(SingleInstance::Meeting::Ended));
-    asker.join();
+    EXPECT_EQ(asking.meeting(), int(SingleInstance::Meeting::Ended));
 }
 
 // Where the lock lies when XDG_RUNTIME_DIR gives no folder of the user's
